@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# Sets up a Debian 12 machine (installs what is missing) and builds:
+#   out/Vantorel.exe      the shipped 32-bit Windows executable
+#   out/x64/Vantorel.exe  the same program for x86-64, run under wine64 by the tests
+#   build/native/         the native unit tests
+set -euo pipefail
+cd "$(dirname "$0")"
+
+packages=(
+  cmake g++ make libgtest-dev libgmock-dev
+  g++-mingw-w64-i686-win32 g++-mingw-w64-x86-64-win32
+  binutils-mingw-w64-i686 binutils-mingw-w64-x86-64
+  wine64 python3-pefile
+)
+missing=()
+for package in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' \
+    || missing+=("$package")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "build.sh: installing ${missing[*]}"
+  sudo=""
+  [ "$(id -u)" -eq 0 ] || sudo="sudo"
+  $sudo apt-get update -q
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi
+
+jobs=$(nproc)
+configure_and_build() {  # build-dir, extra cmake arguments...
+  local dir=$1
+  shift
+  cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Release "$@" >/dev/null
+  cmake --build "$dir" -j "$jobs"
+}
+
+configure_and_build build/i686 -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake \
+  -DVANTOREL_OUT_DIR="$PWD/out"
+configure_and_build build/x64 -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-x86_64.cmake \
+  -DVANTOREL_OUT_DIR="$PWD/out/x64"
+configure_and_build build/native -DVANTOREL_OUT_DIR="$PWD/out"
+echo "build.sh: built out/Vantorel.exe and out/x64/Vantorel.exe"

@@ -1,0 +1,10 @@
+// Process entry of the Windows build.
+#include <windows.h>
+
+#include "driver/platform_win32.h"
+#include "driver/run_command.h"
+
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+  RunCommand(Win32Platform());  // ends the process
+  return kExitFault;
+}
