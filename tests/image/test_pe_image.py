@@ -1,0 +1,49 @@
+"""The executable itself: machine, PE format, GUI subsystem, the DLLs it
+imports and the list of resources it carries."""
+import unittest
+
+import built_exe
+
+HEADERS = {
+    "i686": {"Machine": 0x14C, "Magic": 0x10B},  # i386, PE32
+    "x64": {"Machine": 0x8664, "Magic": 0x20B},  # AMD64, PE32+
+}
+IMAGE_SUBSYSTEM_WINDOWS_GUI = 2
+
+# Only DLLs that come with Windows: no libstdc++, libgcc or libwinpthread.
+ALLOWED_DLLS = {"kernel32.dll", "user32.dll", "shell32.dll", "msvcrt.dll", "advapi32.dll"}
+
+RESOURCES = {
+    *((built_exe.RT_ICON, icon_id, built_exe.LANG_NEUTRAL) for icon_id in range(1, 10)),
+    (built_exe.RT_GROUP_ICON, "MAINICON", built_exe.LANG_NEUTRAL),
+    (built_exe.RT_VERSION, 1, built_exe.LANG_NEUTRAL),
+    (built_exe.RT_MANIFEST, 1, built_exe.LANG_NEUTRAL),
+}
+
+
+class PeImageTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.pe = built_exe.load()
+
+    def test_machine_format_and_subsystem(self):
+        expected = HEADERS[built_exe.arch()]
+        self.assertEqual(
+            (self.pe.FILE_HEADER.Machine, self.pe.OPTIONAL_HEADER.Magic,
+             self.pe.OPTIONAL_HEADER.Subsystem),
+            (expected["Machine"], expected["Magic"], IMAGE_SUBSYSTEM_WINDOWS_GUI))
+
+    def test_imports_only_windows_dlls(self):
+        tables = (getattr(self.pe, "DIRECTORY_ENTRY_IMPORT", [])
+                  + getattr(self.pe, "DIRECTORY_ENTRY_DELAY_IMPORT", []))
+        dlls = {table.dll.decode().lower() for table in tables}
+        self.assertIn("kernel32.dll", dlls)
+        self.assertLessEqual(dlls, ALLOWED_DLLS)
+
+    def test_resources_are_exactly_ours_and_neutral(self):
+        # One manifest only: a toolchain's default manifest would show up here.
+        self.assertEqual(set(built_exe.resources(self.pe)), RESOURCES)
+
+
+if __name__ == "__main__":
+    unittest.main()
