@@ -1,7 +1,14 @@
 #include "rules/launch_hidden.h"
 
+namespace {
+
+constexpr std::size_t kMaxPath = 260;  // MAX_PATH
+constexpr std::intptr_t kLastShellError = 32;  // ShellExecuteA's results up to 32 are errors
+
+}  // namespace
+
 std::string NetshPath(const Platform& platform) {
-  std::string directory(260, '\0');
+  std::string directory(kMaxPath, '\0');
   // A too-small buffer is answered with the size needed; the path can only
   // change between calls, so a few tries settle it.
   for (int attempt = 0; attempt < 4; ++attempt) {
@@ -21,6 +28,10 @@ std::string NetshPath(const Platform& platform) {
 bool LaunchHidden(const Platform& platform, const std::string& arguments) {
   const std::string netsh = NetshPath(platform);
   if (netsh.empty()) return false;
+  // The shell runs it as "<netsh>" <arguments>. Some systems cut a longer line
+  // short instead of refusing it; the bytes counted here are never fewer
+  // than the characters it becomes.
+  if (netsh.size() + 3 + arguments.size() > kMaxCommandLine) return false;
   return platform.ShellExecuteA(nullptr, netsh.c_str(), arguments.c_str(),
-                                nullptr, kShowHidden) > 32;
+                                nullptr, kShowHidden) > kLastShellError;
 }

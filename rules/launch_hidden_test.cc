@@ -46,6 +46,18 @@ TEST_F(LaunchHiddenTest, NoSystemDirectoryStartsNothing) {
   EXPECT_TRUE(Fake().starts.empty());
 }
 
+// "C:\Windows\system32\netsh.exe" quoted, and a blank take 32 characters.
+TEST_F(LaunchHiddenTest, CommandLinesOverTheLimitAreNotStarted) {
+  const std::size_t fits = kMaxCommandLine - 32;
+  EXPECT_TRUE(LaunchHidden(FakePlatform(), std::string(fits, 'a')));
+  ASSERT_EQ(Fake().starts.size(), 1u);
+  EXPECT_EQ(Fake().starts[0].parameters.size(), fits);
+
+  ResetFake();
+  EXPECT_FALSE(LaunchHidden(FakePlatform(), std::string(fits + 1, 'a')));
+  EXPECT_TRUE(Fake().starts.empty());
+}
+
 TEST_F(LaunchHiddenTest, ResultsOf32AndBelowAreFailures) {
   const struct {
     std::intptr_t result;
