@@ -1,0 +1,219 @@
+"""Runs Windows programs under wine64 in a throwaway prefix and reads what a
+recording stand-in for netsh.exe saw when it was started.
+
+Standard library only; run with /usr/bin/python3.
+
+    launch_exe, fake_netsh_exe = tool_paths(x64_build_dir)
+    prefix = WinePrefix(root, launch_exe)  # root: a folder of its own
+    prefix.boot()                          # fresh prefix, server kept running
+    prefix.install_netsh(fake_netsh_exe)   # as C:\\windows\\system32\\netsh.exe
+    status = prefix.run(b'app.exe block x.exe', 'C:\\', 'C:\\app\\app.exe')
+    records = prefix.take_records()        # read and clear netsh.exe.log
+    prefix.close()                         # stop the server, remove root
+
+tool_paths(x64_build_dir) -> (launch.exe, fake_netsh.exe) of the x86-64 build.
+
+WinePrefix(root, launch_exe): a prefix in root/prefix. Its programs run with
+the ANSI code page 1252 (LC_ALL=en_US.UTF-8), without a display, and with
+netsh.exe loaded from disk rather than as Wine's builtin.
+  .boot()                        wineboot -i under a persistent wineserver.
+  .close()                       wineserver -k, then removes root.
+  .environment()                 the environment every wine command gets.
+  .unix_path(windows_path)       the file behind a C:\\ path (str); the
+                                 case must match the folders on disk.
+  .copy_in(unix_file, windows_path)  copies a file in, making its folders.
+  .install_netsh(fake_netsh_exe, folder=SYSTEM32)  copies the stand-in in
+                                 as <folder>\\netsh.exe.
+  .remove_netsh(folder=SYSTEM32) deletes <folder>\\netsh.exe if present.
+  .run(command_line, current_directory, program=None) -> exit status (int)
+                                 starts program (None: CreateProcessA takes it
+                                 from the command line) with exactly the bytes
+                                 of command_line and current_directory, and
+                                 returns once the program and everything it
+                                 started have ended. Also sets .last_run.
+  .last_run                      RunResult(status, processes, code_page) of
+                                 the latest run; processes counts the program
+                                 and all it started, so 1 means it started
+                                 nothing.
+  .take_records(folder=SYSTEM32) -> [Record]: the records in
+                                 <folder>\\netsh.exe.log, oldest first; the
+                                 log is removed.
+  .log_exists(folder)            whether <folder>\\netsh.exe.log exists.
+
+Record(command_line, flags, show, current_directory): GetCommandLineA
+bytes, STARTUPINFO dwFlags and wShowWindow, current directory bytes.
+split_program(command_line) -> (program, rest): the first token as Windows
+programs find it (quoted, or up to the first blank), and the bytes after the
+single blank that follows it.
+
+Paths given as str are encoded in code page 1252; bytes are used as they are.
+LaunchError is raised when launch.exe itself fails or its output is unclear.
+"""
+
+import collections
+import os
+import shutil
+import subprocess
+
+WINE = '/usr/lib/wine/wine64'
+WINESERVER = '/usr/lib/wine/wineserver'
+SYSTEM32 = 'C:\\windows\\system32'
+CODE_PAGE = 1252
+STARTF_USESHOWWINDOW = 0x1
+SW_HIDE = 0
+
+# A run that outlasts this is hung; launch.exe gives up on its own earlier.
+RUN_TIMEOUT_SECONDS = 300
+
+Record = collections.namedtuple('Record', 'command_line flags show current_directory')
+RunResult = collections.namedtuple('RunResult', 'status processes code_page')
+
+
+class LaunchError(Exception):
+    pass
+
+
+def tool_paths(x64_build_dir):
+    folder = os.path.join(x64_build_dir, 'e2e')
+    return os.path.join(folder, 'launch.exe'), os.path.join(folder, 'fake_netsh.exe')
+
+
+def _bytes(text):
+    return text if isinstance(text, bytes) else text.encode('cp1252')
+
+
+def split_program(command_line):
+    if command_line.startswith(b'"'):
+        end = command_line.find(b'"', 1)
+        if end < 0:
+            return command_line[1:], b''
+        program, rest = command_line[1:end], command_line[end + 1:]
+    else:
+        end = len(command_line)
+        for i, byte in enumerate(command_line):
+            if byte in (0x20, 0x09):
+                end = i
+                break
+        program, rest = command_line[:end], command_line[end:]
+    return program, rest[1:] if rest[:1] in (b' ', b'\t') else rest
+
+
+def _parse_record(line):
+    fields = dict(field.split('=', 1) for field in line.split(' '))
+    return Record(command_line=bytes.fromhex(fields['cmd']),
+                  flags=int(fields['flags'], 16),
+                  show=int(fields['show'], 16),
+                  current_directory=bytes.fromhex(fields['cwd']))
+
+
+class WinePrefix:
+    def __init__(self, root, launch_exe):
+        self.root = root
+        self.path = os.path.join(root, 'prefix')
+        self.launch_exe = launch_exe
+        self.last_run = None
+        self._requests = 0
+
+    def environment(self):
+        env = {key: value for key, value in os.environ.items()
+               if not key.startswith(('LC_', 'WINE')) and key not in ('DISPLAY', 'WAYLAND_DISPLAY')}
+        env.update(
+            WINEPREFIX=self.path,
+            WINEDEBUG='-all',
+            # The stand-in, not Wine's builtin netsh; no Mono or Gecko setup.
+            WINEDLLOVERRIDES='netsh.exe=n;mscoree,mshtml=',
+            # Picks the ANSI code page 1252; launch.exe reports the one in use.
+            LANG='en_US.UTF-8',
+            LC_ALL='en_US.UTF-8',
+        )
+        return env
+
+    def _wine(self, *arguments):
+        """Runs a wine command; returns (exit status, stdout bytes, stderr bytes).
+
+        The output goes through files, not pipes: the server and services a
+        wine command starts outlive it and would hold a pipe open."""
+        with open(os.path.join(self.root, 'wine.out'), 'w+b') as out, \
+                open(os.path.join(self.root, 'wine.err'), 'w+b') as err:
+            done = subprocess.run(arguments, env=self.environment(), cwd=self.root,
+                                  stdin=subprocess.DEVNULL, stdout=out, stderr=err,
+                                  timeout=RUN_TIMEOUT_SECONDS)
+            out.seek(0)
+            err.seek(0)
+            return done.returncode, out.read(), err.read()[-2000:]
+
+    def boot(self):
+        os.makedirs(self.path, exist_ok=True)
+        # Persistent, so every later run finds the server and the services up.
+        self._wine(WINESERVER, '-p')
+        status, _, errors = self._wine(WINE, 'wineboot', '-i')
+        if status != 0:
+            raise LaunchError('wineboot -i failed: %r' % errors)
+        self.copy_in(self.launch_exe, 'C:\\e2e-launch\\launch.exe')
+
+    def close(self):
+        if os.path.isdir(self.path):
+            self._wine(WINESERVER, '-k')
+            self._wine(WINESERVER, '-w')
+        shutil.rmtree(self.root, ignore_errors=True)
+
+    def unix_path(self, windows_path):
+        if isinstance(windows_path, bytes):
+            windows_path = windows_path.decode('cp1252')
+        if windows_path[:3].lower() != 'c:\\':
+            raise ValueError('only C:\\ paths map into the prefix: %r' % windows_path)
+        parts = [part for part in windows_path[3:].split('\\') if part]
+        return os.path.join(self.path, 'drive_c', *parts)
+
+    def copy_in(self, unix_file, windows_path):
+        target = self.unix_path(windows_path)
+        os.makedirs(os.path.dirname(target), exist_ok=True)
+        shutil.copyfile(unix_file, target)
+        return target
+
+    def install_netsh(self, fake_netsh_exe, folder=SYSTEM32):
+        return self.copy_in(fake_netsh_exe, _bytes(folder) + b'\\netsh.exe')
+
+    def remove_netsh(self, folder=SYSTEM32):
+        try:
+            os.remove(self.unix_path(_bytes(folder) + b'\\netsh.exe'))
+        except FileNotFoundError:
+            pass
+
+    def _log_path(self, folder):
+        return self.unix_path(_bytes(folder) + b'\\netsh.exe.log')
+
+    def log_exists(self, folder=SYSTEM32):
+        return os.path.exists(self._log_path(folder))
+
+    def take_records(self, folder=SYSTEM32):
+        path = self._log_path(folder)
+        try:
+            with open(path, encoding='ascii') as log:
+                lines = log.read().splitlines()
+        except FileNotFoundError:
+            return []
+        os.remove(path)
+        return [_parse_record(line) for line in lines]
+
+    def run(self, command_line, current_directory, program=None):
+        self._requests += 1
+        request = 'C:\\e2e-launch\\request-%d.txt' % self._requests
+        fields = [b'' if program is None else _bytes(program),
+                  _bytes(current_directory), _bytes(command_line)]
+        request_file = self.unix_path(request)
+        with open(request_file, 'w', encoding='ascii') as out:
+            out.write(''.join(field.hex() + '\n' for field in fields))
+        try:
+            status, output, errors = self._wine(WINE, 'C:\\e2e-launch\\launch.exe', request)
+        finally:
+            os.remove(request_file)
+        output = output.decode('ascii', 'replace')
+        values = dict(line.split(' ', 1) for line in output.splitlines() if ' ' in line)
+        if status != 0 or 'error' in values or not {'status', 'processes', 'acp'} <= values.keys():
+            raise LaunchError('launch.exe failed (exit %d): %s %r'
+                              % (status, output.strip(), errors))
+        self.last_run = RunResult(status=int(values['status']),
+                                  processes=int(values['processes']),
+                                  code_page=int(values['acp']))
+        return self.last_run.status
