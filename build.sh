@@ -11,6 +11,7 @@ packages=(
   g++-mingw-w64-i686-win32 g++-mingw-w64-x86-64-win32
   binutils-mingw-w64-i686 binutils-mingw-w64-x86-64
   wine64 python3-pefile
+  msitools wixl
   librsvg2-bin python3-pil icoutils
 )
 missing=()

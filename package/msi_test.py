@@ -1,0 +1,388 @@
+"""Tests of the Windows Installer package, out/Vantorel.msi.
+
+Its tables are read with msiinfo; then it is installed, upgraded and removed
+silently with wine64's msiexec in throwaway prefixes, and the context-menu
+commands it registers are run against a recording stand-in for netsh.exe.
+
+Run by ctest with /usr/bin/python3. The build passes, in the environment:
+  VANTOREL_MSI, VANTOREL_WXS    the package and its WiX source
+  VANTOREL_WIXL, VANTOREL_MSIINFO
+  VANTOREL_VERSION              the version the package must carry
+  VANTOREL_MAKER_NAME           the manufacturer it must name
+  VANTOREL_OUT_DIR              holds Vantorel.exe and x64/Vantorel.exe
+  VANTOREL_X64_BUILD_DIR        holds e2e/launch.exe and e2e/fake_netsh.exe
+"""
+
+import hashlib
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import unittest
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'tests', 'e2e'))
+import winetest  # noqa: E402
+
+MSI = os.environ['VANTOREL_MSI']
+WXS = os.environ['VANTOREL_WXS']
+WIXL = os.environ['VANTOREL_WIXL']
+MSIINFO = os.environ['VANTOREL_MSIINFO']
+VERSION = os.environ['VANTOREL_VERSION']
+MAKER = os.environ['VANTOREL_MAKER_NAME']
+OUT_DIR = os.environ['VANTOREL_OUT_DIR']
+SHIPPED_EXE = os.path.join(OUT_DIR, 'Vantorel.exe')
+X64_EXE = os.path.join(OUT_DIR, 'x64', 'Vantorel.exe')
+LAUNCH_EXE, FAKE_NETSH_EXE = winetest.tool_paths(os.environ['VANTOREL_X64_BUILD_DIR'])
+
+# Fixed for every version: a package with another one would not replace the
+# installed product but sit beside it.
+UPGRADE_CODE = '{D1B787D5-5A4B-4DC0-9074-B37D2ADA4761}'
+
+INSTALLED_EXE = 'C:\\Program Files (x86)\\Vantorel\\Vantorel.exe'
+INSTALL_FOLDER = 'C:\\Program Files (x86)\\Vantorel'
+PACKAGES = 'C:\\packages'
+
+# (verb key under HKCR\exefile\shell, label, Vantorel verb)
+VERBS = [
+    ('Vantorel.Block', 'Block network access', 'block'),
+    ('Vantorel.Unblock', 'Restore network access', 'unblock'),
+]
+
+# On 64-bit Windows, Classes\exefile is shared by the 32- and 64-bit registry
+# views, so what the 32-bit package writes there is what the 64-bit Explorer
+# reads. Wine instead keeps every Classes write of 32-bit code under
+# Wow6432Node, where only the 32-bit view sees it: that is the view to read.
+CLASSES_VIEW = 32
+
+UNINSTALL_KEY = 'HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall'
+
+# Upgrade table attribute bits.
+ONLY_DETECT = 0x2
+MIN_INCLUSIVE = 0x100
+MAX_INCLUSIVE = 0x200
+
+
+def bumped(version, field):
+    """version with the given field (0-based) one higher."""
+    parts = [int(part) for part in version.split('.')]
+    parts[field] += 1
+    return '.'.join(str(part) for part in parts)
+
+
+def build_package(version, folder):
+    """Builds the WiX source at another version into folder; returns the path."""
+    package = os.path.join(folder, 'Vantorel-%s.msi' % version)
+    subprocess.run([WIXL, '--arch', 'x86', '--define', 'Version=' + version,
+                    '--define', 'Manufacturer=' + MAKER, '--output', package, WXS],
+                   cwd=OUT_DIR, check=True, capture_output=True)
+    return package
+
+
+def msi_table(package, table):
+    """The rows of a table as dicts by column name (msiinfo export, IDT text)."""
+    text = subprocess.run([MSIINFO, 'export', package, table], check=True,
+                          capture_output=True, text=True).stdout
+    lines = text.splitlines()
+    columns = lines[0].split('\t')
+    return [dict(zip(columns, line.split('\t'))) for line in lines[3:] if line]
+
+
+def version_key(version):
+    # Windows Installer compares the first three fields only.
+    return tuple(int(part) for part in version.split('.')[:3])
+
+
+def in_range(row, version):
+    """Whether an Upgrade table row matches an installed version."""
+    attributes = int(row['Attributes'])
+    if row['VersionMin']:
+        low, high = version_key(row['VersionMin']), version_key(version)
+        if low > high or (low == high and not attributes & MIN_INCLUSIVE):
+            return False
+    if row['VersionMax']:
+        low, high = version_key(version), version_key(row['VersionMax'])
+        if low > high or (low == high and not attributes & MAX_INCLUSIVE):
+            return False
+    return True
+
+
+def run_wine(prefix, *arguments):
+    """Runs a wine command in prefix; returns (exit status, output bytes).
+    Output goes through a file: processes it starts may outlive it."""
+    with tempfile.TemporaryFile() as output:
+        done = subprocess.run((winetest.WINE,) + arguments, env=prefix.environment(),
+                              cwd=prefix.root, stdin=subprocess.DEVNULL, stdout=output,
+                              stderr=subprocess.STDOUT, timeout=winetest.RUN_TIMEOUT_SECONDS)
+        output.seek(0)
+        return done.returncode, output.read()
+
+
+def msiexec(prefix, option, package):
+    """msiexec option <package> /qn, the package copied into the prefix first."""
+    windows_path = PACKAGES + '\\' + os.path.basename(package)
+    prefix.copy_in(package, windows_path)
+    return run_wine(prefix, 'msiexec', option, windows_path, '/qn')[0]
+
+
+def query_registry(prefix, key, view):
+    """reg query key /s in one view: {key path: {value name: (type, data)}},
+    empty when the key does not exist."""
+    status, output = run_wine(prefix, 'reg', 'query', key, '/s', '/reg:%d' % view)
+    if status != 0:
+        return {}
+    tree = {}
+    values = None
+    for line in output.decode('utf-8', 'replace').splitlines():
+        if line.startswith('HKEY_'):
+            values = tree.setdefault(line.rstrip(), {})
+        elif line.startswith('    ') and values is not None:
+            name, kind, data = (line[4:].split('    ', 2) + ['', ''])[:3]
+            values[name] = (kind, data)
+    return tree
+
+
+def installed_products(prefix):
+    """(version, publisher) of every Vantorel entry in the list of installed
+    programs, in both registry views."""
+    products = []
+    for view in (32, 64):
+        for values in query_registry(prefix, UNINSTALL_KEY, view).values():
+            if values.get('DisplayName', ('', ''))[1] == 'Vantorel':
+                products.append((values.get('DisplayVersion', ('', ''))[1],
+                                 values.get('Publisher', ('', ''))[1]))
+    return products
+
+
+def snapshot(prefix):
+    """Every registry key with its value lines (both views: the 64-bit export
+    holds the Wow6432Node trees), and every (path, is folder) on C: but the
+    copied-in packages, the path relative to C:."""
+    registry = {}
+    export = 'C:\\snapshot.reg'
+    for hive in ('HKLM', 'HKCU'):
+        status, output = run_wine(prefix, 'reg', 'export', hive, export, '/reg:64', '/y')
+        if status != 0:
+            raise RuntimeError('reg export %s failed: %r' % (hive, output[-2000:]))
+        with open(prefix.unix_path(export), 'rb') as exported:
+            text = exported.read().decode('utf-16')
+        os.remove(prefix.unix_path(export))
+        key = None
+        for line in text.splitlines():
+            if line.startswith('['):
+                key = line
+                registry[key] = set()
+            elif key is not None and line:
+                registry[key].add(line)
+    drive = prefix.unix_path('C:\\')
+    packages = prefix.unix_path(PACKAGES)
+    paths = set()
+    for folder, subfolders, files in os.walk(drive):
+        subfolders[:] = [name for name in subfolders if os.path.join(folder, name) != packages]
+        relative = os.path.relpath(folder, drive)
+        paths.update((os.path.join(relative, name), True) for name in subfolders)
+        paths.update((os.path.join(relative, name), False) for name in files)
+    return registry, paths
+
+
+def packed_guid(guid):
+    """A GUID as Windows Installer writes it in its registry key names."""
+    parts = guid.strip('{}').upper().split('-')
+    tail = ''.join(parts[3:])
+    return (parts[0][::-1] + parts[1][::-1] + parts[2][::-1]
+            + ''.join(tail[i + 1] + tail[i] for i in range(0, len(tail), 2)))
+
+
+def trace_marks(packages):
+    """Texts that only traces of these packages contain, upper-cased: the
+    name, and the product, upgrade and component codes, plain and packed."""
+    codes = {UPGRADE_CODE}
+    for package in packages:
+        codes.update(row['Value'] for row in msi_table(package, 'Property')
+                     if row['Property'] == 'ProductCode')
+        codes.update(row['ComponentId'] for row in msi_table(package, 'Component'))
+    return {'VANTOREL'} | {code.strip('{}').upper() for code in codes} \
+        | {packed_guid(code) for code in codes}
+
+
+def left_behind(before, after, marks):
+    """What the snapshots after and before differ by that bears one of the
+    marks, and any package left in Windows Installer's cache. Wine's own
+    services add unrelated keys at times, hence the marks."""
+    registry_before, paths_before = before
+    registry_after, paths_after = after
+    left = []
+    for key, lines in registry_after.items():
+        entries = [] if key in registry_before else [key]
+        entries += [key + ' ' + line for line in sorted(lines - registry_before.get(key, set()))]
+        left.extend(entry for entry in entries if any(mark in entry.upper() for mark in marks))
+    for path, _ in sorted(paths_after - paths_before):
+        if path.lower().startswith(os.path.join('windows', 'installer', '')) \
+                or any(mark in path.upper() for mark in marks):
+            left.append(path)
+    return left
+
+
+class WineTestCase(unittest.TestCase):
+    """A fresh prefix per test class, with the netsh stand-in in place."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.prefix = winetest.WinePrefix(tempfile.mkdtemp(prefix='vantorel-msi-'), LAUNCH_EXE)
+        try:
+            cls.prefix.boot()
+            cls.prefix.install_netsh(FAKE_NETSH_EXE)
+        except BaseException:
+            cls.prefix.close()
+            raise
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.prefix.close()
+
+
+class PackageTablesTest(unittest.TestCase):
+
+    def test_product_properties(self):
+        properties = {row['Property']: row['Value'] for row in msi_table(MSI, 'Property')}
+        for name, expected in [('ProductName', 'Vantorel'), ('ProductVersion', VERSION),
+                               ('Manufacturer', MAKER), ('UpgradeCode', UPGRADE_CODE),
+                               ('ALLUSERS', '1')]:
+            with self.subTest(name=name):
+                self.assertEqual(properties.get(name), expected)
+
+    def test_is_a_32_bit_package(self):
+        info = subprocess.run([MSIINFO, 'suminfo', MSI], check=True,
+                              capture_output=True, text=True).stdout
+        self.assertIn('Template: Intel;1033', info.splitlines())
+
+    def test_upgrade_entries_replace_older_and_refuse_newer(self):
+        rows = msi_table(MSI, 'Upgrade')
+        self.assertTrue(rows)
+        self.assertEqual({row['UpgradeCode'] for row in rows}, {UPGRADE_CODE})
+        properties = {row['Property']: row['Value'] for row in msi_table(MSI, 'Property')}
+        secure = properties.get('SecureCustomProperties', '').split(';')
+        conditions = [row['Condition'] for row in msi_table(MSI, 'LaunchCondition')]
+        # An installed build that differs only in the fourth field counts as
+        # the same version, and must still be replaced.
+        older = ['0.9.0.0', '1.0.0.0', VERSION, bumped(VERSION, 3)]
+        newer = [bumped(VERSION, 2), bumped(VERSION, 0)]
+        for installed in older + newer:
+            with self.subTest(installed=installed):
+                matches = [row for row in rows if in_range(row, installed)]
+                removes = [row for row in matches if not int(row['Attributes']) & ONLY_DETECT]
+                refuses = [row for row in matches if int(row['Attributes']) & ONLY_DETECT
+                           and 'NOT ' + row['ActionProperty'] in conditions]
+                if installed in older:
+                    self.assertTrue(removes)
+                    self.assertFalse(refuses)
+                else:
+                    self.assertTrue(refuses)
+                for row in matches:
+                    self.assertIn(row['ActionProperty'], secure)
+
+    def test_removes_the_old_product_before_installing(self):
+        sequence = {row['Action']: int(row['Sequence'])
+                    for row in msi_table(MSI, 'InstallExecuteSequence')}
+        # Related products found and a downgrade refused before anything is
+        # removed; the old product removed whole before the new one goes in.
+        order = ['FindRelatedProducts', 'LaunchConditions', 'InstallValidate',
+                 'RemoveExistingProducts', 'InstallInitialize']
+        self.assertEqual([action for action in sorted(sequence, key=sequence.get)
+                          if action in order], order)
+
+
+class InstalledPackageTest(WineTestCase):
+    """The shipped package, installed once."""
+
+    @classmethod
+    def setUpClass(cls):
+        super().setUpClass()
+        status = msiexec(cls.prefix, '/i', MSI)
+        if status != 0:
+            cls.prefix.close()
+            raise AssertionError('msiexec /i exited with %d' % status)
+
+    def test_installs_the_shipped_executable(self):
+        with open(self.prefix.unix_path(INSTALLED_EXE), 'rb') as installed, \
+                open(SHIPPED_EXE, 'rb') as shipped:
+            self.assertEqual(installed.read(), shipped.read())
+
+    def test_lists_one_product(self):
+        self.assertEqual(installed_products(self.prefix), [(VERSION, MAKER)])
+
+    def test_registers_the_verbs(self):
+        tree = query_registry(self.prefix, 'HKCR\\exefile\\shell', CLASSES_VIEW)
+        for key, label, verb in VERBS:
+            with self.subTest(key=key):
+                path = 'HKEY_CLASSES_ROOT\\exefile\\shell\\' + key
+                self.assertEqual(tree.get(path), {
+                    '(Default)': ('REG_SZ', label),
+                    'HasLUAShield': ('REG_SZ', ''),
+                })
+                self.assertEqual(tree.get(path + '\\command'), {
+                    '(Default)': ('REG_SZ', '"%s" %s "%%1"' % (INSTALLED_EXE, verb)),
+                })
+
+    def test_verb_commands_start_netsh(self):
+        # Explorer puts the clicked file's path in place of %1; the x86-64
+        # build stands in for the installed file, which wine64 cannot run.
+        target = 'C:\\Program Files\\Acme Tools\\Sync Agent.exe'
+        lower = target.lower()
+        rule = 'Vantorel-%s-%s' % (lower.rsplit('\\', 1)[1],
+                                   hashlib.md5(lower.encode('cp1252')).hexdigest())
+        expected = {
+            'block': 'advfirewall firewall add rule name="%s" dir=out action=block program="%s"',
+            'unblock': 'advfirewall firewall delete rule name="%s" program="%s"',
+        }
+        tree = query_registry(self.prefix, 'HKCR\\exefile\\shell', CLASSES_VIEW)
+        installed = self.prefix.unix_path(INSTALLED_EXE)
+        shutil.copyfile(X64_EXE, installed)
+        try:
+            for key, _, verb in VERBS:
+                with self.subTest(key=key):
+                    command = tree['HKEY_CLASSES_ROOT\\exefile\\shell\\%s\\command' % key]
+                    command_line = command['(Default)'][1].replace('%1', target)
+                    self.assertEqual(self.prefix.run(command_line, 'C:\\'), 0)
+                    records = self.prefix.take_records()
+                    self.assertEqual(len(records), 1)
+                    program, arguments = winetest.split_program(records[0].command_line)
+                    self.assertEqual(program.lower(), b'c:\\windows\\system32\\netsh.exe')
+                    self.assertEqual(arguments, (expected[verb] % (rule, lower)).encode('cp1252'))
+        finally:
+            shutil.copyfile(SHIPPED_EXE, installed)
+
+
+class UpgradeAndUninstallTest(WineTestCase):
+
+    def test_upgrades_refuses_downgrade_and_uninstalls_cleanly(self):
+        prefix = self.prefix
+        before = snapshot(prefix)
+        with tempfile.TemporaryDirectory() as folder:
+            # A build differing in the last field only, and a later release.
+            next_build = build_package(bumped(VERSION, 3), folder)
+            next_release = build_package(bumped(VERSION, 2), folder)
+
+            self.assertEqual(msiexec(prefix, '/i', MSI), 0)
+            self.assertEqual(installed_products(prefix), [(VERSION, MAKER)])
+
+            self.assertEqual(msiexec(prefix, '/i', next_build), 0)
+            self.assertEqual(installed_products(prefix), [(bumped(VERSION, 3), MAKER)])
+
+            self.assertEqual(msiexec(prefix, '/i', next_release), 0)
+            self.assertEqual(installed_products(prefix), [(bumped(VERSION, 2), MAKER)])
+
+            # Going back to the shipped package is refused and changes nothing.
+            self.assertNotEqual(msiexec(prefix, '/i', MSI), 0)
+            self.assertEqual(installed_products(prefix), [(bumped(VERSION, 2), MAKER)])
+            self.assertTrue(os.path.isfile(prefix.unix_path(INSTALLED_EXE)))
+
+            self.assertEqual(msiexec(prefix, '/x', next_release), 0)
+            marks = trace_marks([MSI, next_build, next_release])
+        self.assertEqual(installed_products(prefix), [])
+        self.assertFalse(os.path.exists(prefix.unix_path(INSTALL_FOLDER)))
+        self.assertEqual(left_behind(before, snapshot(prefix), marks), [])
+
+
+if __name__ == '__main__':
+    unittest.main()
