@@ -27,11 +27,16 @@ if [ ${#missing[@]} -gt 0 ]; then
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
 fi
 
+# The maker's name and web address, when given, go to every build alike.
+settings=()
+[ -n "${VANTOREL_MAKER_NAME:-}" ] && settings+=("-DVANTOREL_MAKER_NAME=$VANTOREL_MAKER_NAME")
+[ -n "${VANTOREL_MAKER_URL:-}" ] && settings+=("-DVANTOREL_MAKER_URL=$VANTOREL_MAKER_URL")
+
 jobs=$(nproc)
 configure_and_build() {  # build-dir, extra cmake arguments...
   local dir=$1
   shift
-  cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Release "$@" >/dev/null
+  cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Release ${settings[@]+"${settings[@]}"} "$@" >/dev/null
   cmake --build "$dir" -j "$jobs"
 }
 
