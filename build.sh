@@ -13,6 +13,7 @@ packages=(
   wine64 python3-pefile
   msitools wixl
   librsvg2-bin python3-pil icoutils
+  clang libclang-rt-14-dev clang-tidy cppcheck valgrind libbenchmark-dev libssl-dev
 )
 missing=()
 for package in "${packages[@]}"; do

@@ -1,7 +1,75 @@
 #!/usr/bin/env bash
-# Builds everything (installing what is missing), then runs every test through
-# ctest. Exits non-zero on any failure.
+# Builds everything (installing what is missing), checks the code (unit tests
+# under AddressSanitizer+UBSan and valgrind, clang-tidy, cppcheck, a bounded
+# fuzzing run), then runs every test through ctest. Exits non-zero on any
+# failure.
 set -euo pipefail
 cd "$(dirname "$0")"
 ./build.sh
+
+# Robustness checks, one line each; any finding fails the run.
+mkdir -p build/checks
+check() {  # name, command...: runs the command, its output kept in build/checks/<name>.log
+  local name=$1 log=build/checks/$1.log
+  shift
+  if "$@" >"$log" 2>&1; then
+    echo "test.sh: $name: no finding"
+  else
+    echo "test.sh: $name: FAILED ($log)"
+    tail -n 60 "$log"
+    exit 1
+  fi
+}
+sanitize_unit_tests() {
+  cmake -S . -B build/asan -DCMAKE_BUILD_TYPE=Debug -DVANTOREL_OUT_DIR="$PWD/build/asan/out" \
+    -DCMAKE_CXX_FLAGS="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer" &&
+    cmake --build build/asan -j "$(nproc)" --target unit_tests &&
+    ASAN_OPTIONS=detect_leaks=1 build/asan/unit_tests --gtest_brief=1
+}
+# nouserintercepts: the unit tests' own operator new/delete (which inject
+# allocation failures) stay in use; memcheck still sees the malloc/free below.
+valgrind_unit_tests() {
+  valgrind --tool=memcheck --error-exitcode=1 --leak-check=full \
+    --show-leak-kinds=definite,indirect,possible --errors-for-leak-kinds=definite,indirect,possible \
+    --soname-synonyms=somalloc=nouserintercepts build/native/unit_tests --gtest_brief=1
+}
+# The product's sources as the builds compile them (test sources are left out:
+# gtest's macros only make noise). The Windows edge is read through the x86-64
+# build, with mingw-w64's C++ headers.
+sources_of() {  # build-dir, target
+  cmake -S . -B "$1" -DCMAKE_EXPORT_COMPILE_COMMANDS=ON >/dev/null &&
+    python3 -c 'import json, re, sys
+for entry in json.load(open(sys.argv[1] + "/compile_commands.json")):
+    output = re.search(r" -o (\S+)", entry["command"]).group(1)
+    if sys.argv[2] + ".dir/" in output and entry["file"].endswith(".cc"):
+        print(entry["file"])' "$1" "$2"
+}
+clang_tidy() {
+  local core windows mingw_includes=()
+  core=$(sources_of build/native vantorel_core) && windows=$(sources_of build/x64 Vantorel) || return 1
+  for dir in $(echo | x86_64-w64-mingw32-g++-win32 -xc++ -E -v - 2>&1 | grep '^ .*include/c++'); do
+    mingw_includes+=("--extra-arg=-isystem$dir")
+  done
+  echo "$core" | xargs -P "$(nproc)" -n 1 clang-tidy --quiet -p build/native &&
+    echo "$windows" | xargs -P "$(nproc)" -n 1 clang-tidy --quiet -p build/x64 \
+      --extra-arg=--target=x86_64-w64-mingw32 "${mingw_includes[@]}"
+}
+run_cppcheck() {
+  local sources
+  sources=$(sources_of build/native vantorel_core && sources_of build/x64 Vantorel) || return 1
+  # shellcheck disable=SC2086  # one path a word
+  cppcheck --enable=warning,style,performance,portability --std=c++17 --language=c++ \
+    --error-exitcode=1 --inline-suppr --suppress=missingIncludeSystem -I . --quiet \
+    $sources fuzz/*.cc bench/*.cc
+}
+check sanitizers sanitize_unit_tests
+check valgrind valgrind_unit_tests
+check clang-tidy clang_tidy
+check cppcheck run_cppcheck
+if command -v clang++ >/dev/null; then
+  fuzz/run.sh 20
+else
+  echo "test.sh: fuzzing skipped: clang++ is not installed"
+fi
+
 ctest --test-dir build/native --output-on-failure -j "$(nproc)"

@@ -8,14 +8,18 @@
 #include <string>
 #include <string_view>
 
+// MD5 works on 64-byte blocks and gives a 16-byte digest.
+constexpr std::size_t kMd5BlockBytes = 64;
+constexpr std::size_t kMd5DigestBytes = 16;
+
 struct Md5Context {
   std::uint32_t state[4];    // chaining words A, B, C, D
-  std::uint8_t buffer[64];   // bytes waiting for a full block
+  std::uint8_t buffer[kMd5BlockBytes];  // bytes waiting for a full block
   std::uint32_t buffered;    // how many bytes of buffer are waiting
   std::uint64_t compressed;  // bytes already run through the compression
 };
 
-using Md5Digest = std::array<std::uint8_t, 16>;
+using Md5Digest = std::array<std::uint8_t, kMd5DigestBytes>;
 
 // Puts context into the starting state of RFC 1321.
 void Md5Init(Md5Context& context);

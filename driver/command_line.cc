@@ -2,7 +2,9 @@
 
 namespace {
 
-bool IsBlank(unsigned char byte) { return byte >= 1 && byte <= 32; }
+constexpr unsigned char kLastBlank = ' ';  // bytes 1 to 32 separate arguments
+
+bool IsBlank(unsigned char byte) { return byte >= 1 && byte <= kLastBlank; }
 
 }  // namespace
 

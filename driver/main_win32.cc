@@ -4,7 +4,8 @@
 #include "driver/platform_win32.h"
 #include "driver/run_command.h"
 
-int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+int WINAPI WinMain(HINSTANCE /*instance*/, HINSTANCE /*previous*/, LPSTR /*command_line*/,
+                   int /*show*/) {
   RunCommand(Win32Platform());  // ends the process
   return kExitFault;
 }

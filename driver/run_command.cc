@@ -12,8 +12,10 @@
 
 namespace {
 
+constexpr std::uint32_t kMaxPath = 260;  // MAX_PATH
+
 std::string OwnPath(const Platform& platform) {
-  char buffer[260];
+  char buffer[kMaxPath];
   std::uint32_t length = platform.GetModuleFileNameA(buffer, sizeof buffer);
   if (length > sizeof buffer) length = sizeof buffer;
   return std::string(buffer, length);
