@@ -1,0 +1,101 @@
+#!/usr/bin/env bash
+# Measures speed and size, side by side in one run, and prints a table:
+#   - MD5 throughput, ours against OpenSSL (Google Benchmark, in-process);
+#   - instructions of one whole RunCommand (callgrind) and of its MD5 alone;
+#   - wall time of out/x64/Vantorel.exe under wine64 against a program that
+#     only calls ShellExecuteA, with a netsh.exe that exits at once;
+#   - the size of out/Vantorel.exe and what it is made of.
+#   ./bench.sh            the table
+#   ./bench.sh --summary  only "name value" lines
+# BENCH_DIR (default build/bench) holds its builds and wine prefix; OUT_DIR
+# (default out) holds the executables measured, which ./build.sh makes when
+# they are missing. Benchmarks are not tests: nothing here passes or fails.
+set -euo pipefail
+cd "$(dirname "$0")"
+
+summary=false
+[ "${1:-}" = --summary ] && summary=true
+bench=$(realpath -m "${BENCH_DIR:-build/bench}")
+out=$(realpath -m "${OUT_DIR:-out}")
+python=/usr/bin/python3  # Debian's, which has pefile
+jobs=$(nproc)
+mkdir -p "$bench"
+results=$bench/results.txt
+: >"$results"
+note() { $summary || echo "bench.sh: $*" >&2; }
+
+if [ ! -f "$out/Vantorel.exe" ] || [ ! -f "$out/x64/Vantorel.exe" ]; then
+  note "building the executables"
+  ./build.sh >/dev/null
+fi
+
+# In-process figures: a Release build like the unit tests'.
+note "building the benchmarks"
+cmake -S bench -B "$bench/native" -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build "$bench/native" -j "$jobs" >/dev/null
+
+note "MD5 throughput"
+# Repetitions in random order, so that a change in the machine's load falls
+# on ours and OpenSSL's alike.
+"$bench/native/md5_bench" --benchmark_repetitions=9 --benchmark_enable_random_interleaving=true \
+  --benchmark_report_aggregates_only=true --benchmark_min_time=0.2 \
+  --benchmark_out="$bench/md5.json" --benchmark_out_format=json \
+  >"$bench/md5_bench.log" 2>&1
+
+note "instructions of one run (callgrind)"
+count_instructions() {  # mode, function
+  valgrind --tool=callgrind --callgrind-out-file="$bench/callgrind.$1" --toggle-collect="$2" \
+    "$bench/native/run_once" "$1" >/dev/null 2>&1 || return 1
+  sed -n 's/^totals: *//p' "$bench/callgrind.$1"
+}
+run=$(count_instructions run 'MeasuredRun*') && md5=$(count_instructions md5 'MeasuredMd5*') ||
+  { echo "bench.sh: callgrind failed" >&2; exit 1; }
+echo "run_instructions $run" >>"$results"
+echo "md5_40_instructions $md5" >>"$results"
+
+# Wall time under wine64, in a prefix of its own whose netsh.exe exits at once.
+note "wall time under wine64"
+mingw=x86_64-w64-mingw32-g++-win32
+for program in netsh_standin shell_baseline; do
+  $mingw -std=c++17 -O2 -mwindows -static -s "bench/$program.cc" -o "$bench/$program.exe" -lshell32
+done
+export WINEPREFIX=$bench/wineprefix WINEDEBUG=-all WINEDLLOVERRIDES=netsh.exe=n
+wine=/usr/lib/wine/wine64
+[ -d "$WINEPREFIX/drive_c/windows/system32" ] || $wine wineboot -i >/dev/null 2>&1
+cp "$bench/netsh_standin.exe" "$WINEPREFIX/drive_c/windows/system32/netsh.exe"
+/usr/lib/wine/wineserver -w  # until the server of wineboot or of an earlier run has ended
+/usr/lib/wine/wineserver -p  # one server for every run, stopped on exit
+trap '/usr/lib/wine/wineserver -k >/dev/null 2>&1 || true' EXIT
+vantorel=("$out/x64/Vantorel.exe" block 'C:\Program Files\Example\bin\example.exe')
+baseline=("$bench/shell_baseline.exe")
+microseconds() {  # command...: runs it under wine, prints its wall time
+  local start end
+  start=$(date +%s%N)
+  "$wine" "$@" >/dev/null 2>&1 || return 1  # status 0: netsh was started
+  end=$(date +%s%N)
+  echo $(((end - start) / 1000))
+  sleep 0.1  # lets the netsh stand-in end before the next run
+}
+# Warm-up: the prefix's files into the page cache; both must start netsh.
+microseconds "${vantorel[@]}" >/dev/null && microseconds "${baseline[@]}" >/dev/null ||
+  { echo "bench.sh: Vantorel.exe or the baseline did not start netsh under wine" >&2; exit 1; }
+pairs=21
+for ((i = 0; i < pairs; ++i)); do
+  a=$(microseconds "${vantorel[@]}") && b=$(microseconds "${baseline[@]}") ||
+    { echo "bench.sh: a timed run failed" >&2; exit 1; }
+  echo "wine_pair_us $a $b" >>"$results"
+done
+
+# Size: the shipped executable, and a map of the same build to break it down.
+note "size of out/Vantorel.exe"
+cmake -S . -B "$bench/i686-map" --no-warn-unused-cli -DCMAKE_BUILD_TYPE=Release \
+  -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake -DVANTOREL_OUT_DIR="$bench/i686-map/out" \
+  -DCMAKE_EXE_LINKER_FLAGS="-Wl,-Map=$bench/i686-map/Vantorel.map" >/dev/null
+cmake --build "$bench/i686-map" -j "$jobs" --target Vantorel >/dev/null
+echo "exe_bytes $(stat -c %s "$out/Vantorel.exe")" >>"$results"
+$python bench/map_breakdown.py "$bench/i686-map/Vantorel.map" "$bench/i686-map/out/Vantorel.exe" |
+  sed 's/^/size_/' >>"$results"
+
+cpu=$(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -n 1)
+$python bench/report.py "$bench/md5.json" "$results" "$cpu, $(nproc) CPUs" \
+  "$($summary && echo --summary || true)"

@@ -1,0 +1,98 @@
+"""Prints bench.sh's figures as a table, or with --summary as "name value".
+
+  report.py MD5_JSON RESULTS MACHINE [--summary]
+
+MD5_JSON is Google Benchmark's output (medians of repetitions); RESULTS holds
+bench.sh's other figures, one "name value..." line each.
+"""
+import json
+import statistics
+import sys
+
+SIZES = {64: "64 B", 260: "260 B", 1 << 20: "1 MiB"}
+
+
+def md5_times(path):
+    """{(implementation, bytes): median CPU nanoseconds}"""
+    with open(path, encoding="utf-8") as data:
+        runs = json.load(data)["benchmarks"]
+    times = {}
+    for run in runs:
+        if run.get("aggregate_name") == "median":
+            name, size = run["run_name"].split("/")
+            times[(name, int(size))] = run["cpu_time"]
+    return times
+
+
+def read_results(path):
+    values, pairs = {}, []
+    with open(path, encoding="utf-8") as lines:
+        for line in lines:
+            name, *numbers = line.split()
+            if name == "wine_pair_us":
+                pairs.append(tuple(int(n) / 1000 for n in numbers))
+            else:
+                values[name] = int(numbers[0])
+    return values, pairs
+
+
+def main():
+    md5_path, results_path, machine = sys.argv[1:4]
+    times = md5_times(md5_path)
+    values, pairs = read_results(results_path)
+    ratio = {size: times[("OpenSslMd5", size)] / times[("Ours", size)] for size in SIZES}
+    evp = {size: times[("OpenSslEvp", size)] / times[("Ours", size)] for size in SIZES}
+    wine_ratio = statistics.median(a / b for a, b in pairs)
+    summary = {
+        "md5_1mib_vs_openssl": f"{ratio[1 << 20]:.3f}",
+        "md5_path_vs_openssl": f"{min(ratio[64], ratio[260]):.3f}",
+        "run_instructions": values["run_instructions"],
+        "run_vs_baseline_wine": f"{wine_ratio:.3f}",
+        "exe_bytes": values["exe_bytes"],
+    }
+    if "--summary" in sys.argv[4:]:
+        for name, value in summary.items():
+            print(name, value)
+        return
+
+    print(f"Vantorel benchmarks on {machine}\n")
+    print("MD5, in-process (median CPU time of 9 repetitions in random order;"
+          " ratio > 1: ours is faster)")
+    print(f"  {'input':<7}{'ours':>12}{'OpenSSL MD5()':>16}{'ratio':>8}"
+          f"{'EVP_Digest':>14}{'ratio':>8}")
+    for size, label in SIZES.items():
+        ours, one_shot, digest = (times[(n, size)] for n in ("Ours", "OpenSslMd5", "OpenSslEvp"))
+        print(f"  {label:<7}{ours:>9.0f} ns{one_shot:>13.0f} ns{ratio[size]:>8.3f}"
+              f"{digest:>11.0f} ns{evp[size]:>8.3f}")
+    mib_per_s = (1 << 20) / (times[("Ours", 1 << 20)] * 1e-9) / (1 << 20)
+    print(f"  ours on 1 MiB: {mib_per_s:.0f} MiB/s\n")
+
+    floor = values["md5_40_instructions"]
+    print("One run of RunCommand, block <40-byte path> (callgrind, instructions)")
+    print(f"  whole run                        {values['run_instructions']:>8}")
+    print(f"  floor: Md5OfBytes of the path    {floor:>8}  (one compression)")
+    print(f"  run / floor                      {values['run_instructions'] / floor:>8.1f}\n")
+
+    vantorel = statistics.median(a for a, _ in pairs)
+    baseline = statistics.median(b for _, b in pairs)
+    print(f"Wall time under wine64 ({len(pairs)} pairs, A B A B; netsh stand-in exits at once)")
+    print(f"  Vantorel.exe block <path>        {vantorel:>8.1f} ms (median)")
+    print(f"  ShellExecuteA-only baseline      {baseline:>8.1f} ms (median)")
+    print(f"  median of the pair ratios        {wine_ratio:>8.3f}\n")
+
+    print(f"Size of out/Vantorel.exe: {values['exe_bytes']} bytes; what a map of the same "
+          f"build ({values['size_file']} bytes) shows:")
+    parts = (("our code", "size_code_ours"),
+             ("C++ runtime (libstdc++, libgcc, unwind tables)", "size_cxx_runtime"),
+             ("C runtime, start-up, import tables", "size_c_runtime"),
+             ("resources (icons, manifest, version)", "size_resources"),
+             ("headers, relocations, padding", "size_rest"))
+    for label, key in parts:
+        print(f"  {label:<48}{values[key]:>8}")
+    print("\nSummary")
+    for name, value in summary.items():
+        print(f"  {name} {value}")
+
+
+if __name__ == "__main__":
+    main()
