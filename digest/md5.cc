@@ -217,13 +217,17 @@ Md5Digest Md5OfBytes(std::string_view text) {
   return Finish(state, whole < text.size() ? bytes + whole : nullptr, text.size());
 }
 
-std::string DigestHex(const Md5Digest& digest) {
+void WriteDigestHex(const Md5Digest& digest, char* text) {
   static constexpr char kDigits[] = "0123456789abcdef";
   constexpr unsigned kLowHalf = 0x0f;
-  std::string text(2 * digest.size(), '0');
-  for (std::size_t i = 0; i < digest.size(); ++i) {
-    text[2 * i] = kDigits[digest[i] >> 4U];
-    text[2 * i + 1] = kDigits[digest[i] & kLowHalf];
+  for (const std::uint8_t byte : digest) {
+    *text++ = kDigits[byte >> 4U];
+    *text++ = kDigits[byte & kLowHalf];
   }
+}
+
+std::string DigestHex(const Md5Digest& digest) {
+  std::string text(2 * digest.size(), '0');
+  WriteDigestHex(digest, text.data());
   return text;
 }

@@ -31,5 +31,7 @@ Md5Digest Md5Final(Md5Context& context);
 Md5Digest Md5OfBytes(std::string_view text);
 // 32 lower-case hexadecimal digits, high half of each byte first.
 std::string DigestHex(const Md5Digest& digest);
+// Writes the 32 digits of DigestHex(digest) to text, which has room for them.
+void WriteDigestHex(const Md5Digest& digest, char* text);
 
 #endif  // VANTOREL_DIGEST_MD5_H_

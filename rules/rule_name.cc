@@ -3,16 +3,20 @@
 #include "digest/md5.h"
 
 std::string_view FileNamePart(std::string_view path) {
-  const std::size_t last = path.find_last_of("\\/:");
-  return last == std::string_view::npos ? path : path.substr(last + 1);
+  std::size_t start = path.size();
+  while (start > 0 && path[start - 1] != '\\' && path[start - 1] != '/' && path[start - 1] != ':') {
+    --start;
+  }
+  return path.substr(start);
 }
 
 std::string RuleNameFor(std::string_view path) {
   static constexpr std::string_view kPrefix = "Vantorel-";
   const std::string_view file = FileNamePart(path);
-  const std::string digest = DigestHex(Md5OfBytes(path));
   std::string name;
-  name.reserve(kPrefix.size() + file.size() + 1 + digest.size());
-  name.append(kPrefix).append(file).append(1, '-').append(digest);
+  name.reserve(kPrefix.size() + file.size() + 1 + 2 * kMd5DigestBytes);
+  char digest[2 * kMd5DigestBytes];
+  WriteDigestHex(Md5OfBytes(path), digest);
+  name.append(kPrefix).append(file).append(1, '-').append(digest, sizeof digest);
   return name;
 }
