@@ -37,4 +37,7 @@ struct Platform {
 // The show command that keeps a started program's window hidden.
 constexpr int kShowHidden = 0;  // SW_HIDE
 
+// The buffer size Windows' own paths usually fit in.
+constexpr std::uint32_t kMaxPath = 260;  // MAX_PATH
+
 #endif  // VANTOREL_DRIVER_PLATFORM_H_

@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr std::uint32_t kMaxPath = 260;  // MAX_PATH
-
 std::string OwnPath(const Platform& platform) {
   char buffer[kMaxPath];
   std::uint32_t length = platform.GetModuleFileNameA(buffer, sizeof buffer);

@@ -2,7 +2,6 @@
 
 namespace {
 
-constexpr std::size_t kMaxPath = 260;  // MAX_PATH
 constexpr std::intptr_t kLastShellError = 32;  // ShellExecuteA's results up to 32 are errors
 
 }  // namespace
