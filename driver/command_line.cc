@@ -2,22 +2,20 @@
 
 namespace {
 
-constexpr unsigned char kLastBlank = ' ';  // bytes 1 to 32 separate arguments
+constexpr char16_t kLastBlank = u' ';  // units 1 to 32 separate arguments
 
-bool IsBlank(unsigned char byte) { return byte >= 1 && byte <= kLastBlank; }
+bool IsBlank(char16_t unit) { return unit >= 1 && unit <= kLastBlank; }
 
 // Reads the token that starts at p into token (when not null), a run of
-// ordinary bytes at a time; returns where the token ends.
-const unsigned char* ReadToken(const unsigned char* p, std::string* token) {
+// ordinary units at a time; returns where the token ends.
+const char16_t* ReadToken(const char16_t* p, std::u16string* token) {
   bool quoted = false;
   for (;;) {
-    const unsigned char* run = p;
-    while (*p != '\0' && *p != '"' && (quoted || !IsBlank(*p))) ++p;
-    if (token != nullptr) {
-      token->append(reinterpret_cast<const char*>(run), static_cast<std::size_t>(p - run));
-    }
-    if (*p != '"') return p;  // the end of the line, or a blank outside quotes
-    if (p[1] == '"') {
+    const char16_t* run = p;
+    while (*p != u'\0' && *p != u'"' && (quoted || !IsBlank(*p))) ++p;
+    if (token != nullptr) token->append(run, static_cast<std::size_t>(p - run));
+    if (*p != u'"') return p;  // the end of the line, or a blank outside quotes
+    if (p[1] == u'"') {
       p += 2;  // a doubled quote stands for nothing
     } else {
       quoted = !quoted;
@@ -26,20 +24,20 @@ const unsigned char* ReadToken(const unsigned char* p, std::string* token) {
   }
 }
 
-const unsigned char* SkipBlanks(const unsigned char* p) {
+const char16_t* SkipBlanks(const char16_t* p) {
   while (IsBlank(*p)) ++p;
   return p;
 }
 
 }  // namespace
 
-ArgumentList SplitCommandLine(const char* command_line, std::string_view own_path) {
+ArgumentList SplitCommandLine(const char16_t* command_line, std::u16string_view own_path) {
   ArgumentList arguments;
   arguments.reserve(3);  // the own path, a verb and a program path
   arguments.emplace_back(own_path);
-  const auto* p = SkipBlanks(reinterpret_cast<const unsigned char*>(command_line));
-  if (*p != '\0') p = ReadToken(p, nullptr);  // the program name as typed
-  for (p = SkipBlanks(p); *p != '\0'; p = SkipBlanks(p)) {
+  const char16_t* p = SkipBlanks(command_line);
+  if (*p != u'\0') p = ReadToken(p, nullptr);  // the program name as typed
+  for (p = SkipBlanks(p); *p != u'\0'; p = SkipBlanks(p)) {
     p = ReadToken(p, &arguments.emplace_back());
   }
   return arguments;
@@ -49,7 +47,7 @@ std::size_t ArgumentCount(const ArgumentList& arguments) {
   return arguments.empty() ? 0 : arguments.size() - 1;
 }
 
-const std::string& ArgumentAt(const ArgumentList& arguments, std::size_t i) {
-  static const std::string kEmpty;
+const std::u16string& ArgumentAt(const ArgumentList& arguments, std::size_t i) {
+  static const std::u16string kEmpty;
   return i < arguments.size() ? arguments[i] : kEmpty;
 }

@@ -7,28 +7,36 @@
 
 namespace {
 
-using Tokens = std::vector<std::string>;
+using Tokens = std::vector<std::u16string>;
 
-Tokens ArgumentsOf(const std::string& command_line) {
-  const ArgumentList list = SplitCommandLine(command_line.c_str(), "C:\\own.exe");
+Tokens ArgumentsOf(const std::u16string& command_line) {
+  const ArgumentList list = SplitCommandLine(command_line.c_str(), u"C:\\own.exe");
   return Tokens(list.begin() + 1, list.end());
 }
 
+// Each byte as the UTF-16 unit of the same value.
+std::u16string Widen(const std::string& bytes) {
+  std::u16string text;
+  for (const char byte : bytes) text += static_cast<char16_t>(static_cast<unsigned char>(byte));
+  return text;
+}
+
+// The rules on ASCII and single units: blanks, quotes and control units.
 TEST(SplitCommandLine, Tokens) {
   const struct {
     const char* name;
     std::string command_line;
-    Tokens arguments;
+    std::vector<std::string> arguments;
   } cases[] = {
       {"plain", "v.exe block C:\\a.exe", {"block", "C:\\a.exe"}},
       {"nothing at all", "", {}},
       {"program name only", "v.exe", {}},
       {"blanks around", "   v.exe   a   b   ", {"a", "b"}},
       {"tab separates", "v.exe block\tC:\\a.exe", {"block", "C:\\a.exe"}},
-      {"control bytes separate", std::string("v.exe a\x01" "b\x1f" "c\r\nd"), {"a", "b", "c", "d"}},
+      {"control units separate", std::string("v.exe a\x01" "b\x1f" "c\r\nd"), {"a", "b", "c", "d"}},
       {"quoted blanks", "v.exe unblock \"C:\\Program Files\\App\\app.exe\"",
        {"unblock", "C:\\Program Files\\App\\app.exe"}},
-      {"quoted control bytes stay", std::string("v.exe \"a\tb\x01" "c\""), {std::string("a\tb\x01" "c")}},
+      {"quoted control units stay", std::string("v.exe \"a\tb\x01" "c\""), {std::string("a\tb\x01" "c")}},
       {"quoted program name", "\"C:\\Program Files\\V\\v.exe\" block x", {"block", "x"}},
       {"quoted program name glued to argument", "\"C:\\a b\\v.exe\"block x", {"x"}},
       {"doubled quote in unquoted token vanishes", "v.exe C:\\a\"\"b.exe", {"C:\\ab.exe"}},
@@ -40,36 +48,63 @@ TEST(SplitCommandLine, Tokens) {
       {"unclosed quote runs to the end", "v.exe \"C:\\a b", {"C:\\a b"}},
       {"backslash before closing quote is ordinary", "v.exe \"C:\\dir\\\" x", {"C:\\dir\\", "x"}},
       {"quoted verb keeps its blank", "v.exe \"block \" C:\\a.exe", {"block ", "C:\\a.exe"}},
-      {"high bytes are ordinary", "v.exe \xc9\xa0\xff\x80 b", {"\xc9\xa0\xff\x80", "b"}},
+      {"units 128 to 255 are ordinary", "v.exe \xc9\xa0\xff\x80\x85 b", {"\xc9\xa0\xff\x80\x85", "b"}},
+  };
+  for (const auto& c : cases) {
+    Tokens expected;
+    for (const std::string& argument : c.arguments) expected.push_back(Widen(argument));
+    EXPECT_EQ(ArgumentsOf(Widen(c.command_line)), expected) << c.name;
+  }
+}
+
+// Beyond single bytes: only the ASCII quote and units 1 to 32 are special;
+// look-alikes of them and surrogate pairs are ordinary parts of a token.
+TEST(SplitCommandLine, UnitsBeyondAscii) {
+  const struct {
+    const char* name;
+    std::u16string command_line;
+    Tokens arguments;
+  } cases[] = {
+      {"non-ASCII path", u"v.exe block C:\\Users\\Łukasz\\app.exe", {u"block", u"C:\\Users\\Łukasz\\app.exe"}},
+      {"CJK in quotes", u"v.exe block \"C:\\x y\\日本.exe\"", {u"block", u"C:\\x y\\日本.exe"}},
+      {"fullwidth quote is no quote", u"v.exe block setup＂ ＂.exe", {u"block", u"setup＂", u"＂.exe"}},
+      {"fullwidth quotes stay inside quotes", u"v.exe \"setup＂＂.exe\"", {u"setup＂＂.exe"}},
+      {"ideographic and no-break spaces do not separate", u"v.exe a\u3000b\u00a0c\u2003d", {u"a\u3000b\u00a0c\u2003d"}},
+      {"fullwidth backslash is ordinary", u"v.exe ..＼..＼x.exe", {u"..＼..＼x.exe"}},
+      {"surrogate pair kept whole", u"v.exe \"C:\\😀 x.exe\"", {u"C:\\😀 x.exe"}},
+      {"lone surrogates kept", std::u16string(u"v.exe a") + char16_t(0xD800) + u" " + char16_t(0xDC00),
+       {std::u16string(u"a") + char16_t(0xD800), std::u16string(1, char16_t(0xDC00))}},
+      {"unit 0x120 is not a blank", std::u16string(u"v.exe a") + char16_t(0x120) + u"b",
+       {std::u16string(u"a") + char16_t(0x120) + u"b"}},
   };
   for (const auto& c : cases) EXPECT_EQ(ArgumentsOf(c.command_line), c.arguments) << c.name;
 }
 
 TEST(SplitCommandLine, NoArgumentEverHoldsAQuote) {
-  const char* lines[] = {"v \"\"\"\"\" a\"\"\"b", "v \"a\"\"\"\"b\"\" \" \"", "v \"\"\"\" \"\"\""};
-  for (const char* line : lines) {
-    for (const std::string& argument : ArgumentsOf(line)) {
-      EXPECT_EQ(argument.find('"'), std::string::npos) << line;
+  const char16_t* lines[] = {u"v \"\"\"\"\" a\"\"\"b", u"v \"a\"\"\"\"b\"\" \" \"", u"v \"\"\"\" \"\"\""};
+  for (const char16_t* line : lines) {
+    for (const std::u16string& argument : ArgumentsOf(line)) {
+      EXPECT_EQ(argument.find(u'"'), std::u16string::npos);
     }
   }
 }
 
 TEST(SplitCommandLine, LongCommandLineIsNotCut) {
-  const std::string path = "C:\\" + std::string(32700, 'x') + ".exe";
-  EXPECT_EQ(ArgumentsOf("v.exe block \"" + path + "\""), (Tokens{"block", path}));
+  const std::u16string path = u"C:\\" + std::u16string(32700, u'ж') + u".exe";
+  EXPECT_EQ(ArgumentsOf(u"v.exe block \"" + path + u"\""), (Tokens{u"block", path}));
 }
 
 TEST(ArgumentList, CountAndEntries) {
-  const ArgumentList list = SplitCommandLine("typed-name a b", "C:\\own path\\v.exe");
+  const ArgumentList list = SplitCommandLine(u"typed-name a b", u"C:\\own path\\v.exe");
   EXPECT_EQ(ArgumentCount(list), 2u);
-  EXPECT_EQ(ArgumentAt(list, 0), "C:\\own path\\v.exe");  // not the typed name
-  EXPECT_EQ(ArgumentAt(list, 1), "a");
-  EXPECT_EQ(ArgumentAt(list, 2), "b");
-  EXPECT_EQ(ArgumentAt(list, 3), "");
-  EXPECT_EQ(ArgumentAt(list, static_cast<std::size_t>(-1)), "");
+  EXPECT_EQ(ArgumentAt(list, 0), u"C:\\own path\\v.exe");  // not the typed name
+  EXPECT_EQ(ArgumentAt(list, 1), u"a");
+  EXPECT_EQ(ArgumentAt(list, 2), u"b");
+  EXPECT_EQ(ArgumentAt(list, 3), u"");
+  EXPECT_EQ(ArgumentAt(list, static_cast<std::size_t>(-1)), u"");
 
-  EXPECT_EQ(ArgumentCount(SplitCommandLine("typed-name", "x")), 0u);
-  EXPECT_EQ(ArgumentCount(SplitCommandLine("", "x")), 0u);
+  EXPECT_EQ(ArgumentCount(SplitCommandLine(u"typed-name", u"x")), 0u);
+  EXPECT_EQ(ArgumentCount(SplitCommandLine(u"", u"x")), 0u);
 }
 
 }  // namespace

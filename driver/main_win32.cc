@@ -1,7 +1,7 @@
 // Process entry of the Windows build.
 #include <windows.h>
 
-#include "driver/platform_win32.h"
+#include "platform/platform_win32.h"
 #include "driver/run_command.h"
 
 int WINAPI WinMain(HINSTANCE /*instance*/, HINSTANCE /*previous*/, LPSTR /*command_line*/,

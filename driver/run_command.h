@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "driver/platform.h"
+#include "platform/platform.h"
 
 enum ExitStatus : std::uint32_t {
   kExitStarted = 0,     // the firewall command was started
@@ -14,9 +14,11 @@ enum ExitStatus : std::uint32_t {
   kExitFault = 3,       // a runtime fault, reported in a message box
 };
 
-// Splits the command line, and for "block <path>" or "unblock <path>" starts
+// Keeps DLLs loaded by name out of the current and the executable's folder,
+// splits the command line, and for "block <path>" or "unblock <path>" starts
 // netsh hidden with the add or delete text for the lower-cased path. Ends
-// through platform.ExitProcess; every text is released before that call.
+// through platform.ExitProcess; every text is released before that call. A
+// fault is shown in a message box only on an interactive window station.
 void RunCommand(const Platform& platform);
 
 #endif  // VANTOREL_DRIVER_RUN_COMMAND_H_

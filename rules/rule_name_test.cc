@@ -23,6 +23,21 @@ TEST(FileNamePart, TakesWhatFollowsTheLastSeparator) {
   for (const auto& c : cases) EXPECT_EQ(FileNamePart(c.path), c.part) << c.path;
 }
 
+TEST(FileNamePart, Utf16UnitsAndOnlyAsciiSeparators) {
+  const struct {
+    std::u16string path;
+    std::u16string part;
+  } cases[] = {
+      {u"c:\\users\\łukasz\\app.exe", u"app.exe"},
+      {u"c:/x/日本.exe", u"日本.exe"},
+      {u"c:表.exe", u"表.exe"},
+      {u"c:\\downloads\\..＼..＼svchost.exe", u"..＼..＼svchost.exe"},  // U+FF3C is no separator
+      {u"c:\\x\\a∶b.exe", u"a∶b.exe"},  // nor is U+2236
+      {u"c:\\😀.exe", u"😀.exe"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(FileNamePart(c.path), c.part);
+}
+
 TEST(RuleNameFor, PrefixFileNameAndDigestOfTheWholePath) {
   const struct {
     const char* path;
@@ -39,6 +54,22 @@ TEST(RuleNameFor, PrefixFileNameAndDigestOfTheWholePath) {
     EXPECT_EQ(name, c.name) << c.path;
     EXPECT_EQ(name.size(), 42 + FileNamePart(c.path).size()) << c.path;
   }
+}
+
+// Digests of the UTF-8 bytes, from an independent MD5.
+TEST(RuleNameForUtf16, DigestOfTheUtf8Bytes) {
+  const struct {
+    std::u16string path;
+    std::u16string name;
+  } cases[] = {
+      {u"c:\\users\\łukasz\\appdata\\local\\app.exe",
+       u"Vantorel-app.exe-889a0d5088f4d7d720ce2f22a827ee86"},
+      {u"c:\\x\\日本.exe", u"Vantorel-日本.exe-a1edab4f170766a10c35a7e37cbd6db0"},
+      {u"c:\\x\\中国.exe", u"Vantorel-中国.exe-f4d46cb5699c6a57c6172c37fe308deb"},
+      {std::u16string(u"c:\\x\\a") + char16_t(0xD800) + u".exe",  // hashed as U+FFFD
+       std::u16string(u"Vantorel-a") + char16_t(0xD800) + u".exe-d6e10763e3bb4f2ee6512424d4937e6f"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(RuleNameForUtf16(c.path), c.name);
 }
 
 }  // namespace

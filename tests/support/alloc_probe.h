@@ -1,7 +1,7 @@
 // Test-only replacement of the global operator new/delete that counts the
 // allocations made while armed and can make one of them fail.
-#ifndef VANTOREL_DRIVER_ALLOC_PROBE_H_
-#define VANTOREL_DRIVER_ALLOC_PROBE_H_
+#ifndef VANTOREL_TESTS_SUPPORT_ALLOC_PROBE_H_
+#define VANTOREL_TESTS_SUPPORT_ALLOC_PROBE_H_
 
 // Starts counting; the allocation with index fail_at (0-based) throws
 // std::bad_alloc. fail_at < 0 never fails.
@@ -24,4 +24,4 @@ class AllocProbePause {
   bool was_armed_;
 };
 
-#endif  // VANTOREL_DRIVER_ALLOC_PROBE_H_
+#endif  // VANTOREL_TESTS_SUPPORT_ALLOC_PROBE_H_

@@ -1,0 +1,35 @@
+#include "driver/firewall_request.h"
+
+#include <algorithm>
+
+#include "driver/lower_case.h"
+#include "rules/firewall_command.h"
+
+namespace {
+
+bool IsBlank(char16_t unit) { return unit >= 1 && unit <= u' '; }
+
+// An empty program value would make the rule match every program, one of
+// blanks names none, and a trailing backslash names a folder.
+bool CanNameAProgram(std::u16string_view path) {
+  return !path.empty() && !std::all_of(path.begin(), path.end(), IsBlank) && path.back() != u'\\';
+}
+
+}  // namespace
+
+std::optional<std::u16string> NetshArgumentsForRequest(const Platform& platform,
+                                                       std::u16string_view verb,
+                                                       std::u16string_view path) {
+  const std::u16string lower_verb = LowerWide(platform, verb);
+  RuleVerb rule_verb;
+  if (lower_verb == u"block") {
+    rule_verb = RuleVerb::kBlock;
+  } else if (lower_verb == u"unblock") {
+    rule_verb = RuleVerb::kUnblock;
+  } else {
+    return std::nullopt;
+  }
+  const std::u16string lower_path = LowerWide(platform, path);
+  if (!CanNameAProgram(lower_path)) return std::nullopt;
+  return NetshArgumentsFor(platform, rule_verb, lower_path);
+}

@@ -1,0 +1,97 @@
+#include "platform/platform_win32.h"
+
+#include <windows.h>
+
+// Windows' wide characters are UTF-16 units, as char16_t is.
+static_assert(sizeof(wchar_t) == sizeof(char16_t), "wchar_t holds one UTF-16 unit");
+
+namespace {
+
+wchar_t* Wide(char16_t* text) { return reinterpret_cast<wchar_t*>(text); }
+const wchar_t* Wide(const char16_t* text) { return reinterpret_cast<const wchar_t*>(text); }
+
+const char16_t* CommandLine() { return reinterpret_cast<const char16_t*>(::GetCommandLineW()); }
+
+std::uint32_t ModuleFileName(char16_t* buffer, std::uint32_t size) {
+  return ::GetModuleFileNameW(nullptr, Wide(buffer), size);
+}
+
+std::uint32_t LowerBuffer(char16_t* buffer, std::uint32_t length) {
+  return ::CharLowerBuffW(Wide(buffer), length);
+}
+
+int ToMultiByte(std::uint32_t code_page, std::uint32_t flags, const char16_t* text, int length,
+                char* bytes, int size, bool* used_default) {
+  BOOL used = FALSE;
+  // The default character may be asked about for code pages that have one
+  // (not UTF-7 or UTF-8).
+  const int written = ::WideCharToMultiByte(code_page, flags, Wide(text), length, bytes, size,
+                                            nullptr, used_default != nullptr ? &used : nullptr);
+  if (used_default != nullptr) *used_default = used != FALSE;
+  return written;
+}
+
+int ToWide(std::uint32_t code_page, std::uint32_t flags, const char* bytes, int length,
+           char16_t* text, int size) {
+  return ::MultiByteToWideChar(code_page, flags, bytes, length, Wide(text), size);
+}
+
+std::uint32_t SystemDirectory(char16_t* buffer, std::uint32_t size) {
+  return ::GetSystemDirectoryW(Wide(buffer), size);
+}
+
+void DllDirectory(const char16_t* path) { ::SetDllDirectoryW(Wide(path)); }
+
+// Looked up at run time: Vista without KB2533623 lacks it.
+bool DefaultDllDirectories(std::uint32_t flags) {
+  using Function = BOOL(WINAPI*)(DWORD);
+  const HMODULE kernel32 = ::GetModuleHandleW(L"kernel32.dll");
+  if (kernel32 == nullptr) return false;
+  const auto function = reinterpret_cast<Function>(
+      reinterpret_cast<void (*)()>(::GetProcAddress(kernel32, "SetDefaultDllDirectories")));
+  return function != nullptr && function(flags) != FALSE;
+}
+
+bool CreateProcess(const char16_t* application, char16_t* command_line,
+                   std::uint32_t creation_flags, std::uint32_t startup_flags, std::uint16_t show,
+                   const char16_t* directory) {
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  startup.dwFlags = startup_flags;
+  startup.wShowWindow = show;
+  PROCESS_INFORMATION process{};
+  if (!::CreateProcessW(Wide(application), Wide(command_line), nullptr, nullptr, FALSE,
+                        creation_flags, nullptr, Wide(directory), &startup, &process)) {
+    return false;
+  }
+  ::CloseHandle(process.hThread);
+  ::CloseHandle(process.hProcess);
+  return true;
+}
+
+bool WindowStationFlags(std::uint32_t* flags) {
+  USEROBJECTFLAGS object{};
+  DWORD needed = 0;
+  if (!::GetUserObjectInformationW(::GetProcessWindowStation(), UOI_FLAGS, &object,
+                                   sizeof object, &needed)) {
+    return false;
+  }
+  *flags = object.dwFlags;
+  return true;
+}
+
+void Box(const char* text, const char* caption) {
+  ::MessageBoxA(nullptr, text, caption, MB_OK | MB_ICONERROR);
+}
+
+void Exit(std::uint32_t status) { ::ExitProcess(status); }
+
+}  // namespace
+
+const Platform& Win32Platform() {
+  static const Platform platform{CommandLine,    ModuleFileName,  LowerBuffer,
+                                 ToMultiByte,    ToWide,          SystemDirectory,
+                                 DllDirectory,   DefaultDllDirectories, CreateProcess,
+                                 WindowStationFlags, Box,         Exit};
+  return platform;
+}
