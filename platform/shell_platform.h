@@ -1,0 +1,102 @@
+// The operations through which the Explorer companion (VantorelShell.exe)
+// reaches Windows beyond the core table in platform.h.
+//
+// Like the core table, each entry keeps the name of the Windows function it
+// stands for and promises only what the companion needs of it. Handles and
+// windows are opaque pointers; HRESULTs and Win32 error codes are passed on
+// as numbers.
+#ifndef VANTOREL_PLATFORM_SHELL_PLATFORM_H_
+#define VANTOREL_PLATFORM_SHELL_PLATFORM_H_
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// A selection Explorer handed to one of the companion's drop targets.
+struct ShellDrop {
+  std::u16string verb;               // "block" or "unblock", after the class that got it
+  std::vector<std::u16string> paths;  // the selected files, in Explorer's order
+};
+
+// What the server's message loop saw while it waited.
+struct ServerActivity {
+  bool has_drop = false;
+  ShellDrop drop;                      // the oldest selection not yet taken
+  std::uint32_t objects_created = 0;  // drop targets made since the server started
+  std::uint32_t objects_alive = 0;    // drop targets still held by a client, plus server locks
+};
+
+struct ShellPlatform {
+  // Makes the block and restore classes available to COM (class factories
+  // registered for local-server activation, in a single-threaded apartment);
+  // selections dropped on their objects are queued for GetMessageW. False
+  // when COM refuses.
+  bool (*CoRegisterClassObject)();
+  // Takes both classes back from COM; activations after this start a new
+  // server.
+  void (*CoRevokeClassObject)();
+  // Dispatches the thread's window messages (COM calls come as such) until
+  // at least one was dispatched or timeout_ms have passed; returns the oldest
+  // queued drop, if any, and the object counts.
+  ServerActivity (*GetMessageW)(std::uint32_t timeout_ms);
+  // Milliseconds since the system started.
+  std::uint64_t (*GetTickCount64)();
+
+  // The window the user is working in, or null.
+  void* (*GetForegroundWindow)();
+  // Starts file with parameters through the shell with verb ("runas":
+  // elevated, after the UAC prompt, which owner owns) in directory, without
+  // the shell's own error boxes, and returns once the start is done. 0 on
+  // success, else the Win32 error (ERROR_CANCELLED: the prompt was declined).
+  std::uint32_t (*ShellExecuteExW)(const char16_t* verb, const char16_t* file,
+                                   const char16_t* parameters, const char16_t* directory,
+                                   void* owner);
+
+  // As the core table's CreateProcessW, but keeps the process handle in
+  // *process (for WaitForSingleObject, GetExitCodeProcess and CloseHandle).
+  bool (*CreateProcessW)(const char16_t* application, char16_t* command_line,
+                         std::uint32_t creation_flags, std::uint32_t startup_flags,
+                         std::uint16_t show, const char16_t* directory, void** process);
+  // kWaitObject0 when the process ended, kWaitTimeout when milliseconds
+  // passed first, anything else when waiting failed.
+  std::uint32_t (*WaitForSingleObject)(void* handle, std::uint32_t milliseconds);
+  // The exit code of an ended process; false when it cannot be read.
+  bool (*GetExitCodeProcess)(void* process, std::uint32_t* exit_code);
+  void (*CloseHandle)(void* handle);
+
+  // INetFwPolicy2 of the Windows Firewall: the profiles in use
+  // (kProfile* bits) and whether local rules take effect
+  // (kModifyState*). Each returns an HRESULT; the value is set only on
+  // success (>= 0).
+  std::int32_t (*get_CurrentProfileTypes)(std::int32_t* profile_types);
+  std::int32_t (*get_LocalPolicyModifyState)(std::int32_t* modify_state);
+  // A REG_DWORD value of HKEY_LOCAL_MACHINE\subkey, read in the 64-bit view
+  // of the registry where there is one. 0 on success, else the Win32 error
+  // (ERROR_FILE_NOT_FOUND when the key or value does not exist).
+  std::int32_t (*RegGetValueW)(const char16_t* subkey, const char16_t* value, std::uint32_t* data);
+
+  // Shows text in a message box of the given type (kBox* flags), without an
+  // owner window, and returns when it is closed.
+  void (*MessageBoxW)(const char16_t* text, const char16_t* caption, std::uint32_t type);
+};
+
+// Windows' values for the codes and flags the companion uses.
+constexpr std::uint32_t kErrorSuccess = 0;              // ERROR_SUCCESS
+constexpr std::uint32_t kErrorFileNotFound = 2;         // ERROR_FILE_NOT_FOUND
+constexpr std::uint32_t kErrorInsufficientBuffer = 122; // ERROR_INSUFFICIENT_BUFFER
+constexpr std::uint32_t kErrorCancelled = 1223;         // ERROR_CANCELLED
+constexpr std::uint32_t kWaitObject0 = 0;               // WAIT_OBJECT_0
+constexpr std::uint32_t kWaitTimeout = 258;             // WAIT_TIMEOUT
+constexpr std::int32_t kProfileDomain = 0x1;            // NET_FW_PROFILE2_DOMAIN
+constexpr std::int32_t kProfilePrivate = 0x2;           // NET_FW_PROFILE2_PRIVATE
+constexpr std::int32_t kProfilePublic = 0x4;            // NET_FW_PROFILE2_PUBLIC
+constexpr std::int32_t kModifyStateOk = 0;              // NET_FW_MODIFY_STATE_OK
+constexpr std::int32_t kModifyStateGpOverride = 1;      // NET_FW_MODIFY_STATE_GP_OVERRIDE
+constexpr std::int32_t kModifyStateInboundBlocked = 2;  // NET_FW_MODIFY_STATE_INBOUND_BLOCKED
+constexpr std::uint32_t kBoxOk = 0x0;                   // MB_OK
+constexpr std::uint32_t kBoxIconError = 0x10;           // MB_ICONERROR
+constexpr std::uint32_t kBoxIconWarning = 0x30;         // MB_ICONWARNING
+constexpr std::uint32_t kBoxIconInformation = 0x40;     // MB_ICONINFORMATION
+constexpr std::uint32_t kBoxSetForeground = 0x10000;    // MB_SETFOREGROUND
+
+#endif  // VANTOREL_PLATFORM_SHELL_PLATFORM_H_

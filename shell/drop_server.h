@@ -1,0 +1,25 @@
+// The companion as Explorer starts it: a COM local server whose drop
+// targets take a selection and leave the work to its message loop.
+#ifndef VANTOREL_SHELL_DROP_SERVER_H_
+#define VANTOREL_SHELL_DROP_SERVER_H_
+
+#include <cstdint>
+#include <string_view>
+
+#include "platform/platform.h"
+#include "platform/shell_platform.h"
+
+// How long the server stays without a drop or a new client.
+constexpr std::uint32_t kServerIdleMs = 30000;
+
+// True when the server has nothing left to do: no selection waits, and
+// either every drop target a client got has been let go, or nothing has
+// happened for kServerIdleMs.
+bool ServerIsDone(const ServerActivity& activity, std::uint64_t idle_ms);
+
+// Makes the classes available, hands each dropped selection in turn to
+// ElevateSelection, and takes the classes back once ServerIsDone. False
+// when COM refused the classes.
+bool ServeDrops(const Platform& platform, const ShellPlatform& shell, std::u16string_view own_path);
+
+#endif  // VANTOREL_SHELL_DROP_SERVER_H_

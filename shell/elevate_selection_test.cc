@@ -1,0 +1,151 @@
+#include "shell/elevate_selection.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "rules/launch_hidden.h"
+#include "shell/worker_command.h"
+#include "tests/support/fake_platform.h"
+#include "tests/support/fake_shell_platform.h"
+
+namespace {
+
+const std::u16string kOwn = u"C:\\Program Files (x86)\\Vantorel\\VantorelShell.exe";
+constexpr std::uint32_t kAccessDenied = 5;
+
+void Elevate(const std::u16string& verb, const std::vector<std::u16string>& paths) {
+  ResetFake();
+  ElevateSelection(FakePlatform(), FakeShellPlatform(), kOwn, ShellDrop{verb, paths});
+}
+
+// Paths of a given length that fill a command line quickly.
+std::vector<std::u16string> LongPaths(std::size_t count, std::size_t length) {
+  std::vector<std::u16string> paths;
+  for (std::size_t i = 0; i < count; ++i) {
+    std::u16string path = u"C:\\Sélection " + std::u16string(1, static_cast<char16_t>(u'a' + i % 26));
+    path.append(length - path.size() - 4, u'ü').append(u".exe");
+    paths.push_back(path);
+  }
+  return paths;
+}
+
+std::vector<std::u16string> PathsOf(const std::vector<FakeShellStart>& starts) {
+  std::vector<std::u16string> paths;
+  for (const FakeShellStart& start : starts) {
+    const std::optional<WorkerCommand> command = ParseWorkerCommand(
+        SplitCommandLine((u"\"" + start.file + u"\" " + start.parameters).c_str(), start.file));
+    EXPECT_TRUE(command.has_value());
+    if (command) paths.insert(paths.end(), command->paths.begin(), command->paths.end());
+  }
+  return paths;
+}
+
+TEST(ElevateSelection, OneElevatedRunForTheSelection) {
+  ResetShell();
+  Elevate(u"block", {u"C:\\a b\\one.exe", u"C:\\Łódź\\two.exe", u"D:\\日本\\three.exe"});
+  ASSERT_EQ(Shell().shell_starts.size(), 1u);
+  const FakeShellStart& start = Shell().shell_starts[0];
+  EXPECT_EQ(start.verb, u"runas");
+  EXPECT_EQ(start.file, kOwn);
+  EXPECT_EQ(start.parameters,
+            u"worker block \"C:\\a b\\one.exe\" \"C:\\Łódź\\two.exe\" \"D:\\日本\\three.exe\"");
+  EXPECT_EQ(start.directory, u"C:\\Windows\\system32");
+  // Owned by the window in front when the run started.
+  ASSERT_EQ(Shell().foreground_windows.size(), 1u);
+  EXPECT_EQ(start.owner, Shell().foreground_windows[0]);
+  EXPECT_TRUE(Shell().boxes.empty());
+  // The non-elevated part never starts a process itself.
+  EXPECT_TRUE(Shell().netsh_starts.empty());
+  EXPECT_TRUE(Fake().starts.empty());
+}
+
+TEST(ElevateSelection, SeveralRunsWhenTheCommandLineWouldBeTooLong) {
+  ResetShell();
+  const std::vector<std::u16string> paths = LongPaths(150, 300);  // about 45,000 units
+  Elevate(u"unblock", paths);
+  ASSERT_EQ(Shell().shell_starts.size(), 2u);
+  EXPECT_EQ(PathsOf(Shell().shell_starts), paths);
+  for (std::size_t i = 0; i < 2; ++i) {
+    const FakeShellStart& start = Shell().shell_starts[i];
+    EXPECT_LE(ShellCommandLineLength(start.file, start.parameters), kMaxCommandLine);
+    EXPECT_EQ(start.owner, Shell().foreground_windows[i]);  // asked again for each run
+  }
+  EXPECT_TRUE(Shell().boxes.empty());
+}
+
+TEST(ElevateSelection, DeclinedPromptEndsQuietly) {
+  ResetShell();
+  Shell().shell_execute_errors = {kErrorCancelled};
+  Elevate(u"block", LongPaths(150, 300));
+  EXPECT_EQ(Shell().shell_starts.size(), 1u);  // no second prompt
+  EXPECT_TRUE(Shell().boxes.empty());
+
+  // Declined in a shorter run after a refusal at full length: quiet too.
+  ResetShell();
+  Shell().shell_execute_errors = {kErrorInsufficientBuffer, 0, kErrorCancelled};
+  Elevate(u"block", LongPaths(40, 200));
+  EXPECT_EQ(Shell().shell_starts.size(), 3u);
+  EXPECT_TRUE(Shell().boxes.empty());
+}
+
+// A shell that refuses long command lines gets the same paths in short runs.
+TEST(ElevateSelection, RefusedLongRunIsSplitIntoShortOnes) {
+  ResetShell();
+  Shell().shell_execute_errors = {kErrorInsufficientBuffer};
+  const std::vector<std::u16string> paths = LongPaths(40, 200);
+  Elevate(u"block", paths);
+  ASSERT_GT(Shell().shell_starts.size(), 2u);
+  const std::vector<FakeShellStart> retried(Shell().shell_starts.begin() + 1,
+                                            Shell().shell_starts.end());
+  EXPECT_EQ(PathsOf({Shell().shell_starts[0]}), paths);
+  EXPECT_EQ(PathsOf(retried), paths);
+  for (const FakeShellStart& start : retried) {
+    EXPECT_LE(ShellCommandLineLength(start.file, start.parameters), kShortShellCommandLine);
+  }
+  EXPECT_TRUE(Shell().boxes.empty());
+}
+
+TEST(ElevateSelection, FailuresAreReportedInOneBox) {
+  const struct {
+    const char* name;
+    std::vector<std::u16string> paths;
+    std::vector<std::uint32_t> errors;
+    std::size_t starts;
+    std::u16string text;
+  } cases[] = {
+      {"short run refused", {u"C:\\a.exe", u"C:\\b.exe"}, {kAccessDenied}, 1,
+       u"Nothing was changed for 2 programs: Vantorel could not start with administrator rights "
+       u"(error 5)."},
+      // 107 paths of 300 units fill the first run; the second carries 43.
+      {"second of two runs refused", LongPaths(150, 300), {0, kErrorFileNotFound}, 2,
+       u"Nothing was changed for 43 programs: Vantorel could not start with administrator rights "
+       u"(error 2)."},
+      {"path too long for any command line",
+       {u"C:\\" + std::u16string(32760, u'x') + u".exe", u"C:\\a.exe"}, {}, 1,
+       u"Nothing was changed for 1 program: the path is too long to pass on."},
+      {"short run refused as too long", {u"C:\\a.exe"}, {kErrorInsufficientBuffer}, 1,
+       u"Nothing was changed for 1 program: Vantorel could not start with administrator rights "
+       u"(error 122)."},
+      {"long run refused otherwise", LongPaths(12, 200), {kAccessDenied}, 1,
+       u"Nothing was changed for 12 programs: Vantorel could not start with administrator rights "
+       u"(error 5)."},
+      {"refused at full length and in short runs", LongPaths(12, 200),
+       {kErrorInsufficientBuffer, kAccessDenied, kAccessDenied}, 3,
+       u"Nothing was changed for 12 programs: Vantorel could not start with administrator rights "
+       u"(error 5)."},
+  };
+  for (const auto& c : cases) {
+    ResetShell();
+    Shell().shell_execute_errors = c.errors;
+    Elevate(u"block", c.paths);
+    EXPECT_EQ(Shell().shell_starts.size(), c.starts) << c.name;
+    ASSERT_EQ(Shell().boxes.size(), 1u) << c.name;
+    EXPECT_EQ(Shell().boxes[0].text, c.text) << c.name;
+    EXPECT_EQ(Shell().boxes[0].caption, u"Vantorel") << c.name;
+    EXPECT_EQ(Shell().boxes[0].type, kBoxOk | kBoxIconError | kBoxSetForeground) << c.name;
+  }
+}
+
+}  // namespace

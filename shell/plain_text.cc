@@ -1,0 +1,17 @@
+#include "shell/plain_text.h"
+
+#include <algorithm>
+
+std::u16string Decimal(std::uint64_t value) {
+  std::u16string digits;
+  do {
+    digits.push_back(static_cast<char16_t>(u'0' + value % 10));
+    value /= 10;
+  } while (value != 0);
+  std::reverse(digits.begin(), digits.end());
+  return digits;
+}
+
+std::u16string Programs(std::size_t count) {
+  return Decimal(count) + (count == 1 ? u" program" : u" programs");
+}

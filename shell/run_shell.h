@@ -1,0 +1,18 @@
+// One whole run of VantorelShell.exe, in whichever of its two roles the
+// command line names.
+#ifndef VANTOREL_SHELL_RUN_SHELL_H_
+#define VANTOREL_SHELL_RUN_SHELL_H_
+
+#include "platform/platform.h"
+#include "platform/shell_platform.h"
+
+// Keeps DLLs loaded by name out of the current and the executable's folder,
+// then: started by COM ("-Embedding" or "/Embedding"), serves the drop
+// targets until done, status 0 (1 when COM refused them); started as
+// "worker <verb> <path>...", runs the worker and ends with its status
+// (WorkerStatus); anything else ends with status 2 and does nothing. A fault
+// is shown in a box captioned "Vantorel" and ends with status 3. Ends
+// through platform.ExitProcess.
+void RunShell(const Platform& platform, const ShellPlatform& shell);
+
+#endif  // VANTOREL_SHELL_RUN_SHELL_H_

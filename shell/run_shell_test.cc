@@ -1,0 +1,148 @@
+#include "shell/run_shell.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "shell/worker.h"
+#include "tests/support/alloc_probe.h"
+#include "tests/support/fake_platform.h"
+#include "tests/support/fake_shell_platform.h"
+
+namespace {
+
+const std::u16string kOwn = u"C:\\Program Files (x86)\\Vantorel\\VantorelShell.exe";
+
+bool Called(const char* name) {
+  return std::find(Shell().calls.begin(), Shell().calls.end(), name) != Shell().calls.end();
+}
+
+void RunShellOn(const std::u16string& command_line, const Platform& platform = FakePlatform()) {
+  ResetFake();
+  Fake().own_path = kOwn;
+  Fake().command_line = command_line;
+  RunShell(platform, FakeShellPlatform());
+}
+
+TEST(RunShell, TheCommandLineNamesTheRole) {
+  const struct {
+    const char* name;
+    std::u16string command_line;
+    bool com_accepts;
+    std::uint32_t status;
+    bool serves;
+    std::size_t netsh_starts;
+  } cases[] = {
+      {"started by COM", u"\"" + kOwn + u"\" -Embedding", true, 0, true, 0},
+      {"started by COM, other spelling", u"VantorelShell.exe /Embedding", true, 0, true, 0},
+      {"COM refuses the classes", u"VantorelShell.exe -Embedding", false, 1, true, 0},
+      {"worker", u"VantorelShell.exe worker block \"C:\\a b.exe\" C:\\c.exe", true,
+       kWorkerAllDone, false, 2},
+      {"no arguments", u"VantorelShell.exe", true, kWorkerUsage, false, 0},
+      {"Vantorel.exe's form", u"VantorelShell.exe block C:\\a.exe", true, kWorkerUsage, false, 0},
+      {"worker without a path", u"VantorelShell.exe worker block", true, kWorkerUsage, false, 0},
+      {"COM's switch and more", u"VantorelShell.exe -Embedding x", true, kWorkerUsage, false, 0},
+      {"COM's switch as a path", u"VantorelShell.exe worker block -Embedding", true,
+       kWorkerSomeFailed, false, 1},
+  };
+  for (const auto& c : cases) {
+    ResetShell();
+    Shell().com_accepts_classes = c.com_accepts;
+    if (c.name == std::string("COM's switch as a path")) Shell().netsh_ends = {{kWaitObject0, 1, true}};
+    RunShellOn(c.command_line);
+    EXPECT_EQ(Fake().exits, std::vector<std::uint32_t>{c.status}) << c.name;
+    EXPECT_EQ(Called("CoRegisterClassObject"), c.serves) << c.name;
+    EXPECT_EQ(Shell().netsh_starts.size(), c.netsh_starts) << c.name;
+    EXPECT_TRUE(Shell().shell_starts.empty()) << c.name;
+    EXPECT_TRUE(Fake().starts.empty()) << c.name;
+    // A box only from a worker; none for a usage error.
+    EXPECT_EQ(Shell().boxes.size(), c.netsh_starts > 0 ? 1u : 0u) << c.name;
+  }
+}
+
+// The server hands its drops to elevated runs of this same executable.
+TEST(RunShell, ServerStartsItselfAsTheWorker) {
+  ResetShell();
+  ServerActivity drop;
+  drop.has_drop = true;
+  drop.drop = ShellDrop{u"unblock", {u"C:\\a.exe"}};
+  drop.objects_created = 1;
+  Shell().activities = {drop};
+  RunShellOn(u"VantorelShell.exe -Embedding");
+  ASSERT_EQ(Shell().shell_starts.size(), 1u);
+  EXPECT_EQ(Shell().shell_starts[0].file, kOwn);
+  EXPECT_EQ(Shell().shell_starts[0].parameters, u"worker unblock \"C:\\a.exe\"");
+  EXPECT_EQ(Fake().exits, std::vector<std::uint32_t>{0});
+}
+
+TEST(RunShell, DllSearchIsNarrowedFirstAndExitIsLast) {
+  for (const char16_t* command_line :
+       {u"v -Embedding", u"v worker block C:\\a.exe", u"v nothing"}) {
+    ResetShell();
+    RunShellOn(command_line);
+    ASSERT_GE(Fake().calls.size(), 3u);
+    EXPECT_EQ(Fake().calls[0], "SetDllDirectoryW");
+    EXPECT_EQ(Fake().calls[1], "SetDefaultDllDirectories");
+    EXPECT_EQ(Fake().dll_directories, std::vector<std::u16string>{u""});
+    EXPECT_EQ(Fake().default_dll_directories, std::vector<std::uint32_t>{kSearchSystem32});
+    EXPECT_EQ(Fake().calls.back(), "ExitProcess");
+  }
+}
+
+TEST(RunShell, FaultsAreReported) {
+  const struct {
+    const char* name;
+    std::uint32_t (*lower)(char16_t*, std::uint32_t);
+    std::u16string text;
+  } cases[] = {
+      {"std::exception",
+       [](char16_t*, std::uint32_t) -> std::uint32_t { throw std::runtime_error("disk on fire"); },
+       u"disk on fire"},
+      {"lower-cased in part", [](char16_t*, std::uint32_t) -> std::uint32_t { return 1; },
+       u"Vantorel could not lower-case its arguments. No firewall rule was changed."},
+      {"anything else", [](char16_t*, std::uint32_t) -> std::uint32_t { throw 7; },
+       u"Vantorel stopped on an unexpected fault."},
+  };
+  for (const auto& c : cases) {
+    ResetShell();
+    Platform platform = FakePlatform();
+    platform.CharLowerBuffW = c.lower;
+    RunShellOn(u"v worker block C:\\a.exe", platform);
+    EXPECT_EQ(Fake().exits, std::vector<std::uint32_t>{kWorkerFault}) << c.name;
+    EXPECT_TRUE(Shell().netsh_starts.empty()) << c.name;
+    ASSERT_EQ(Shell().boxes.size(), 1u) << c.name;
+    EXPECT_EQ(Shell().boxes[0].text, c.text) << c.name;
+    EXPECT_EQ(Shell().boxes[0].caption, u"Vantorel") << c.name;
+    EXPECT_EQ(Shell().boxes[0].type, kBoxOk | kBoxIconError | kBoxSetForeground) << c.name;
+  }
+}
+
+// Failing each allocation of a worker run in turn: each ends with status 3
+// and one box about memory, and leaves nothing allocated.
+TEST(RunShell, EveryAllocationFailureInTheWorkerIsReported) {
+  long failures = 0;
+  for (long fail_at = 0;; ++fail_at) {
+    ResetShell();
+    ResetFake();
+    Fake().own_path = kOwn;
+    Fake().command_line = u"v worker block C:\\Apps\\ÉTÉ.exe \"C:\\Users\\Łukasz\\x.exe\"";
+    ArmAllocProbe(fail_at);
+    RunShell(FakePlatform(), FakeShellPlatform());
+    DisarmAllocProbe();
+    EXPECT_EQ(Fake().live_allocations_at_exit, 0) << "allocation " << fail_at;
+    if (AllocationsSeen() <= fail_at) {  // the run got through
+      EXPECT_EQ(Fake().exits, std::vector<std::uint32_t>{kWorkerAllDone});
+      EXPECT_EQ(Shell().netsh_starts.size(), 2u);
+      break;
+    }
+    ++failures;
+    EXPECT_EQ(Fake().exits, std::vector<std::uint32_t>{kWorkerFault}) << "allocation " << fail_at;
+    ASSERT_EQ(Shell().boxes.size(), 1u) << "allocation " << fail_at;
+    EXPECT_EQ(Shell().boxes[0].text, u"Vantorel ran out of memory.") << "allocation " << fail_at;
+  }
+  EXPECT_GT(failures, 0);
+}
+
+}  // namespace

@@ -1,0 +1,45 @@
+#include "shell/worker.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "driver/firewall_request.h"
+#include "rules/launch_hidden.h"
+#include "shell/local_rules_policy.h"
+#include "shell/netsh_waited.h"
+#include "shell/worker_summary.h"
+
+WorkerStatus RunWorker(const Platform& platform, const ShellPlatform& shell,
+                       const WorkerCommand& command) {
+  const RuleVerb verb = command.verb == u"block" ? RuleVerb::kBlock : RuleVerb::kUnblock;
+  const std::u16string system_directory = SystemDirectory(platform);
+  std::vector<PathOutcome> outcomes;
+  outcomes.reserve(command.paths.size());
+  std::size_t done = 0;
+  for (const std::u16string& path : command.paths) {
+    PathOutcome outcome;
+    const std::optional<std::u16string> arguments =
+        NetshArgumentsForRequest(platform, command.verb, path);
+    if (arguments) {
+      outcome = RunNetshWaited(shell, system_directory, *arguments);
+    } else {
+      outcome.end = PathEnd::kNotAProgram;
+    }
+    outcome.path = path;
+    if (outcome.end == PathEnd::kDone) ++done;
+    outcomes.push_back(std::move(outcome));
+  }
+
+  // Only added rules can be ignored; deleting one changes nothing there.
+  LocalRulesPolicy policy;
+  if (verb == RuleVerb::kBlock && done > 0) policy = ReadLocalRulesPolicy(shell);
+  const bool warned = policy.answer != LocalRulesPolicy::kApplied;
+  const bool all_done = done == outcomes.size();
+
+  const std::u16string text = WorkerSummary(verb, outcomes, policy);
+  const std::uint32_t icon = all_done && !warned ? kBoxIconInformation : kBoxIconWarning;
+  shell.MessageBoxW(text.c_str(), u"Vantorel", kBoxOk | icon | kBoxSetForeground);
+  if (!all_done) return kWorkerSomeFailed;
+  return warned ? kWorkerPolicyIgnores : kWorkerAllDone;
+}

@@ -1,0 +1,162 @@
+#include "shell/worker.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/support/fake_platform.h"
+#include "tests/support/fake_shell_platform.h"
+
+namespace {
+
+const std::u16string kNetsh = u"\"C:\\Windows\\system32\\netsh.exe\" ";
+
+// What Vantorel.exe starts netsh with for verb and path, on the same machine.
+std::u16string VantorelStarts(const std::u16string& verb, const std::u16string& path,
+                              FakeCodePage code_page) {
+  const FakeWindows& run = RunOn(u"Vantorel.exe " + verb + u" \"" + path + u"\"", code_page);
+  EXPECT_EQ(run.starts.size(), 1u) << "Vantorel.exe started nothing";
+  return run.starts.empty() ? std::u16string() : run.starts[0].command_line;
+}
+
+WorkerStatus RunWorkerOn(const std::u16string& verb, const std::vector<std::u16string>& paths,
+                         FakeCodePage code_page = FakeCodePage::k1252) {
+  ResetFake();
+  Fake().code_page = code_page;
+  return RunWorker(FakePlatform(), FakeShellPlatform(), WorkerCommand{verb, paths});
+}
+
+// The same core code as Vantorel.exe: the same rule name and netsh text for
+// every path, whichever code page holds it.
+TEST(RunWorker, EachPathGetsWhatVantorelGives) {
+  const struct {
+    std::u16string verb;
+    std::vector<std::u16string> paths;
+    FakeCodePage code_page;
+  } cases[] = {
+      {u"block",
+       {u"C:\\Apps\\Tool.EXE", u"C:\\Program Files\\App\\app.exe", u"C:\\CAFÉ\\ÉTÉ.EXE",
+        u"C:\\Users\\Łukasz\\AppData\\Local\\app.exe", u"D:/x/a\u3000b.exe"},
+       FakeCodePage::k1252},
+      {u"unblock", {u"C:\\x\\ＡＰＰ.exe", u"C:\\x\\a¥b.exe", u"C:\\x\\Ⅰ.exe", u"C:\\日本\\表.exe"},
+       FakeCodePage::k932},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::u16string> expected;
+    for (const std::u16string& path : c.paths) {
+      expected.push_back(VantorelStarts(c.verb, path, c.code_page));
+    }
+    ResetShell();
+    EXPECT_EQ(RunWorkerOn(c.verb, c.paths, c.code_page), kWorkerAllDone);
+    std::vector<std::u16string> started;
+    for (const FakeStart& start : Shell().netsh_starts) started.push_back(start.command_line);
+    EXPECT_EQ(started, expected);
+    EXPECT_TRUE(Fake().starts.empty()) << "the unwaited start was used";
+  }
+}
+
+// One netsh at a time: each is waited for and its handle closed before the
+// next one starts.
+TEST(RunWorker, NetshRunsOneAfterTheOther) {
+  ResetShell();
+  RunWorkerOn(u"block", {u"C:\\a.exe", u"C:\\b.exe", u"C:\\c.exe"});
+  std::vector<std::string> netsh_calls;
+  for (const std::string& call : Shell().calls) {
+    if (call == "CreateProcessW" || call == "WaitForSingleObject" || call == "GetExitCodeProcess" ||
+        call == "CloseHandle") {
+      netsh_calls.push_back(call);
+    }
+  }
+  const std::vector<std::string> one = {"CreateProcessW", "WaitForSingleObject",
+                                        "GetExitCodeProcess", "CloseHandle"};
+  std::vector<std::string> three;
+  for (int i = 0; i < 3; ++i) three.insert(three.end(), one.begin(), one.end());
+  EXPECT_EQ(netsh_calls, three);
+  EXPECT_EQ(Shell().closed_handles,
+            (std::vector<void*>{FakeProcessHandle(0), FakeProcessHandle(1), FakeProcessHandle(2)}));
+}
+
+TEST(RunWorker, StatusBoxAndPolicy) {
+  const std::u16string kBlocked2 = u"Network access was blocked for 2 programs.";
+  const struct {
+    const char* name;
+    std::u16string verb;
+    std::vector<std::u16string> paths;
+    std::vector<FakeNetshEnd> ends;
+    std::int32_t modify_state;
+    WorkerStatus status;
+    std::uint32_t icon;
+    std::u16string text;
+    bool policy_asked;
+  } cases[] = {
+      {"all blocked", u"block", {u"C:\\a.exe", u"C:\\b.exe"}, {}, kModifyStateOk, kWorkerAllDone,
+       kBoxIconInformation, kBlocked2, true},
+      {"all restored, policy not asked", u"unblock", {u"C:\\a.exe"}, {}, kModifyStateGpOverride,
+       kWorkerAllDone, kBoxIconInformation, u"Network access was restored for 1 program.", false},
+      {"blocked but ignored", u"block", {u"C:\\a.exe", u"C:\\b.exe"}, {}, kModifyStateGpOverride,
+       kWorkerPolicyIgnores, kBoxIconWarning,
+       kBlocked2 + u"\n\nWindows ignores these rules: group policy turns off local firewall rules "
+                   u"in the active public profile.",
+       true},
+      {"netsh fails and times out", u"block", {u"C:\\a.exe", u"C:\\Dir\\B.exe", u"C:\\c.exe"},
+       {{kWaitObject0, 0, true}, {kWaitObject0, 1, true}, {kWaitTimeout, 0, true}},
+       kModifyStateOk, kWorkerSomeFailed, kBoxIconWarning,
+       u"Network access was blocked for 1 program.\n\nCould not block 2 programs:\n"
+       u"B.exe: netsh ended with exit code 1.\nc.exe: netsh did not finish within 60 seconds.",
+       true},
+      {"nothing blocked, policy not asked", u"block", {u"C:\\a.exe"}, {{kWaitObject0, 2, true}},
+       kModifyStateGpOverride, kWorkerSomeFailed, kBoxIconWarning,
+       u"Could not block 1 program:\na.exe: netsh ended with exit code 2.", false},
+      {"paths that name no program start nothing", u"unblock",
+       {u"", u" \t", u"C:\\Folder\\", u"C:\\ok.exe"}, {}, kModifyStateOk, kWorkerSomeFailed,
+       kBoxIconWarning,
+       u"Network access was restored for 1 program.\n\nCould not restore 3 programs:\n"
+       u": this is not a program file.\n \t: this is not a program file.\n"
+       u"C:\\Folder\\: this is not a program file.",
+       false},
+  };
+  for (const auto& c : cases) {
+    ResetShell();
+    Shell().netsh_ends = c.ends;
+    Shell().modify_state = c.modify_state;
+    EXPECT_EQ(RunWorkerOn(c.verb, c.paths), c.status) << c.name;
+    ASSERT_EQ(Shell().boxes.size(), 1u) << c.name;
+    EXPECT_EQ(Shell().boxes[0].text, c.text) << c.name;
+    EXPECT_EQ(Shell().boxes[0].caption, u"Vantorel") << c.name;
+    EXPECT_EQ(Shell().boxes[0].type, kBoxOk | c.icon | kBoxSetForeground) << c.name;
+    EXPECT_EQ(Shell().calls.back(), "MessageBoxW") << c.name;
+    const bool asked = std::find(Shell().calls.begin(), Shell().calls.end(),
+                                 "get_LocalPolicyModifyState") != Shell().calls.end();
+    EXPECT_EQ(asked, c.policy_asked) << c.name;
+    EXPECT_TRUE(Shell().shell_starts.empty()) << c.name;
+    EXPECT_TRUE(Fake().starts.empty()) << c.name;
+  }
+}
+
+// Where the firewall cannot answer (as under Wine), the policy values decide.
+TEST(RunWorker, PolicyValueZeroWarnsThatRulesMayBeIgnored) {
+  ResetShell();
+  Shell().profile_types_result = static_cast<std::int32_t>(0x80004001);
+  Shell().modify_state_result = static_cast<std::int32_t>(0x80004001);
+  Shell().policy_values[u"SOFTWARE\\Policies\\Microsoft\\WindowsFirewall\\PublicProfile|"
+                        u"AllowLocalPolicyMerge"] = 0;
+  EXPECT_EQ(RunWorkerOn(u"block", {u"C:\\a.exe"}), kWorkerPolicyIgnores);
+  ASSERT_EQ(Shell().boxes.size(), 1u);
+  EXPECT_EQ(Shell().boxes[0].text,
+            u"Network access was blocked for 1 program.\n\nWindows may ignore these rules: group "
+            u"policy turns off local firewall rules in the public profile.");
+}
+
+TEST(RunWorker, NoSystemDirectoryStartsNothing) {
+  ResetShell();
+  ResetFake();
+  Fake().system_directory.clear();
+  EXPECT_EQ(RunWorker(FakePlatform(), FakeShellPlatform(), WorkerCommand{u"block", {u"C:\\a.exe"}}),
+            kWorkerSomeFailed);
+  EXPECT_TRUE(Shell().netsh_starts.empty());
+  ASSERT_EQ(Shell().boxes.size(), 1u);
+  EXPECT_EQ(Shell().boxes[0].text, u"Could not block 1 program:\na.exe: netsh could not be started.");
+}
+
+}  // namespace

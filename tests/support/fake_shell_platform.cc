@@ -1,0 +1,171 @@
+#include "tests/support/fake_shell_platform.h"
+
+#include <stdexcept>
+
+#include "tests/support/alloc_probe.h"
+
+namespace {
+
+FakeShell state;
+ServerActivity last_activity;
+
+// A server loop that never ends would hang the test run instead of failing.
+constexpr std::size_t kMostMessageWaits = 10000;
+
+std::u16string Text(const char16_t* text) { return text == nullptr ? u"(null)" : text; }
+
+bool RegisterClasses() {
+  AllocProbePause pause;
+  state.calls.emplace_back("CoRegisterClassObject");
+  return state.com_accepts_classes;
+}
+
+void RevokeClasses() {
+  AllocProbePause pause;
+  state.calls.emplace_back("CoRevokeClassObject");
+}
+
+ServerActivity WaitForMessages(std::uint32_t timeout_ms) {
+  AllocProbePause pause;
+  state.calls.emplace_back("GetMessageW");
+  state.message_timeouts.push_back(timeout_ms);
+  if (state.message_timeouts.size() > kMostMessageWaits) {
+    throw std::logic_error("the server loop does not end");
+  }
+  if (state.activities.empty() || state.step_ms > timeout_ms) {
+    state.now_ms += timeout_ms;
+    ServerActivity quiet = last_activity;
+    quiet.has_drop = false;
+    quiet.drop = ShellDrop{};
+    return quiet;
+  }
+  state.now_ms += state.step_ms;
+  last_activity = state.activities.front();
+  state.activities.pop_front();
+  return last_activity;
+}
+
+std::uint64_t TickCount() {
+  AllocProbePause pause;
+  state.calls.emplace_back("GetTickCount64");
+  return state.now_ms;
+}
+
+void* ForegroundWindow() {
+  AllocProbePause pause;
+  state.calls.emplace_back("GetForegroundWindow");
+  // A different window each time, so a test can tell which one a start got.
+  void* window = reinterpret_cast<void*>(0x10000 + 0x10 * state.foreground_windows.size());
+  state.foreground_windows.push_back(window);
+  return window;
+}
+
+std::uint32_t ShellExecute(const char16_t* verb, const char16_t* file, const char16_t* parameters,
+                           const char16_t* directory, void* owner) {
+  AllocProbePause pause;
+  state.calls.emplace_back("ShellExecuteExW");
+  const std::size_t n = state.shell_starts.size();
+  state.shell_starts.push_back(
+      FakeShellStart{Text(verb), Text(file), Text(parameters), Text(directory), owner});
+  return n < state.shell_execute_errors.size() ? state.shell_execute_errors[n] : 0;
+}
+
+bool Create(const char16_t* application, char16_t* command_line, std::uint32_t creation_flags,
+            std::uint32_t startup_flags, std::uint16_t show, const char16_t* directory,
+            void** process) {
+  AllocProbePause pause;
+  state.calls.emplace_back("CreateProcessW");
+  const std::size_t n = state.netsh_starts.size();
+  state.netsh_starts.push_back(FakeStart{Text(application), Text(command_line), creation_flags,
+                                         startup_flags, show, Text(directory)});
+  if (!state.create_succeeds) return false;
+  *process = FakeProcessHandle(n);
+  return true;
+}
+
+// The index of a process handle the fake gave, or the number of starts.
+std::size_t ProcessIndex(void* handle) {
+  for (std::size_t n = 0; n < state.netsh_starts.size(); ++n) {
+    if (FakeProcessHandle(n) == handle) return n;
+  }
+  return state.netsh_starts.size();
+}
+
+FakeNetshEnd EndOf(void* process) {
+  const std::size_t n = ProcessIndex(process);
+  return n < state.netsh_ends.size() ? state.netsh_ends[n] : FakeNetshEnd{};
+}
+
+std::uint32_t Wait(void* handle, std::uint32_t milliseconds) {
+  AllocProbePause pause;
+  state.calls.emplace_back("WaitForSingleObject");
+  state.wait_times.push_back(milliseconds);
+  if (ProcessIndex(handle) == state.netsh_starts.size()) return 0xFFFFFFFF;  // WAIT_FAILED
+  return EndOf(handle).wait;
+}
+
+bool ExitCode(void* process, std::uint32_t* exit_code) {
+  AllocProbePause pause;
+  state.calls.emplace_back("GetExitCodeProcess");
+  const FakeNetshEnd end = EndOf(process);
+  if (!end.exit_code_readable || ProcessIndex(process) == state.netsh_starts.size()) return false;
+  *exit_code = end.wait == kWaitObject0 ? end.exit_code : 259;  // STILL_ACTIVE
+  return true;
+}
+
+void Close(void* handle) {
+  AllocProbePause pause;
+  state.calls.emplace_back("CloseHandle");
+  state.closed_handles.push_back(handle);
+}
+
+std::int32_t ProfileTypes(std::int32_t* profile_types) {
+  AllocProbePause pause;
+  state.calls.emplace_back("get_CurrentProfileTypes");
+  if (state.profile_types_result >= 0) *profile_types = state.profile_types;
+  return state.profile_types_result;
+}
+
+std::int32_t ModifyState(std::int32_t* modify_state) {
+  AllocProbePause pause;
+  state.calls.emplace_back("get_LocalPolicyModifyState");
+  if (state.modify_state_result >= 0) *modify_state = state.modify_state;
+  return state.modify_state_result;
+}
+
+std::int32_t RegistryValue(const char16_t* subkey, const char16_t* value, std::uint32_t* data) {
+  AllocProbePause pause;
+  state.calls.emplace_back("RegGetValueW");
+  const std::u16string name = Text(subkey) + u"|" + Text(value);
+  state.registry_reads.push_back(name);
+  if (state.registry_error != 0) return state.registry_error;
+  const auto found = state.policy_values.find(name);
+  if (found == state.policy_values.end()) return static_cast<std::int32_t>(kErrorFileNotFound);
+  *data = found->second;
+  return 0;
+}
+
+void Box(const char16_t* text, const char16_t* caption, std::uint32_t type) {
+  AllocProbePause pause;
+  state.calls.emplace_back("MessageBoxW");
+  state.boxes.push_back(FakeShellBox{Text(text), Text(caption), type});
+}
+
+}  // namespace
+
+FakeShell& Shell() { return state; }
+
+void ResetShell() {
+  state = FakeShell{};
+  last_activity = ServerActivity{};
+}
+
+void* FakeProcessHandle(std::size_t n) { return reinterpret_cast<void*>(0x400 + 4 * n); }
+
+const ShellPlatform& FakeShellPlatform() {
+  static const ShellPlatform platform{
+      RegisterClasses, RevokeClasses, WaitForMessages, TickCount,   ForegroundWindow,
+      ShellExecute,    Create,        Wait,            ExitCode,    Close,
+      ProfileTypes,    ModifyState,   RegistryValue,   Box};
+  return platform;
+}

@@ -1,0 +1,80 @@
+// A recording stand-in for the companion's Windows operations
+// (platform/shell_platform.h), used together with fake_platform.h.
+//
+// FakeShellPlatform() is a table whose entries act on the one FakeShell
+// state returned by Shell(); ResetShell() puts it back to a healthy machine:
+// every start succeeds, every netsh ends at once with exit code 0, the
+// firewall answers that the public profile is in use and local rules take
+// effect, and no policy value is set.
+#ifndef VANTOREL_TESTS_SUPPORT_FAKE_SHELL_PLATFORM_H_
+#define VANTOREL_TESTS_SUPPORT_FAKE_SHELL_PLATFORM_H_
+
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/shell_platform.h"
+#include "tests/support/fake_platform.h"
+
+struct FakeShellStart {
+  std::u16string verb;
+  std::u16string file;
+  std::u16string parameters;
+  std::u16string directory;  // "(null)" when none was passed
+  void* owner;
+};
+
+struct FakeShellBox {
+  std::u16string text;
+  std::u16string caption;
+  std::uint32_t type;
+};
+
+// How one started netsh ends.
+struct FakeNetshEnd {
+  std::uint32_t wait = kWaitObject0;  // what WaitForSingleObject answers
+  std::uint32_t exit_code = 0;
+  bool exit_code_readable = true;
+};
+
+struct FakeShell {
+  // What the machine answers.
+  std::vector<std::uint32_t> shell_execute_errors;  // each ShellExecuteExW in turn; 0 after
+  bool create_succeeds = true;
+  std::vector<FakeNetshEnd> netsh_ends;  // each started netsh in turn; exit code 0 after
+  std::int32_t profile_types_result = 0;  // an HRESULT
+  std::int32_t profile_types = kProfilePublic;
+  std::int32_t modify_state_result = 0;
+  std::int32_t modify_state = kModifyStateOk;
+  std::map<std::u16string, std::uint32_t> policy_values;  // "<subkey>|<value>"; missing: not found
+  std::int32_t registry_error = 0;  // when not 0, every registry read fails with it
+  bool com_accepts_classes = true;
+  // What GetMessageW answers, in turn, each after step_ms; when the time-out
+  // is shorter, or after the last, the time-out passes and the object counts
+  // stay as they were.
+  std::deque<ServerActivity> activities;
+  std::uint64_t step_ms = 5;
+  std::uint64_t now_ms = 1000000;
+
+  // What the companion did, in order.
+  std::vector<std::string> calls;  // names of the operations called
+  std::vector<FakeShellStart> shell_starts;
+  std::vector<void*> foreground_windows;  // what each GetForegroundWindow answered
+  std::vector<FakeStart> netsh_starts;    // each CreateProcessW
+  std::vector<std::uint32_t> wait_times;  // each WaitForSingleObject's milliseconds
+  std::vector<void*> closed_handles;
+  std::vector<std::u16string> registry_reads;  // "<subkey>|<value>"
+  std::vector<std::uint32_t> message_timeouts;  // each GetMessageW's
+  std::vector<FakeShellBox> boxes;
+};
+
+FakeShell& Shell();
+void ResetShell();
+const ShellPlatform& FakeShellPlatform();
+
+// The handle the fake gives the n-th started process (from 0).
+void* FakeProcessHandle(std::size_t n);
+
+#endif  // VANTOREL_TESTS_SUPPORT_FAKE_SHELL_PLATFORM_H_
