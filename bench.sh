@@ -3,7 +3,7 @@
 #   - MD5 throughput, ours against OpenSSL (Google Benchmark, in-process);
 #   - instructions of one whole RunCommand (callgrind) and of its MD5 alone;
 #   - wall time of out/x64/Vantorel.exe under wine64 against a program that
-#     only calls ShellExecuteA, with a netsh.exe that exits at once;
+#     only calls CreateProcessW, with a netsh.exe that exits at once;
 #   - the size of out/Vantorel.exe and what it is made of.
 #   ./bench.sh            the table
 #   ./bench.sh --summary  only "name value" lines
@@ -56,7 +56,7 @@ echo "md5_40_instructions $md5" >>"$results"
 # Wall time under wine64, in a prefix of its own whose netsh.exe exits at once.
 note "wall time under wine64"
 mingw=x86_64-w64-mingw32-g++-win32
-for program in netsh_standin shell_baseline; do
+for program in netsh_standin start_baseline; do
   $mingw -std=c++17 -O2 -mwindows -static -s "bench/$program.cc" -o "$bench/$program.exe" -lshell32
 done
 export WINEPREFIX=$bench/wineprefix WINEDEBUG=-all WINEDLLOVERRIDES=netsh.exe=n
@@ -67,7 +67,7 @@ cp "$bench/netsh_standin.exe" "$WINEPREFIX/drive_c/windows/system32/netsh.exe"
 /usr/lib/wine/wineserver -p  # one server for every run, stopped on exit
 trap '/usr/lib/wine/wineserver -k >/dev/null 2>&1 || true' EXIT
 vantorel=("$out/x64/Vantorel.exe" block 'C:\Program Files\Example\bin\example.exe')
-baseline=("$bench/shell_baseline.exe")
+baseline=("$bench/start_baseline.exe")
 microseconds() {  # command...: runs it under wine, prints its wall time
   local start end
   start=$(date +%s%N)

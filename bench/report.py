@@ -77,7 +77,7 @@ def main():
     baseline = statistics.median(b for _, b in pairs)
     print(f"Wall time under wine64 ({len(pairs)} pairs, A B A B; netsh stand-in exits at once)")
     print(f"  Vantorel.exe block <path>        {vantorel:>8.1f} ms (median)")
-    print(f"  ShellExecuteA-only baseline      {baseline:>8.1f} ms (median)")
+    print(f"  CreateProcessW-only baseline     {baseline:>8.1f} ms (median)")
     print(f"  median of the pair ratios        {wine_ratio:>8.3f}\n")
 
     print(f"Size of out/Vantorel.exe: {values['exe_bytes']} bytes; what a map of the same "

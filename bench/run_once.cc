@@ -4,61 +4,93 @@
 // that lazy symbol binding and the allocator's set-up are not counted.
 //   run_once run   RunCommand for "block <40-byte path>"
 //   run_once md5   Md5OfBytes of that path, the floor of a run
+#include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <cstdio>
 #include <cstring>
 #include <string_view>
 
 #include "digest/md5.h"
-#include "driver/platform.h"
+#include "platform/platform.h"
 #include "driver/run_command.h"
 
 namespace {
 
-constexpr char kCommandLine[] =
-    "\"C:\\Tools\\Vantorel.exe\" block \"C:\\Program Files\\Example\\bin\\example.exe\"";
+constexpr char16_t kCommandLine[] =
+    u"\"C:\\Tools\\Vantorel.exe\" block \"C:\\Program Files\\Example\\bin\\example.exe\"";
 constexpr std::string_view kPath = "c:\\program files\\example\\bin\\example.exe";
-constexpr char kOwnPath[] = "C:\\Tools\\Vantorel.exe";
-constexpr char kSystemDirectory[] = "C:\\Windows\\system32";
+constexpr char16_t kOwnPath[] = u"C:\\Tools\\Vantorel.exe";
+constexpr char16_t kSystemDirectory[] = u"C:\\Windows\\system32";
 
-std::intptr_t started = 0;
+int started = 0;
 std::uint32_t exit_status = 99;
 
-const char* CommandLine() { return kCommandLine; }
+const char16_t* CommandLine() { return kCommandLine; }
 
-std::uint32_t CopyOut(const char* text, std::size_t length, char* buffer, std::uint32_t size) {
+std::uint32_t CopyOut(const char16_t* text, std::size_t length, char16_t* buffer,
+                      std::uint32_t size) {
   if (length >= size) return static_cast<std::uint32_t>(length + 1);
-  std::memcpy(buffer, text, length + 1);
+  std::copy_n(text, length + 1, buffer);
   return static_cast<std::uint32_t>(length);
 }
 
-std::uint32_t ModuleFileName(char* buffer, std::uint32_t size) {
-  return CopyOut(kOwnPath, sizeof kOwnPath - 1, buffer, size);
+std::uint32_t ModuleFileName(char16_t* buffer, std::uint32_t size) {
+  return CopyOut(kOwnPath, std::size(kOwnPath) - 1, buffer, size);
 }
 
-void LowerAscii(char* buffer, std::uint32_t length) {
+std::uint32_t LowerAscii(char16_t* buffer, std::uint32_t length) {
   for (std::uint32_t i = 0; i < length; ++i) {
-    if (buffer[i] >= 'A' && buffer[i] <= 'Z') buffer[i] = static_cast<char>(buffer[i] + 32);
+    if (buffer[i] >= u'A' && buffer[i] <= u'Z') buffer[i] = static_cast<char16_t>(buffer[i] + 32);
   }
+  return length;
 }
 
-std::uint32_t SystemDirectory(char* buffer, std::uint32_t size) {
-  return CopyOut(kSystemDirectory, sizeof kSystemDirectory - 1, buffer, size);
+// An ASCII-only ANSI code page: what a run of an ASCII path costs.
+int ToAnsi(std::uint32_t, std::uint32_t, const char16_t* text, int length, char* bytes, int size,
+           bool* used_default) {
+  if (used_default != nullptr) *used_default = false;
+  if (size == 0) return length;
+  for (int i = 0; i < length; ++i) {
+    if (text[i] >= 0x80 && used_default != nullptr) *used_default = true;
+    bytes[i] = static_cast<char>(text[i] < 0x80 ? text[i] : u'?');
+  }
+  return length;
 }
 
-void DllDirectory(const char*) {}
+int FromAnsi(std::uint32_t, std::uint32_t, const char* bytes, int length, char16_t* text,
+             int size) {
+  if (size == 0) return length;
+  for (int i = 0; i < length; ++i) text[i] = static_cast<unsigned char>(bytes[i]);
+  return length;
+}
 
-std::intptr_t Shell(const char*, const char*, const char*, const char*, int) {
+std::uint32_t SystemDirectory(char16_t* buffer, std::uint32_t size) {
+  return CopyOut(kSystemDirectory, std::size(kSystemDirectory) - 1, buffer, size);
+}
+
+void DllDirectory(const char16_t*) {}
+
+bool DefaultDllDirectories(std::uint32_t) { return true; }
+
+bool Create(const char16_t*, char16_t*, std::uint32_t, std::uint32_t, std::uint16_t,
+            const char16_t*) {
   ++started;
-  return 42;
+  return true;
+}
+
+bool WindowStation(std::uint32_t* flags) {
+  *flags = kWindowStationVisible;
+  return true;
 }
 
 void Box(const char*, const char*) {}
 
 void Exit(std::uint32_t status) { exit_status = status; }
 
-const Platform kPlatform{CommandLine,  ModuleFileName, LowerAscii, SystemDirectory,
-                         DllDirectory, Shell,          Box,        Exit};
+const Platform kPlatform{CommandLine,  ModuleFileName, LowerAscii,   ToAnsi,
+                         FromAnsi,     SystemDirectory, DllDirectory, DefaultDllDirectories,
+                         Create,       WindowStation,  Box,          Exit};
 
 }  // namespace
 

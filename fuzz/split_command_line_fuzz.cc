@@ -1,7 +1,8 @@
-// Fuzzes SplitCommandLine with raw command-line bytes.
+// Fuzzes SplitCommandLine with UTF-16 command lines (the input's bytes as
+// UTF-16LE units).
 //
 // Checks: entry 0 is the own path; no argument holds a double quote; on lines
-// without quotes the split equals a plain split at bytes 1..32; quoting every
+// without quotes the split equals a plain split at units 1..32; quoting every
 // argument and joining them again splits back into the same list.
 #include <cstddef>
 #include <cstdint>
@@ -15,7 +16,7 @@
 
 namespace {
 
-constexpr std::string_view kOwnPath = "C:\\Tools\\Vantorel.exe";
+constexpr std::u16string_view kOwnPath = u"C:\\Tools\\Vantorel.exe";
 
 void Require(bool condition, const char* what) {
   if (!condition) {
@@ -24,13 +25,10 @@ void Require(bool condition, const char* what) {
   }
 }
 
-bool IsBlank(char byte) {
-  const auto value = static_cast<unsigned char>(byte);
-  return value >= 1 && value <= 32;
-}
+bool IsBlank(char16_t unit) { return unit >= 1 && unit <= 32; }
 
 // The tokens of a line without quotes: runs of non-blank bytes.
-ArgumentList PlainSplit(std::string_view line) {
+ArgumentList PlainSplit(std::u16string_view line) {
   ArgumentList tokens;
   std::size_t i = 0;
   while (i < line.size()) {
@@ -45,9 +43,13 @@ ArgumentList PlainSplit(std::string_view line) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  // The command line ends at its first NUL byte, as GetCommandLineA's does.
-  const std::string line(reinterpret_cast<const char*>(data),
-                         strnlen(reinterpret_cast<const char*>(data), size));
+  // The command line ends at its first NUL unit, as GetCommandLineW's does.
+  std::u16string line;
+  for (std::size_t i = 0; i + 1 < size; i += 2) {
+    const auto unit = static_cast<char16_t>(data[i] | (data[i + 1] << 8));
+    if (unit == u'\0') break;
+    line.push_back(unit);
+  }
   const ArgumentList arguments = SplitCommandLine(line.c_str(), kOwnPath);
 
   Require(!arguments.empty() && arguments[0] == kOwnPath, "entry 0 is not the own path");
@@ -55,20 +57,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
           "ArgumentCount is not the entries after 0");
   Require(ArgumentAt(arguments, arguments.size()).empty(), "an entry past the end is not empty");
   for (std::size_t i = 1; i < arguments.size(); ++i) {
-    Require(arguments[i].find('"') == std::string::npos, "an argument holds a double quote");
-    Require(arguments[i].find('\0') == std::string::npos, "an argument holds a NUL byte");
+    Require(arguments[i].find(u'"') == std::u16string::npos, "an argument holds a double quote");
+    Require(arguments[i].find(u'\0') == std::u16string::npos, "an argument holds a NUL unit");
   }
 
-  if (line.find('"') == std::string::npos) {
+  if (line.find(u'"') == std::u16string::npos) {
     ArgumentList expected = PlainSplit(line);
     if (expected.empty()) expected.emplace_back();  // the program name was missing
-    expected.front() = std::string(kOwnPath);
+    expected.front() = std::u16string(kOwnPath);
     Require(arguments == expected, "a line without quotes is not split at blanks");
   }
 
-  std::string joined = "program";
+  std::u16string joined = u"program";
   for (std::size_t i = 1; i < arguments.size(); ++i) {
-    joined.append(" \"").append(arguments[i]).append("\"");
+    joined.append(u" \"").append(arguments[i]).append(u"\"");
   }
   Require(SplitCommandLine(joined.c_str(), kOwnPath) == arguments,
           "quoted arguments do not split back");

@@ -325,12 +325,16 @@ class InstalledPackageTest(WineTestCase):
                 })
 
     def test_verb_commands_start_netsh(self):
-        # Explorer puts the clicked file's path in place of %1; the x86-64
-        # build stands in for the installed file, which wine64 cannot run.
-        target = 'C:\\Program Files\\Acme Tools\\Sync Agent.exe'
-        lower = target.lower()
-        rule = 'Vantorel-%s-%s' % (lower.rsplit('\\', 1)[1],
-                                   hashlib.md5(lower.encode('cp1252')).hexdigest())
+        # Explorer puts the clicked file's path in place of %1 and starts the
+        # command with CreateProcessW; the x86-64 build stands in for the
+        # installed file, which wine64 cannot run. One path code page 1252
+        # holds, one it does not (named from its UTF-8).
+        cases = [
+            ('C:\\Program Files\\Acme Tools\\Sync Agent.exe',
+             lambda lower: lower.encode('cp1252')),
+            ('C:\\Users\\Łukasz\\AppData\\Local\\Sync Agent.exe',
+             lambda lower: lower.encode('utf-8')),
+        ]
         expected = {
             'block': 'advfirewall firewall add rule name="%s" dir=out action=block program="%s"',
             'unblock': 'advfirewall firewall delete rule name="%s" program="%s"',
@@ -339,16 +343,20 @@ class InstalledPackageTest(WineTestCase):
         installed = self.prefix.unix_path(INSTALLED_EXE)
         shutil.copyfile(X64_EXE, installed)
         try:
-            for key, _, verb in VERBS:
-                with self.subTest(key=key):
-                    command = tree['HKEY_CLASSES_ROOT\\exefile\\shell\\%s\\command' % key]
-                    command_line = command['(Default)'][1].replace('%1', target)
-                    self.assertEqual(self.prefix.run(command_line, 'C:\\'), 0)
-                    records = self.prefix.take_records()
-                    self.assertEqual(len(records), 1)
-                    program, arguments = winetest.split_program(records[0].command_line)
-                    self.assertEqual(program.lower(), b'c:\\windows\\system32\\netsh.exe')
-                    self.assertEqual(arguments, (expected[verb] % (rule, lower)).encode('cp1252'))
+            for target, hashed in cases:
+                lower = target.lower()
+                rule = 'Vantorel-%s-%s' % (lower.rsplit('\\', 1)[1],
+                                           hashlib.md5(hashed(lower)).hexdigest())
+                for key, _, verb in VERBS:
+                    with self.subTest(key=key, target=ascii(target)):
+                        command = tree['HKEY_CLASSES_ROOT\\exefile\\shell\\%s\\command' % key]
+                        command_line = command['(Default)'][1].replace('%1', target)
+                        self.assertEqual(self.prefix.run(command_line, 'C:\\'), 0)
+                        records = self.prefix.take_records()
+                        self.assertEqual(len(records), 1)
+                        program, arguments = winetest.split_program(records[0].command_line)
+                        self.assertEqual(program.lower(), 'c:\\windows\\system32\\netsh.exe')
+                        self.assertEqual(arguments, expected[verb] % (rule, lower))
         finally:
             shutil.copyfile(SHIPPED_EXE, installed)
 

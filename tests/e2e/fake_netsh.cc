@@ -1,9 +1,10 @@
 // A recording stand-in for netsh.exe: each start appends one line to
 // "<own full path>.log" and ends with status 0.
 //
-// The line is "cmd=<hex> flags=<hex> show=<hex> cwd=<hex>": the raw bytes of
-// GetCommandLineA, the dwFlags and wShowWindow fields of GetStartupInfoA and
-// the bytes of the current directory, so that any byte survives.
+// The line is "cmd=<hex> flags=<hex> show=<hex> cwd=<hex>": the UTF-16LE
+// bytes of GetCommandLineW, the dwFlags and wShowWindow fields of
+// GetStartupInfoW and the UTF-16LE bytes of the current directory, so that
+// any unit survives.
 #include <windows.h>
 
 #include <string>
@@ -25,20 +26,24 @@ void AppendNumber(std::string& line, DWORD value) {
   AppendHex(line, text, 4);
 }
 
-std::string CurrentDirectory() {
-  std::string directory(MAX_PATH, '\0');
-  DWORD length = GetCurrentDirectoryA(static_cast<DWORD>(directory.size()), directory.data());
+void AppendWide(std::string& line, const wchar_t* text, size_t length) {
+  AppendHex(line, reinterpret_cast<const char*>(text), static_cast<DWORD>(length * sizeof(wchar_t)));
+}
+
+std::wstring CurrentDirectory() {
+  std::wstring directory(MAX_PATH, L'\0');
+  DWORD length = GetCurrentDirectoryW(static_cast<DWORD>(directory.size()), directory.data());
   if (length >= directory.size()) {
     directory.resize(length);
-    length = GetCurrentDirectoryA(length, directory.data());
+    length = GetCurrentDirectoryW(length, directory.data());
   }
   directory.resize(length < directory.size() ? length : 0);
   return directory;
 }
 
-std::string OwnPath() {
-  std::string path(32768, '\0');
-  const DWORD length = GetModuleFileNameA(nullptr, path.data(), static_cast<DWORD>(path.size()));
+std::wstring OwnPath() {
+  std::wstring path(32768, L'\0');
+  const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
   path.resize(length < path.size() ? length : 0);
   return path;
 }
@@ -46,28 +51,28 @@ std::string OwnPath() {
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
-  const std::string own_path = OwnPath();
+  const std::wstring own_path = OwnPath();
   if (own_path.empty()) return 2;
 
-  STARTUPINFOA startup{};
+  STARTUPINFOW startup{};
   startup.cb = sizeof startup;
-  GetStartupInfoA(&startup);
-  const char* command_line = GetCommandLineA();
-  const std::string directory = CurrentDirectory();
+  GetStartupInfoW(&startup);
+  const wchar_t* command_line = GetCommandLineW();
+  const std::wstring directory = CurrentDirectory();
 
   std::string line = "cmd=";
-  AppendHex(line, command_line, lstrlenA(command_line));
+  AppendWide(line, command_line, lstrlenW(command_line));
   line += " flags=";
   AppendNumber(line, startup.dwFlags);
   line += " show=";
   AppendNumber(line, startup.wShowWindow);
   line += " cwd=";
-  AppendHex(line, directory.data(), static_cast<DWORD>(directory.size()));
+  AppendWide(line, directory.data(), directory.size());
   line += '\n';
 
   // One append-only write per record, so records of concurrent starts never
   // interleave.
-  const HANDLE log = CreateFileA((own_path + ".log").c_str(), FILE_APPEND_DATA,
+  const HANDLE log = CreateFileW((own_path + L".log").c_str(), FILE_APPEND_DATA,
                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                  nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (log == INVALID_HANDLE_VALUE) return 3;

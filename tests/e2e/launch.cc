@@ -3,11 +3,11 @@
 //
 //   launch.exe <request file>
 //
-// The request file holds three lines of hexadecimal bytes: the program path
-// (an empty line passes no program, so CreateProcessA takes it from the
-// command line), the current directory and the command line. The child runs
-// in a job object, which its descendants join, and the job's completion port
-// tells when the last of them has ended. Printed on success, one per line:
+// The request file holds three lines of hexadecimal bytes, each the UTF-16LE
+// of a text: the program path (an empty line passes no program, so
+// CreateProcessW takes it from the command line), the current directory and
+// the command line. The child runs in a job object, which its descendants
+// join, and the job's completion port tells when the last of them has ended. Printed on success, one per line:
 //   acp <ANSI code page>
 //   status <the child's exit status>
 //   processes <how many processes ran in the job, the child included>
@@ -87,12 +87,24 @@ int main(int argc, char** argv) {
     std::printf("error request 0\n");
     return 1;
   }
-  const std::string& program = fields[0];
-  const std::string& directory = fields[1];
-  std::vector<char> command_line(fields[2].begin(), fields[2].end());
-  command_line.push_back('\0');
+  std::wstring texts[3];
+  for (int i = 0; i < 3; ++i) {
+    if (fields[i].size() % 2 != 0) {
+      std::printf("error request 0\n");
+      return 1;
+    }
+    texts[i].resize(fields[i].size() / 2);
+    for (size_t unit = 0; unit < texts[i].size(); ++unit) {
+      texts[i][unit] = static_cast<wchar_t>(static_cast<unsigned char>(fields[i][2 * unit]) |
+                                            static_cast<unsigned char>(fields[i][2 * unit + 1]) << 8);
+    }
+  }
+  const std::wstring& program = texts[0];
+  const std::wstring& directory = texts[1];
+  std::vector<wchar_t> command_line(texts[2].begin(), texts[2].end());
+  command_line.push_back(L'\0');
 
-  const HANDLE job = CreateJobObjectA(nullptr, nullptr);
+  const HANDLE job = CreateJobObjectW(nullptr, nullptr);
   if (job == nullptr) return Fail("job");
   const HANDLE port = CreateIoCompletionPort(INVALID_HANDLE_VALUE, nullptr, 0, 1);
   if (port == nullptr) return Fail("port");
@@ -110,11 +122,11 @@ int main(int argc, char** argv) {
     return Fail("limits");
   }
 
-  STARTUPINFOA startup{};
+  STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION child{};
   // Suspended until it is in the job, so nothing it starts can escape.
-  if (!CreateProcessA(program.empty() ? nullptr : program.c_str(), command_line.data(), nullptr,
+  if (!CreateProcessW(program.empty() ? nullptr : program.c_str(), command_line.data(), nullptr,
                       nullptr, FALSE, CREATE_SUSPENDED, nullptr, directory.c_str(), &startup,
                       &child)) {
     return Fail("create");

@@ -1,9 +1,11 @@
 """The x86-64 Vantorel.exe under wine64, with a recording stand-in for
-netsh.exe in system32: what it starts, byte for byte, and its exit status.
+netsh.exe in system32: what it starts, unit for unit, and its exit status.
 
 Needs VANTOREL_OUT_DIR (Vantorel.exe in its x64 folder) and
 VANTOREL_X64_BUILD_DIR (launch.exe and fake_netsh.exe in its e2e folder).
-Wine runs with the ANSI code page 1252 (see winetest.environment).
+Vantorel is started with an exact UTF-16 command line (CreateProcessW, as
+Explorer starts programs), under the ANSI code page 1252 unless a test names
+another (Wine takes it from LC_ALL, see winetest.LOCALES).
 """
 
 import hashlib
@@ -14,43 +16,79 @@ import unittest
 
 import winetest
 
-NETSH = b'C:\\windows\\system32\\netsh.exe'
+NETSH = 'C:\\windows\\system32\\netsh.exe'
 APP = 'C:\\app\\Vantorel.exe'
 APP_WITH_BLANKS = 'C:\\Program Files\\Vantorel Tool\\Vantorel.exe'
 
-# CreateProcess takes at most 32,767 characters, the terminating NUL
-# included, so the longest command line is 32,766 bytes.
+# CreateProcess takes at most 32,767 UTF-16 units, the terminating NUL
+# included, so the longest command line is 32,766 units.
 LONGEST_COMMAND_LINE = 32766
 
 
-def _lower_byte(byte):
-    """The byte's lower case in code page 1252, by Unicode's own tables."""
+def _single_byte_table(codec):
+    """Windows' table of a single-byte code page: Python's codec, with the
+    bytes it leaves undefined mapped to the control unit of the same value."""
+    table = []
+    for byte in range(256):
+        try:
+            table.append(bytes([byte]).decode(codec))
+        except UnicodeError:
+            table.append(chr(byte))
+    return table
+
+
+CP1252 = _single_byte_table('cp1252')
+CP1252_BYTES = {char: bytes([byte]) for byte, char in enumerate(CP1252)}
+
+
+def ansi_bytes(text, code_page):
+    """text in the ANSI code page when it holds every character exactly;
+    None otherwise."""
     try:
-        lower = bytes([byte]).decode('cp1252').lower().encode('cp1252')
-    except UnicodeError:  # 0x81, 0x8D, 0x8F, 0x90, 0x9D: no character
-        return byte
-    return lower[0] if len(lower) == 1 else byte
+        if code_page == 1252:
+            return b''.join(CP1252_BYTES[char] for char in text)
+        data = text.encode('cp%d' % code_page)
+        return data if data.decode('cp%d' % code_page) == text else None
+    except (KeyError, UnicodeError):
+        return None
 
 
-LOWER_1252 = bytes(_lower_byte(byte) for byte in range(256))
+def widen(data, code_page):
+    if code_page == 1252:
+        return ''.join(CP1252[byte] for byte in data)
+    return data.decode('cp%d' % code_page)
 
 
-def expected_arguments(verb, path):
-    """netsh's arguments for verb and path as typed (before lower-casing)."""
-    path = path.translate(LOWER_1252)
-    file_name = re.split(rb'[\\/:]', path)[-1]
-    rule = b'Vantorel-' + file_name + b'-' + hashlib.md5(path).hexdigest().encode()
+def utf8(text):
+    """UTF-8 with every lone surrogate as U+FFFD, as Windows converts."""
+    return text.encode('utf-16-le', 'surrogatepass').decode('utf-16-le', 'replace').encode('utf-8')
+
+
+def rule_name(path, code_page):
+    """The rule name of a lower-cased path, and whether its ANSI form was used."""
+    data = ansi_bytes(path, code_page)
+    if data is not None:
+        file_name = re.split(rb'[\\/:]', data)[-1]  # single bytes, as always
+        return 'Vantorel-%s-%s' % (widen(file_name, code_page), hashlib.md5(data).hexdigest())
+    file_name = re.split(r'[\\/:]', path)[-1]
+    return 'Vantorel-%s-%s' % (file_name, hashlib.md5(utf8(path)).hexdigest())
+
+
+def expected_arguments(verb, path, code_page=1252):
+    """netsh's arguments for verb and a path as typed (before lower-casing)."""
+    path = path.lower()
+    rule = rule_name(path, code_page)
     if verb == 'block':
-        return (b'advfirewall firewall add rule name="' + rule
-                + b'" dir=out action=block program="' + path + b'"')
-    return b'advfirewall firewall delete rule name="' + rule + b'" program="' + path + b'"'
+        return 'advfirewall firewall add rule name="%s" dir=out action=block program="%s"' % (
+            rule, path)
+    return 'advfirewall firewall delete rule name="%s" program="%s"' % (rule, path)
 
 
-def describe(data):
-    """Short text for a possibly huge byte string in a failure message."""
-    if len(data) <= 200:
-        return repr(data)
-    return '%d bytes %r...%r' % (len(data), data[:60], data[-60:])
+def describe(text):
+    """Short text for a possibly huge string in a failure message."""
+    if len(text) <= 200:
+        return ascii(text)
+    return '%d units %s...%s' % (len(text), ascii(text[:60]), ascii(text[-60:]))
 
 
 class VantorelUnderWine(unittest.TestCase):
@@ -73,14 +111,15 @@ class VantorelUnderWine(unittest.TestCase):
         cls.prefix.copy_in(cls.vantorel, APP)
         cls.prefix.copy_in(cls.vantorel, APP_WITH_BLANKS)
 
-    def run_vantorel(self, command_line, program=APP, current_directory='C:\\'):
+    def run_vantorel(self, command_line, program=APP, current_directory='C:\\', code_page=1252):
         """Runs to the end; returns the exit status and the system32 records."""
-        status = self.prefix.run(command_line, current_directory, program)
+        status = self.prefix.run(command_line, current_directory, program, code_page)
+        self.assertEqual(self.prefix.last_run.code_page, code_page, 'ANSI code page of the run')
         return status, self.prefix.take_records()
 
     def assert_netsh_started(self, status, records, arguments):
         self.assertEqual(status, 0, 'exit status')
-        self.assertEqual(len(records), 1, 'netsh starts: %r' % records)
+        self.assertEqual(len(records), 1, 'netsh starts: %r' % (records,))
         self.assertEqual(self.prefix.last_run.processes, 2, 'processes run, Vantorel included')
         program, rest = winetest.split_program(records[0].command_line)
         self.assertEqual(program.lower(), NETSH.lower(), 'netsh program name')
@@ -89,37 +128,39 @@ class VantorelUnderWine(unittest.TestCase):
             self.fail('netsh got %s%s, expected %s' % (describe(rest), cut, describe(arguments)))
         self.assertTrue(records[0].flags & winetest.STARTF_USESHOWWINDOW, 'dwFlags')
         self.assertEqual(records[0].show, winetest.SW_HIDE, 'wShowWindow')
+        self.assertEqual(records[0].current_directory.lower(), 'c:\\windows\\system32',
+                         "netsh's working directory")
 
     def assert_nothing_started(self, records):
         self.assertEqual(records, [], 'netsh starts')
         self.assertEqual(self.prefix.last_run.processes, 1, 'processes run, Vantorel included')
 
     def test_block_and_unblock_start_netsh_hidden(self):
-        long_path = b'C:\\' + b'Sub Folder\\' * 26 + b'Long Name.EXE'
+        long_path = 'C:\\' + 'Sub Folder\\' * 26 + 'Long Name.EXE'
         self.assertGreater(len(long_path), 260)
         cases = [
             # name, command line, program, verb, path as typed
-            ('mixed-case block', b'Vantorel.exe BlOcK C:\\Games\\Some.EXE', APP,
-             'block', b'C:\\Games\\Some.EXE'),
-            ('mixed-case unblock', b'Vantorel.exe UNBLOCK D:/Tools/Net.Exe', APP,
-             'unblock', b'D:/Tools/Net.Exe'),
+            ('mixed-case block', 'Vantorel.exe BlOcK C:\\Games\\Some.EXE', APP,
+             'block', 'C:\\Games\\Some.EXE'),
+            ('mixed-case unblock', 'Vantorel.exe UNBLOCK D:/Tools/Net.Exe', APP,
+             'unblock', 'D:/Tools/Net.Exe'),
             ('quoted path with blanks',
-             b'Vantorel.exe block "C:\\Program Files\\My App\\App.exe"', APP,
-             'block', b'C:\\Program Files\\My App\\App.exe'),
-            ('tab separators', b'Vantorel.exe\tunblock\t\tC:\\x\\tab.exe\t', APP,
-             'unblock', b'C:\\x\\tab.exe'),
-            ('control bytes separate', b'Vantorel.exe\x01block\x1f\x0bC:\\y.exe\x02', APP,
-             'block', b'C:\\y.exe'),
-            ('doubled quote in unquoted path', b'Vantorel.exe block C:\\a""b\\c.exe', APP,
-             'block', b'C:\\ab\\c.exe'),
-            ('doubled quote in quoted path', b'Vantorel.exe block "C:\\x y""z\\a b.exe"', APP,
-             'block', b'C:\\x yz\\a b.exe'),
-            ('quote opens mid-argument', b'Vantorel.exe un"block" C:\\p" "q.exe', APP,
-             'unblock', b'C:\\p q.exe'),
+             'Vantorel.exe block "C:\\Program Files\\My App\\App.exe"', APP,
+             'block', 'C:\\Program Files\\My App\\App.exe'),
+            ('tab separators', 'Vantorel.exe\tunblock\t\tC:\\x\\tab.exe\t', APP,
+             'unblock', 'C:\\x\\tab.exe'),
+            ('control units separate', 'Vantorel.exe\x01block\x1f\x0bC:\\y.exe\x02', APP,
+             'block', 'C:\\y.exe'),
+            ('doubled quote in unquoted path', 'Vantorel.exe block C:\\a""b\\c.exe', APP,
+             'block', 'C:\\ab\\c.exe'),
+            ('doubled quote in quoted path', 'Vantorel.exe block "C:\\x y""z\\a b.exe"', APP,
+             'block', 'C:\\x yz\\a b.exe'),
+            ('quote opens mid-argument', 'Vantorel.exe un"block" C:\\p" "q.exe', APP,
+             'unblock', 'C:\\p q.exe'),
             ('quoted program name with blanks',
-             b'"C:\\Program Files\\Vantorel Tool\\Vantorel.exe" block C:\\q.exe',
-             APP_WITH_BLANKS, 'block', b'C:\\q.exe'),
-            ('path longer than 260 bytes', b'Vantorel.exe block "' + long_path + b'"', APP,
+             '"C:\\Program Files\\Vantorel Tool\\Vantorel.exe" block C:\\q.exe',
+             APP_WITH_BLANKS, 'block', 'C:\\q.exe'),
+            ('path longer than 260 units', 'Vantorel.exe block "' + long_path + '"', APP,
              'block', long_path),
         ]
         for name, command_line, program, verb, path in cases:
@@ -127,56 +168,91 @@ class VantorelUnderWine(unittest.TestCase):
                 status, records = self.run_vantorel(command_line, program)
                 self.assert_netsh_started(status, records, expected_arguments(verb, path))
 
-    def test_ansi_bytes_are_lowered_by_code_page_1252(self):
-        path = b'C:\\' + bytes(range(0x80, 0x100)) + b'.EXE'
-        status, records = self.run_vantorel(b'Vantorel.exe Block "' + path + b'"')
-        self.assertEqual(self.prefix.last_run.code_page, winetest.CODE_PAGE)
-        self.assert_netsh_started(status, records, expected_arguments('block', path))
-        # Spelled out for one letter: capital E acute (0xC9) became small (0xE9).
-        self.assertIn(b'\xdf\xe0\xe1\xe2\xe3\xe4\xe5\xe6\xe7\xe8\xe9', records[0].command_line)
-        self.assertNotIn(b'\xc9', records[0].command_line)
+    def test_every_path_reaches_netsh_exactly(self):
+        """Paths inside and outside the ANSI code page: each keeps every
+        character, and a path the code page holds keeps the name it had."""
+        cases = [
+            # code page, verb, path as typed, whether the ANSI form names it
+            (1252, 'block', 'C:\\École\\Été.exe', True),
+            (1252, 'block', 'C:\\' + ''.join(CP1252[0x80:]) + '.EXE', True),
+            (1252, 'block', 'C:\\Users\\Łukasz\\AppData\\Local\\app.exe', False),
+            (1252, 'block', 'C:\\x\\日本.exe', False),
+            (1252, 'block', 'C:\\x\\中国.exe', False),
+            (1252, 'block', 'C:\\Downloads\\setup＂＂.exe', False),
+            (1252, 'unblock', 'C:\\x\\ＡＰＰ.exe', False),
+            (1252, 'block', 'C:\\Downloads\\..＼..＼Windows＼System32＼svchost.exe', False),
+            (1252, 'block', 'C:\\x\\Ⅰ.exe', False),
+            (1252, 'block', 'C:\\x\\a\ud800b.exe', False),  # a lone surrogate
+            (932, 'block', 'C:\\x\\a¥b.exe', False),
+            (932, 'unblock', 'C:\\x\\ＡＰＰ.exe', True),
+            (932, 'block', 'C:\\x\\日本.exe', True),
+            (932, 'block', 'C:\\x\\表.exe', True),  # its second byte is a backslash
+            (932, 'block', 'C:\\Users\\Łukasz\\app.exe', False),
+        ]
+        texts = set()
+        for code_page, verb, path, ansi in cases:
+            with self.subTest(path=ascii(path), code_page=code_page):
+                self.assertEqual(ansi_bytes(path.lower(), code_page) is not None, ansi)
+                status, records = self.run_vantorel(
+                    'Vantorel.exe %s "%s"' % (verb, path), code_page=code_page)
+                arguments = expected_arguments(verb, path, code_page)
+                self.assert_netsh_started(status, records, arguments)
+                self.assertTrue(arguments.endswith('program="%s"' % path.lower()))
+                self.assertNotIn(arguments, texts, 'two paths gave one text')
+                texts.add(arguments)
+
+    def test_names_of_earlier_versions_are_kept(self):
+        # A path code page 1252 holds: MD5 of its code page 1252 bytes, the
+        # name every earlier version gave it.
+        status, records = self.run_vantorel('Vantorel.exe unblock "C:\\École\\Été.exe"')
+        self.assert_netsh_started(
+            status, records,
+            'advfirewall firewall delete rule name="Vantorel-été.exe-%s" program="c:\\école\\été.exe"'
+            % hashlib.md5('c:\\école\\été.exe'.encode('cp1252')).hexdigest())
 
     def test_long_command_lines_are_exact_or_not_started(self):
-        # ShellExecuteA gives netsh the quoted program path, a blank, then the
-        # arguments; CreateProcess takes that only up to LONGEST_COMMAND_LINE.
-        head = b'Vantorel.exe block C:\\'
-        tail = b'\\z.exe'
+        # netsh gets the quoted program path, a blank, then the arguments;
+        # CreateProcess takes that only up to LONGEST_COMMAND_LINE units. The
+        # filler is outside code page 1252, so units, not bytes, count.
+        head = 'Vantorel.exe block C:\\'
+        tail = '\\z.exe'
 
         def netsh_length(path):
             return len(NETSH) + 3 + len(expected_arguments('block', path))
 
-        # Each filler byte in the folder name adds one byte to either line.
-        fitting = LONGEST_COMMAND_LINE - netsh_length(b'C:\\' + tail)
+        fitting = LONGEST_COMMAND_LINE - netsh_length('C:\\' + tail)
         cases = [
             ('netsh command line well inside the limit', fitting - 500),
             ('netsh command line at the limit', fitting),
-            ('netsh command line one byte over the limit', fitting + 1),
+            ('netsh command line one unit over the limit', fitting + 1),
             ('Vantorel command line of the greatest length',
              LONGEST_COMMAND_LINE - len(head) - len(tail)),
         ]
         for name, filler in cases:
             with self.subTest(name):
-                path = b'C:\\' + b'a' * filler + tail
-                command_line = head + b'a' * filler + tail
+                path = 'C:\\' + 'ж' * filler + tail
+                command_line = head + 'ж' * filler + tail
                 self.assertLessEqual(len(command_line), LONGEST_COMMAND_LINE)
-                arguments = expected_arguments('block', path)
                 status, records = self.run_vantorel(command_line)
-                if netsh_length(path) <= LONGEST_COMMAND_LINE or status == 0:
-                    self.assert_netsh_started(status, records, arguments)
+                if netsh_length(path) <= LONGEST_COMMAND_LINE:
+                    self.assert_netsh_started(status, records, expected_arguments('block', path))
                 else:
                     self.assertEqual(status, 1, 'exit status')
                     self.assert_nothing_started(records)
 
     def test_usage_errors_start_nothing(self):
         cases = [
-            ('no arguments', b'Vantorel.exe'),
-            ('only blanks after the program', b'Vantorel.exe \t '),
-            ('one argument', b'Vantorel.exe block'),
-            ('three arguments', b'Vantorel.exe block C:\\a.exe C:\\b.exe'),
-            ('unknown verb', b'Vantorel.exe allow C:\\a.exe'),
-            ('verb with a trailing blank', b'Vantorel.exe "block " C:\\a.exe'),
-            ('empty path', b'Vantorel.exe block ""'),
-            ('path of doubled quotes only', b'Vantorel.exe unblock """"'),
+            ('no arguments', 'Vantorel.exe'),
+            ('only blanks after the program', 'Vantorel.exe \t '),
+            ('one argument', 'Vantorel.exe block'),
+            ('three arguments', 'Vantorel.exe block C:\\a.exe C:\\b.exe'),
+            ('unknown verb', 'Vantorel.exe allow C:\\a.exe'),
+            ('verb with a trailing blank', 'Vantorel.exe "block " C:\\a.exe'),
+            ('fullwidth verb', 'Vantorel.exe ｂｌｏｃｋ C:\\a.exe'),
+            ('empty path', 'Vantorel.exe block ""'),
+            ('path of doubled quotes only', 'Vantorel.exe unblock """"'),
+            ('path of blanks', 'Vantorel.exe block " \t "'),
+            ('path ending in a backslash', 'Vantorel.exe block "C:\\Some Folder\\"'),
         ]
         for name, command_line in cases:
             with self.subTest(name):
@@ -192,11 +268,11 @@ class VantorelUnderWine(unittest.TestCase):
         self.prefix.copy_in(self.vantorel, program)
         self.prefix.install_netsh(self.fake_netsh, beside)
         self.prefix.install_netsh(self.fake_netsh, current)
-        command_line = b'Vantorel.exe block C:\\b.exe'
+        command_line = 'Vantorel.exe block C:\\b.exe'
 
         with self.subTest('netsh in system32'):
             status, records = self.run_vantorel(command_line, program, current)
-            self.assert_netsh_started(status, records, expected_arguments('block', b'C:\\b.exe'))
+            self.assert_netsh_started(status, records, expected_arguments('block', 'C:\\b.exe'))
 
         with self.subTest('netsh missing from system32'):
             self.prefix.remove_netsh()

@@ -7,15 +7,16 @@ Standard library only; run with /usr/bin/python3.
     prefix = WinePrefix(root, launch_exe)  # root: a folder of its own
     prefix.boot()                          # fresh prefix, server kept running
     prefix.install_netsh(fake_netsh_exe)   # as C:\\windows\\system32\\netsh.exe
-    status = prefix.run(b'app.exe block x.exe', 'C:\\', 'C:\\app\\app.exe')
+    status = prefix.run('app.exe block x.exe', 'C:\\', 'C:\\app\\app.exe')
     records = prefix.take_records()        # read and clear netsh.exe.log
     prefix.close()                         # stop the server, remove root
 
 tool_paths(x64_build_dir) -> (launch.exe, fake_netsh.exe) of the x86-64 build.
 
-WinePrefix(root, launch_exe): a prefix in root/prefix. Its programs run with
-the ANSI code page 1252 (LC_ALL=en_US.UTF-8), without a display, and with
-netsh.exe loaded from disk rather than as Wine's builtin.
+WinePrefix(root, launch_exe): a prefix in root/prefix. Its programs run
+without a display, with netsh.exe loaded from disk rather than as Wine's
+builtin, and with the ANSI code page of LOCALES[1252] (Wine takes it from
+LC_ALL) unless a run names another.
   .boot()                        wineboot -i under a persistent wineserver.
   .close()                       wineserver -k, then removes root.
   .environment()                 the environment every wine command gets.
@@ -25,12 +26,14 @@ netsh.exe loaded from disk rather than as Wine's builtin.
   .install_netsh(fake_netsh_exe, folder=SYSTEM32)  copies the stand-in in
                                  as <folder>\\netsh.exe.
   .remove_netsh(folder=SYSTEM32) deletes <folder>\\netsh.exe if present.
-  .run(command_line, current_directory, program=None) -> exit status (int)
-                                 starts program (None: CreateProcessA takes it
-                                 from the command line) with exactly the bytes
-                                 of command_line and current_directory, and
-                                 returns once the program and everything it
-                                 started have ended. Also sets .last_run.
+  .run(command_line, current_directory, program=None, code_page=1252)
+                                 -> exit status (int)
+                                 starts program (None: CreateProcessW takes it
+                                 from the command line) with exactly the
+                                 UTF-16 of command_line and current_directory
+                                 under that ANSI code page, and returns once
+                                 the program and everything it started have
+                                 ended. Also sets .last_run.
   .last_run                      RunResult(status, processes, code_page) of
                                  the latest run; processes counts the program
                                  and all it started, so 1 means it started
@@ -40,13 +43,14 @@ netsh.exe loaded from disk rather than as Wine's builtin.
                                  log is removed.
   .log_exists(folder)            whether <folder>\\netsh.exe.log exists.
 
-Record(command_line, flags, show, current_directory): GetCommandLineA
-bytes, STARTUPINFO dwFlags and wShowWindow, current directory bytes.
+Record(command_line, flags, show, current_directory): GetCommandLineW and
+the current directory as str (lone surrogates kept), STARTUPINFO dwFlags and
+wShowWindow.
 split_program(command_line) -> (program, rest): the first token as Windows
-programs find it (quoted, or up to the first blank), and the bytes after the
+programs find it (quoted, or up to the first blank), and the text after the
 single blank that follows it.
 
-Paths given as str are encoded in code page 1252; bytes are used as they are.
+Texts are str, sent and read as UTF-16 (lone surrogates pass).
 LaunchError is raised when launch.exe itself fails or its output is unclear.
 """
 
@@ -58,7 +62,8 @@ import subprocess
 WINE = '/usr/lib/wine/wine64'
 WINESERVER = '/usr/lib/wine/wineserver'
 SYSTEM32 = 'C:\\windows\\system32'
-CODE_PAGE = 1252
+# The locale that gives Wine each ANSI code page.
+LOCALES = {1252: 'en_US.UTF-8', 932: 'ja_JP.UTF-8', 950: 'zh_TW.UTF-8', 1251: 'ru_RU.UTF-8'}
 STARTF_USESHOWWINDOW = 0x1
 SW_HIDE = 0
 
@@ -78,32 +83,37 @@ def tool_paths(x64_build_dir):
     return os.path.join(folder, 'launch.exe'), os.path.join(folder, 'fake_netsh.exe')
 
 
-def _bytes(text):
-    return text if isinstance(text, bytes) else text.encode('cp1252')
+def wide(text):
+    """The UTF-16LE bytes of text, lone surrogates included."""
+    return text.encode('utf-16-le', 'surrogatepass')
+
+
+def from_wide(data):
+    return data.decode('utf-16-le', 'surrogatepass')
 
 
 def split_program(command_line):
-    if command_line.startswith(b'"'):
-        end = command_line.find(b'"', 1)
+    if command_line.startswith('"'):
+        end = command_line.find('"', 1)
         if end < 0:
-            return command_line[1:], b''
+            return command_line[1:], ''
         program, rest = command_line[1:end], command_line[end + 1:]
     else:
         end = len(command_line)
-        for i, byte in enumerate(command_line):
-            if byte in (0x20, 0x09):
+        for i, unit in enumerate(command_line):
+            if unit in ' \t':
                 end = i
                 break
         program, rest = command_line[:end], command_line[end:]
-    return program, rest[1:] if rest[:1] in (b' ', b'\t') else rest
+    return program, rest[1:] if rest[:1] in (' ', '\t') else rest
 
 
 def _parse_record(line):
     fields = dict(field.split('=', 1) for field in line.split(' '))
-    return Record(command_line=bytes.fromhex(fields['cmd']),
+    return Record(command_line=from_wide(bytes.fromhex(fields['cmd'])),
                   flags=int(fields['flags'], 16),
                   show=int(fields['show'], 16),
-                  current_directory=bytes.fromhex(fields['cwd']))
+                  current_directory=from_wide(bytes.fromhex(fields['cwd'])))
 
 
 class WinePrefix:
@@ -114,7 +124,7 @@ class WinePrefix:
         self.last_run = None
         self._requests = 0
 
-    def environment(self):
+    def environment(self, code_page=1252):
         env = {key: value for key, value in os.environ.items()
                if not key.startswith(('LC_', 'WINE')) and key not in ('DISPLAY', 'WAYLAND_DISPLAY')}
         env.update(
@@ -122,20 +132,20 @@ class WinePrefix:
             WINEDEBUG='-all',
             # The stand-in, not Wine's builtin netsh; no Mono or Gecko setup.
             WINEDLLOVERRIDES='netsh.exe=n;mscoree,mshtml=',
-            # Picks the ANSI code page 1252; launch.exe reports the one in use.
-            LANG='en_US.UTF-8',
-            LC_ALL='en_US.UTF-8',
+            # Picks the ANSI code page; launch.exe reports the one in use.
+            LANG=LOCALES[code_page],
+            LC_ALL=LOCALES[code_page],
         )
         return env
 
-    def _wine(self, *arguments):
+    def _wine(self, *arguments, code_page=1252):
         """Runs a wine command; returns (exit status, stdout bytes, stderr bytes).
 
         The output goes through files, not pipes: the server and services a
         wine command starts outlive it and would hold a pipe open."""
         with open(os.path.join(self.root, 'wine.out'), 'w+b') as out, \
                 open(os.path.join(self.root, 'wine.err'), 'w+b') as err:
-            done = subprocess.run(arguments, env=self.environment(), cwd=self.root,
+            done = subprocess.run(arguments, env=self.environment(code_page), cwd=self.root,
                                   stdin=subprocess.DEVNULL, stdout=out, stderr=err,
                                   timeout=RUN_TIMEOUT_SECONDS)
             out.seek(0)
@@ -158,8 +168,6 @@ class WinePrefix:
         shutil.rmtree(self.root, ignore_errors=True)
 
     def unix_path(self, windows_path):
-        if isinstance(windows_path, bytes):
-            windows_path = windows_path.decode('cp1252')
         if windows_path[:3].lower() != 'c:\\':
             raise ValueError('only C:\\ paths map into the prefix: %r' % windows_path)
         parts = [part for part in windows_path[3:].split('\\') if part]
@@ -172,16 +180,16 @@ class WinePrefix:
         return target
 
     def install_netsh(self, fake_netsh_exe, folder=SYSTEM32):
-        return self.copy_in(fake_netsh_exe, _bytes(folder) + b'\\netsh.exe')
+        return self.copy_in(fake_netsh_exe, folder + '\\netsh.exe')
 
     def remove_netsh(self, folder=SYSTEM32):
         try:
-            os.remove(self.unix_path(_bytes(folder) + b'\\netsh.exe'))
+            os.remove(self.unix_path(folder + '\\netsh.exe'))
         except FileNotFoundError:
             pass
 
     def _log_path(self, folder):
-        return self.unix_path(_bytes(folder) + b'\\netsh.exe.log')
+        return self.unix_path(folder + '\\netsh.exe.log')
 
     def log_exists(self, folder=SYSTEM32):
         return os.path.exists(self._log_path(folder))
@@ -196,16 +204,17 @@ class WinePrefix:
         os.remove(path)
         return [_parse_record(line) for line in lines]
 
-    def run(self, command_line, current_directory, program=None):
+    def run(self, command_line, current_directory, program=None, code_page=1252):
         self._requests += 1
         request = 'C:\\e2e-launch\\request-%d.txt' % self._requests
-        fields = [b'' if program is None else _bytes(program),
-                  _bytes(current_directory), _bytes(command_line)]
+        fields = [wide('' if program is None else program),
+                  wide(current_directory), wide(command_line)]
         request_file = self.unix_path(request)
         with open(request_file, 'w', encoding='ascii') as out:
             out.write(''.join(field.hex() + '\n' for field in fields))
         try:
-            status, output, errors = self._wine(WINE, 'C:\\e2e-launch\\launch.exe', request)
+            status, output, errors = self._wine(WINE, 'C:\\e2e-launch\\launch.exe', request,
+                                                code_page=code_page)
         finally:
             os.remove(request_file)
         output = output.decode('ascii', 'replace')
