@@ -48,9 +48,14 @@ struct ShellPlatform {
   // elevated, after the UAC prompt, which owner owns) in directory, without
   // the shell's own error boxes, and returns once the start is done. 0 on
   // success, else the Win32 error (ERROR_CANCELLED: the prompt was declined).
+  // On success *process is the started process's handle, or null when the
+  // shell gives none.
   std::uint32_t (*ShellExecuteExW)(const char16_t* verb, const char16_t* file,
                                    const char16_t* parameters, const char16_t* directory,
-                                   void* owner);
+                                   void* owner, void** process);
+  // Waits until the process has ended, dispatching the thread's window
+  // messages (COM calls among them) meanwhile.
+  void (*MsgWaitForMultipleObjects)(void* process);
 
   // As the core table's CreateProcessW, but keeps the process handle in
   // *process (for WaitForSingleObject, GetExitCodeProcess and CloseHandle).

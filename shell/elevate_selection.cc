@@ -15,13 +15,24 @@ struct Elevation {
   std::u16string directory;
   std::size_t not_started = 0;  // paths left behind
   std::uint32_t error = 0;      // the shell's last refusal
+  void* worker = nullptr;       // the latest worker started, while it may still run
 };
 
-std::uint32_t StartWorker(const Elevation& elevation, const std::u16string& parameters) {
+// The previous worker is let finish first: one prompt, one set of netsh
+// runs and one result box at a time, in the order of the selection.
+std::uint32_t StartWorker(Elevation& elevation, const std::u16string& parameters) {
+  if (elevation.worker != nullptr) {
+    elevation.shell.MsgWaitForMultipleObjects(elevation.worker);
+    elevation.shell.CloseHandle(elevation.worker);
+    elevation.worker = nullptr;
+  }
   void* owner = elevation.shell.GetForegroundWindow();
-  return elevation.shell.ShellExecuteExW(
+  void* worker = nullptr;
+  const std::uint32_t error = elevation.shell.ShellExecuteExW(
       u"runas", elevation.file.c_str(), parameters.c_str(),
-      elevation.directory.empty() ? nullptr : elevation.directory.c_str(), owner);
+      elevation.directory.empty() ? nullptr : elevation.directory.c_str(), owner, &worker);
+  if (error == kErrorSuccess) elevation.worker = worker;
+  return error;
 }
 
 // Starts each run of paths at the given limit; false when the user declined.
@@ -63,8 +74,10 @@ std::u16string Report(const Elevation& elevation) {
 void ElevateSelection(const Platform& platform, const ShellPlatform& shell,
                       std::u16string_view own_path, const ShellDrop& drop) {
   Elevation elevation{shell, std::u16string(own_path), SystemDirectory(platform)};
-  if (!StartRuns(elevation, drop, drop.paths, kMaxCommandLine)) return;
-  if (elevation.not_started == 0) return;
+  const bool went_on = StartRuns(elevation, drop, drop.paths, kMaxCommandLine);
+  // The last worker goes on alone.
+  if (elevation.worker != nullptr) shell.CloseHandle(elevation.worker);
+  if (!went_on || elevation.not_started == 0) return;
   const std::u16string text = Report(elevation);
   shell.MessageBoxW(text.c_str(), u"Vantorel", kBoxOk | kBoxIconError | kBoxSetForeground);
 }

@@ -18,8 +18,8 @@ constexpr std::size_t kShortShellCommandLine = 2047;
 // ShellExecuteExW "runas", owned by the foreground window at that moment, in
 // the system directory. One run carries as many paths as its command line
 // allows (kMaxCommandLine); a run the shell refuses as too long is split
-// into runs of kShortShellCommandLine. A declined UAC prompt ends it all
-// quietly. Paths that could not be passed on, or whose run the shell
+// into runs of kShortShellCommandLine. Each run starts once the worker
+// before it has ended. A declined UAC prompt ends it all quietly. Paths that could not be passed on, or whose run the shell
 // refused, are reported in one message box.
 void ElevateSelection(const Platform& platform, const ShellPlatform& shell,
                       std::u16string_view own_path, const ShellDrop& drop);

@@ -56,6 +56,9 @@ TEST(ElevateSelection, OneElevatedRunForTheSelection) {
   ASSERT_EQ(Shell().foreground_windows.size(), 1u);
   EXPECT_EQ(start.owner, Shell().foreground_windows[0]);
   EXPECT_TRUE(Shell().boxes.empty());
+  // The one worker goes on alone: its handle is closed, not waited for.
+  EXPECT_TRUE(Shell().worker_waits.empty());
+  EXPECT_EQ(Shell().closed_handles, std::vector<void*>{FakeWorkerHandle(0)});
   // The non-elevated part never starts a process itself.
   EXPECT_TRUE(Shell().netsh_starts.empty());
   EXPECT_TRUE(Fake().starts.empty());
@@ -73,6 +76,39 @@ TEST(ElevateSelection, SeveralRunsWhenTheCommandLineWouldBeTooLong) {
     EXPECT_EQ(start.owner, Shell().foreground_windows[i]);  // asked again for each run
   }
   EXPECT_TRUE(Shell().boxes.empty());
+}
+
+// One worker at a time: the next run starts once the one before has ended.
+TEST(ElevateSelection, EachRunWaitsForTheWorkerBefore) {
+  ResetShell();
+  Elevate(u"block", LongPaths(300, 300));  // three runs
+  ASSERT_EQ(Shell().shell_starts.size(), 3u);
+  std::vector<std::string> order;
+  for (const std::string& call : Shell().calls) {
+    if (call != "GetForegroundWindow") order.push_back(call);
+  }
+  EXPECT_EQ(order, (std::vector<std::string>{
+                       "ShellExecuteExW", "MsgWaitForMultipleObjects", "CloseHandle",
+                       "ShellExecuteExW", "MsgWaitForMultipleObjects", "CloseHandle",
+                       "ShellExecuteExW", "CloseHandle"}));
+  EXPECT_EQ(Shell().worker_waits, (std::vector<void*>{FakeWorkerHandle(0), FakeWorkerHandle(1)}));
+  EXPECT_EQ(Shell().closed_handles,
+            (std::vector<void*>{FakeWorkerHandle(0), FakeWorkerHandle(1), FakeWorkerHandle(2)}));
+
+  // Without a handle from the shell there is nothing to wait for.
+  ResetShell();
+  Shell().shell_gives_process = false;
+  Elevate(u"block", LongPaths(300, 300));
+  EXPECT_EQ(Shell().shell_starts.size(), 3u);
+  EXPECT_TRUE(Shell().worker_waits.empty());
+  EXPECT_TRUE(Shell().closed_handles.empty());
+
+  // A refused run leaves no worker to wait for.
+  ResetShell();
+  Shell().shell_execute_errors = {0, 5};
+  Elevate(u"block", LongPaths(300, 300));
+  EXPECT_EQ(Shell().worker_waits, (std::vector<void*>{FakeWorkerHandle(0)}));
+  EXPECT_EQ(Shell().closed_handles, (std::vector<void*>{FakeWorkerHandle(0), FakeWorkerHandle(2)}));
 }
 
 TEST(ElevateSelection, DeclinedPromptEndsQuietly) {

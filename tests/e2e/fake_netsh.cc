@@ -1,12 +1,18 @@
 // A recording stand-in for netsh.exe: each start appends one line to
 // "<own full path>.log" and ends with status 0.
 //
-// The line is "cmd=<hex> flags=<hex> show=<hex> cwd=<hex>": the UTF-16LE
-// bytes of GetCommandLineW, the dwFlags and wShowWindow fields of
-// GetStartupInfoW and the UTF-16LE bytes of the current directory, so that
-// any unit survives.
+// The line is "cmd=<hex> flags=<hex> show=<hex> cwd=<hex> parent=<hex>": the
+// UTF-16LE bytes of GetCommandLineW, the dwFlags and wShowWindow fields of
+// GetStartupInfoW, the UTF-16LE bytes of the current directory, so that any
+// unit survives, and the ID of the process that started it.
+//
+// A test picks other exit statuses with "<own full path>.exits": a line
+// "<status> <hex>" makes each start whose command line holds the text of the
+// hex (UTF-16LE bytes) end with that status.
 #include <windows.h>
+#include <tlhelp32.h>
 
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -48,6 +54,57 @@ std::wstring OwnPath() {
   return path;
 }
 
+DWORD ParentProcessId() {
+  const HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+  if (snapshot == INVALID_HANDLE_VALUE) return 0;
+  PROCESSENTRY32W entry{};
+  entry.dwSize = sizeof entry;
+  DWORD parent = 0;
+  for (BOOL more = Process32FirstW(snapshot, &entry); more; more = Process32NextW(snapshot, &entry)) {
+    if (entry.th32ProcessID == GetCurrentProcessId()) parent = entry.th32ParentProcessID;
+  }
+  CloseHandle(snapshot);
+  return parent;
+}
+
+std::string ReadAll(const std::wstring& path) {
+  std::string bytes;
+  const HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return bytes;
+  char buffer[4096];
+  DWORD got = 0;
+  while (ReadFile(file, buffer, sizeof buffer, &got, nullptr) && got > 0) bytes.append(buffer, got);
+  CloseHandle(file);
+  return bytes;
+}
+
+std::wstring FromHex(const std::string& hex) {
+  std::string bytes;
+  for (size_t i = 0; i + 1 < hex.size(); i += 2) {
+    bytes.push_back(static_cast<char>(std::strtoul(hex.substr(i, 2).c_str(), nullptr, 16)));
+  }
+  return std::wstring(reinterpret_cast<const wchar_t*>(bytes.data()), bytes.size() / 2);
+}
+
+DWORD ChosenStatus(const std::wstring& own_path, const std::wstring& command_line) {
+  const std::string exits = ReadAll(own_path + L".exits");
+  size_t start = 0;
+  while (start < exits.size()) {
+    size_t end = exits.find('\n', start);
+    if (end == std::string::npos) end = exits.size();
+    const std::string line = exits.substr(start, end - start);
+    start = end + 1;
+    const size_t blank = line.find(' ');
+    if (blank == std::string::npos) continue;
+    const std::wstring text = FromHex(line.substr(blank + 1));
+    if (!text.empty() && command_line.find(text) != std::wstring::npos) {
+      return std::strtoul(line.substr(0, blank).c_str(), nullptr, 10);
+    }
+  }
+  return 0;
+}
+
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
@@ -68,6 +125,8 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   AppendNumber(line, startup.wShowWindow);
   line += " cwd=";
   AppendWide(line, directory.data(), directory.size());
+  line += " parent=";
+  AppendNumber(line, ParentProcessId());
   line += '\n';
 
   // One append-only write per record, so records of concurrent starts never
@@ -79,5 +138,6 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   DWORD written = 0;
   const BOOL ok = WriteFile(log, line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
   CloseHandle(log);
-  return ok && written == line.size() ? 0 : 4;
+  if (!ok || written != line.size()) return 4;
+  return ChosenStatus(own_path, command_line);
 }

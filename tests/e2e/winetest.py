@@ -43,9 +43,9 @@ LC_ALL) unless a run names another.
                                  log is removed.
   .log_exists(folder)            whether <folder>\\netsh.exe.log exists.
 
-Record(command_line, flags, show, current_directory): GetCommandLineW and
-the current directory as str (lone surrogates kept), STARTUPINFO dwFlags and
-wShowWindow.
+Record(command_line, flags, show, current_directory, parent): GetCommandLineW
+and the current directory as str (lone surrogates kept), STARTUPINFO dwFlags
+and wShowWindow, and the ID of the process that started netsh.
 split_program(command_line) -> (program, rest): the first token as Windows
 programs find it (quoted, or up to the first blank), and the text after the
 single blank that follows it.
@@ -70,7 +70,7 @@ SW_HIDE = 0
 # A run that outlasts this is hung; launch.exe gives up on its own earlier.
 RUN_TIMEOUT_SECONDS = 300
 
-Record = collections.namedtuple('Record', 'command_line flags show current_directory')
+Record = collections.namedtuple('Record', 'command_line flags show current_directory parent')
 RunResult = collections.namedtuple('RunResult', 'status processes code_page')
 
 
@@ -113,7 +113,8 @@ def _parse_record(line):
     return Record(command_line=from_wide(bytes.fromhex(fields['cmd'])),
                   flags=int(fields['flags'], 16),
                   show=int(fields['show'], 16),
-                  current_directory=from_wide(bytes.fromhex(fields['cwd'])))
+                  current_directory=from_wide(bytes.fromhex(fields['cwd'])),
+                  parent=int(fields['parent'], 16))
 
 
 class WinePrefix:

@@ -61,13 +61,21 @@ void* ForegroundWindow() {
 }
 
 std::uint32_t ShellExecute(const char16_t* verb, const char16_t* file, const char16_t* parameters,
-                           const char16_t* directory, void* owner) {
+                           const char16_t* directory, void* owner, void** process) {
   AllocProbePause pause;
   state.calls.emplace_back("ShellExecuteExW");
   const std::size_t n = state.shell_starts.size();
   state.shell_starts.push_back(
       FakeShellStart{Text(verb), Text(file), Text(parameters), Text(directory), owner});
-  return n < state.shell_execute_errors.size() ? state.shell_execute_errors[n] : 0;
+  const std::uint32_t error = n < state.shell_execute_errors.size() ? state.shell_execute_errors[n] : 0;
+  if (error == 0) *process = state.shell_gives_process ? FakeWorkerHandle(n) : nullptr;
+  return error;
+}
+
+void WaitForWorker(void* process) {
+  AllocProbePause pause;
+  state.calls.emplace_back("MsgWaitForMultipleObjects");
+  state.worker_waits.push_back(process);
 }
 
 bool Create(const char16_t* application, char16_t* command_line, std::uint32_t creation_flags,
@@ -161,11 +169,12 @@ void ResetShell() {
 }
 
 void* FakeProcessHandle(std::size_t n) { return reinterpret_cast<void*>(0x400 + 4 * n); }
+void* FakeWorkerHandle(std::size_t n) { return reinterpret_cast<void*>(0x80000 + 4 * n); }
 
 const ShellPlatform& FakeShellPlatform() {
   static const ShellPlatform platform{
-      RegisterClasses, RevokeClasses, WaitForMessages, TickCount,   ForegroundWindow,
-      ShellExecute,    Create,        Wait,            ExitCode,    Close,
-      ProfileTypes,    ModifyState,   RegistryValue,   Box};
+      RegisterClasses, RevokeClasses, WaitForMessages, TickCount,     ForegroundWindow,
+      ShellExecute,    WaitForWorker, Create,          Wait,          ExitCode,
+      Close,           ProfileTypes,  ModifyState,     RegistryValue, Box};
   return platform;
 }

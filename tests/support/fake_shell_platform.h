@@ -42,6 +42,7 @@ struct FakeNetshEnd {
 struct FakeShell {
   // What the machine answers.
   std::vector<std::uint32_t> shell_execute_errors;  // each ShellExecuteExW in turn; 0 after
+  bool shell_gives_process = true;  // a successful ShellExecuteExW hands out a handle
   bool create_succeeds = true;
   std::vector<FakeNetshEnd> netsh_ends;  // each started netsh in turn; exit code 0 after
   std::int32_t profile_types_result = 0;  // an HRESULT
@@ -62,6 +63,7 @@ struct FakeShell {
   std::vector<std::string> calls;  // names of the operations called
   std::vector<FakeShellStart> shell_starts;
   std::vector<void*> foreground_windows;  // what each GetForegroundWindow answered
+  std::vector<void*> worker_waits;        // each MsgWaitForMultipleObjects's process
   std::vector<FakeStart> netsh_starts;    // each CreateProcessW
   std::vector<std::uint32_t> wait_times;  // each WaitForSingleObject's milliseconds
   std::vector<void*> closed_handles;
@@ -74,7 +76,9 @@ FakeShell& Shell();
 void ResetShell();
 const ShellPlatform& FakeShellPlatform();
 
-// The handle the fake gives the n-th started process (from 0).
+// The handle the fake gives the n-th process started with CreateProcessW,
+// and the n-th started with ShellExecuteExW (from 0).
 void* FakeProcessHandle(std::size_t n);
+void* FakeWorkerHandle(std::size_t n);
 
 #endif  // VANTOREL_TESTS_SUPPORT_FAKE_SHELL_PLATFORM_H_

@@ -1,0 +1,189 @@
+#include "platform/shell_server_win32.h"
+
+#include <windows.h>
+#include <ole2.h>
+
+#include <deque>
+#include <new>
+#include <utility>
+
+#include "platform/shell_dropped_paths_win32.h"
+#include "shell_class_ids.h"
+
+namespace {
+
+// The server runs in one single-threaded apartment: COM calls arrive as
+// window messages on the thread that waits in WaitForServerActivity, so
+// this state is only ever touched from that thread.
+struct Server {
+  std::deque<ShellDrop> drops;
+  std::uint32_t objects_created = 0;
+  std::uint32_t objects_alive = 0;
+};
+Server server;
+
+// A drop target that takes the selection and leaves the work to the message
+// loop, so that Explorer is not held up.
+class DropTarget final : public IDropTarget {
+ public:
+  explicit DropTarget(const char16_t* verb) : verb_(verb) {
+    ++server.objects_created;
+    ++server.objects_alive;
+  }
+  DropTarget(const DropTarget&) = delete;
+  DropTarget& operator=(const DropTarget&) = delete;
+
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override {
+    if (object == nullptr) return E_POINTER;
+    if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IDropTarget)) {
+      *object = static_cast<IDropTarget*>(this);
+      AddRef();
+      return S_OK;
+    }
+    *object = nullptr;
+    return E_NOINTERFACE;
+  }
+  ULONG STDMETHODCALLTYPE AddRef() override { return ++references_; }
+  ULONG STDMETHODCALLTYPE Release() override {
+    const ULONG left = --references_;
+    if (left == 0) {
+      --server.objects_alive;
+      delete this;
+    }
+    return left;
+  }
+
+  HRESULT STDMETHODCALLTYPE DragEnter(IDataObject* /*data*/, DWORD /*keys*/, POINTL /*point*/,
+                                      DWORD* effect) override {
+    return Accept(effect);
+  }
+  HRESULT STDMETHODCALLTYPE DragOver(DWORD /*keys*/, POINTL /*point*/, DWORD* effect) override {
+    return Accept(effect);
+  }
+  HRESULT STDMETHODCALLTYPE DragLeave() override { return S_OK; }
+  HRESULT STDMETHODCALLTYPE Drop(IDataObject* data, DWORD /*keys*/, POINTL /*point*/,
+                                 DWORD* effect) override {
+    if (data == nullptr) return E_INVALIDARG;
+    try {
+      std::vector<std::u16string> paths = DroppedPaths(data);
+      if (!paths.empty()) server.drops.push_back(ShellDrop{verb_, std::move(paths)});
+    } catch (const std::bad_alloc&) {
+      return E_OUTOFMEMORY;
+    } catch (...) {  // nothing may leave a COM method
+      return E_UNEXPECTED;
+    }
+    return Accept(effect);
+  }
+
+ private:
+  ~DropTarget() = default;
+
+  // Copy is the effect that leaves the source alone.
+  static HRESULT Accept(DWORD* effect) {
+    if (effect != nullptr && (*effect & DROPEFFECT_COPY) != 0) *effect = DROPEFFECT_COPY;
+    return S_OK;
+  }
+
+  ULONG references_ = 1;
+  const char16_t* verb_;
+};
+
+// One factory per class, alive as long as the process.
+class ClassFactory final : public IClassFactory {
+ public:
+  explicit ClassFactory(const char16_t* verb) : verb_(verb) {}
+
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override {
+    if (object == nullptr) return E_POINTER;
+    if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IClassFactory)) {
+      *object = static_cast<IClassFactory*>(this);
+      return S_OK;
+    }
+    *object = nullptr;
+    return E_NOINTERFACE;
+  }
+  ULONG STDMETHODCALLTYPE AddRef() override { return 2; }
+  ULONG STDMETHODCALLTYPE Release() override { return 1; }
+
+  HRESULT STDMETHODCALLTYPE CreateInstance(IUnknown* outer, REFIID iid, void** object) override {
+    if (object == nullptr) return E_POINTER;
+    *object = nullptr;
+    if (outer != nullptr) return CLASS_E_NOAGGREGATION;
+    DropTarget* target = new (std::nothrow) DropTarget(verb_);
+    if (target == nullptr) return E_OUTOFMEMORY;
+    const HRESULT result = target->QueryInterface(iid, object);
+    target->Release();
+    return result;
+  }
+  HRESULT STDMETHODCALLTYPE LockServer(BOOL lock) override {
+    if (lock) {
+      ++server.objects_alive;
+    } else if (server.objects_alive > 0) {
+      --server.objects_alive;
+    }
+    return S_OK;
+  }
+
+ private:
+  const char16_t* verb_;
+};
+
+ClassFactory block_factory(u"block");
+ClassFactory unblock_factory(u"unblock");
+
+struct Registration {
+  const wchar_t* class_id;
+  ClassFactory* factory;
+  DWORD cookie;
+};
+Registration registrations[] = {{kBlockClassId, &block_factory, 0},
+                                {kUnblockClassId, &unblock_factory, 0}};
+
+}  // namespace
+
+bool RegisterDropTargetClasses() {
+  if (FAILED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) return false;
+  for (Registration& registration : registrations) {
+    CLSID class_id;
+    if (FAILED(CLSIDFromString(registration.class_id, &class_id)) ||
+        FAILED(CoRegisterClassObject(class_id, registration.factory, CLSCTX_LOCAL_SERVER,
+                                     REGCLS_MULTIPLEUSE, &registration.cookie))) {
+      RevokeDropTargetClasses();
+      return false;
+    }
+  }
+  return true;
+}
+
+void RevokeDropTargetClasses() {
+  for (Registration& registration : registrations) {
+    if (registration.cookie != 0) CoRevokeClassObject(registration.cookie);
+    registration.cookie = 0;
+  }
+}
+
+ServerActivity WaitForServerActivity(std::uint32_t timeout_ms) {
+  const ULONGLONG start = GetTickCount64();
+  for (;;) {
+    bool dispatched = false;
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&message);
+      DispatchMessageW(&message);
+      dispatched = true;
+    }
+    const ULONGLONG waited = GetTickCount64() - start;
+    if (dispatched || !server.drops.empty() || waited >= timeout_ms) break;
+    MsgWaitForMultipleObjectsEx(0, nullptr, static_cast<DWORD>(timeout_ms - waited), QS_ALLINPUT,
+                                MWMO_INPUTAVAILABLE);
+  }
+  ServerActivity activity;
+  activity.objects_created = server.objects_created;
+  activity.objects_alive = server.objects_alive;
+  if (!server.drops.empty()) {
+    activity.has_drop = true;
+    activity.drop = std::move(server.drops.front());
+    server.drops.pop_front();
+  }
+  return activity;
+}

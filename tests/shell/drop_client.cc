@@ -1,0 +1,395 @@
+// Acts as Explorer does for a DropTarget verb: makes empty files in one
+// folder, builds the shell's data object over them, activates a class as a
+// local server, calls DragEnter and Drop, lets the object go, then watches
+// everything that starts until it has all ended. (The files are made here,
+// through Windows, so that any name is what Windows sees.)
+//
+//   drop_client.exe <request file>
+//
+// The request file has one "name value" line each, values in hexadecimal
+// UTF-16LE bytes except where said:
+//   class <hex>    the class ID, {...}
+//   folder <hex>   the folder of the files; made if missing
+//   file <hex>     a file name in it, made if missing; one line per file, in
+//                  selection order
+//   formats all|shell-items   (plain text) the data object as the shell
+//                  makes it, or without its CF_HDROP list
+//   drop yes|no    (plain text) whether Drop follows DragEnter; default yes
+//
+// The client runs in a job object that whatever it starts joins (the local
+// server, the workers and their netsh), so the job's completion port reports
+// each start and end. Every message box captioned "Vantorel" that appears is
+// read and closed with OK. Printed, one per line:
+//   drop <HRESULT of activation, DragEnter and Drop, 8 hex digits>
+//   start <pid>                       in the order of the job's reports
+//   image <pid> <path hex>            once it can be read (not for a process
+//                                     that ended too soon)
+//   end <pid>
+//   box <pid> <text hex>              the process that showed it
+//   status <pid> <exit status>        of every process that ran in the job
+//                                     and had not ended when it was reported
+// and exit status 0; on a failure of the client itself a line
+// "error <step> <code>" and exit status 1.
+#include <windows.h>
+#include <ole2.h>
+#include <shlobj.h>
+#include <shobjidl.h>
+
+#include <cstdio>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+// How long everything may take: a guard against a hung run only.
+constexpr ULONGLONG kRunTimeoutMs = 240000;
+
+int Fail(const char* step, unsigned long code) {
+  std::printf("error %s %08lx\n", step, code);
+  return 1;
+}
+
+std::string Hex(const std::wstring& text) {
+  static const char kDigits[] = "0123456789abcdef";
+  std::string hex;
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+  for (size_t i = 0; i < text.size() * sizeof(wchar_t); ++i) {
+    hex.push_back(kDigits[bytes[i] >> 4]);
+    hex.push_back(kDigits[bytes[i] & 15]);
+  }
+  return hex;
+}
+
+bool FromHex(const std::string& hex, std::wstring& text) {
+  if (hex.size() % 4 != 0) return false;
+  std::string bytes;
+  for (size_t i = 0; i < hex.size(); i += 2) {
+    unsigned value = 0;
+    if (std::sscanf(hex.c_str() + i, "%2x", &value) != 1) return false;
+    bytes.push_back(static_cast<char>(value));
+  }
+  text.assign(reinterpret_cast<const wchar_t*>(bytes.data()), bytes.size() / sizeof(wchar_t));
+  return true;
+}
+
+struct Request {
+  std::wstring class_id;
+  std::wstring folder;
+  std::vector<std::wstring> files;
+  bool hide_drop_list = false;
+  bool drop = true;
+};
+
+bool ReadRequest(const char* path, Request& request) {
+  FILE* file = std::fopen(path, "rb");
+  if (file == nullptr) return false;
+  char line[1 << 16];
+  bool ok = true;
+  while (ok && std::fgets(line, sizeof line, file) != nullptr) {
+    std::string text(line);
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+    const size_t blank = text.find(' ');
+    const std::string name = text.substr(0, blank);
+    const std::string value = blank == std::string::npos ? "" : text.substr(blank + 1);
+    std::wstring wide;
+    if (name == "formats") {
+      request.hide_drop_list = value == "shell-items";
+    } else if (name == "drop") {
+      request.drop = value != "no";
+    } else if (!FromHex(value, wide)) {
+      ok = false;
+    } else if (name == "class") {
+      request.class_id = wide;
+    } else if (name == "folder") {
+      request.folder = wide;
+    } else if (name == "file") {
+      request.files.push_back(wide);
+    } else {
+      ok = false;
+    }
+  }
+  std::fclose(file);
+  return ok && !request.class_id.empty() && !request.folder.empty() && !request.files.empty();
+}
+
+// A data object that passes everything on to the shell's but offers no
+// CF_HDROP list, so the server has to read the shell items.
+class WithoutDropList final : public IDataObject {
+ public:
+  explicit WithoutDropList(IDataObject* inner) : inner_(inner) { inner_->AddRef(); }
+  WithoutDropList(const WithoutDropList&) = delete;
+  WithoutDropList& operator=(const WithoutDropList&) = delete;
+
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override {
+    if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IDataObject)) {
+      *object = static_cast<IDataObject*>(this);
+      AddRef();
+      return S_OK;
+    }
+    *object = nullptr;
+    return E_NOINTERFACE;
+  }
+  ULONG STDMETHODCALLTYPE AddRef() override { return ++references_; }
+  ULONG STDMETHODCALLTYPE Release() override {
+    const ULONG left = --references_;
+    if (left == 0) {
+      inner_->Release();
+      delete this;
+    }
+    return left;
+  }
+  HRESULT STDMETHODCALLTYPE GetData(FORMATETC* format, STGMEDIUM* medium) override {
+    if (format->cfFormat == CF_HDROP) return DV_E_FORMATETC;
+    return inner_->GetData(format, medium);
+  }
+  HRESULT STDMETHODCALLTYPE GetDataHere(FORMATETC* format, STGMEDIUM* medium) override {
+    if (format->cfFormat == CF_HDROP) return DV_E_FORMATETC;
+    return inner_->GetDataHere(format, medium);
+  }
+  HRESULT STDMETHODCALLTYPE QueryGetData(FORMATETC* format) override {
+    if (format->cfFormat == CF_HDROP) return DV_E_FORMATETC;
+    return inner_->QueryGetData(format);
+  }
+  HRESULT STDMETHODCALLTYPE GetCanonicalFormatEtc(FORMATETC* in, FORMATETC* out) override {
+    return inner_->GetCanonicalFormatEtc(in, out);
+  }
+  HRESULT STDMETHODCALLTYPE SetData(FORMATETC* format, STGMEDIUM* medium, BOOL release) override {
+    return inner_->SetData(format, medium, release);
+  }
+  HRESULT STDMETHODCALLTYPE EnumFormatEtc(DWORD direction, IEnumFORMATETC** formats) override {
+    return inner_->EnumFormatEtc(direction, formats);
+  }
+  HRESULT STDMETHODCALLTYPE DAdvise(FORMATETC* format, DWORD flags, IAdviseSink* sink,
+                                    DWORD* connection) override {
+    return inner_->DAdvise(format, flags, sink, connection);
+  }
+  HRESULT STDMETHODCALLTYPE DUnadvise(DWORD connection) override {
+    return inner_->DUnadvise(connection);
+  }
+  HRESULT STDMETHODCALLTYPE EnumDAdvise(IEnumSTATDATA** advises) override {
+    return inner_->EnumDAdvise(advises);
+  }
+
+ private:
+  ~WithoutDropList() = default;
+  ULONG references_ = 1;
+  IDataObject* inner_;
+};
+
+bool MakeFiles(const Request& request) {
+  if (!CreateDirectoryW(request.folder.c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS) {
+    return false;
+  }
+  for (const std::wstring& name : request.files) {
+    const HANDLE file = CreateFileW((request.folder + L"\\" + name).c_str(), GENERIC_WRITE, 0,
+                                    nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    CloseHandle(file);
+  }
+  return true;
+}
+
+// The data object Explorer would make for the selection: the folder's
+// IShellFolder::GetUIObjectOf over the files' item IDs.
+HRESULT SelectionDataObject(const Request& request, IDataObject** data) {
+  IShellFolder* desktop = nullptr;
+  HRESULT result = SHGetDesktopFolder(&desktop);
+  if (FAILED(result)) return result;
+  LPITEMIDLIST folder_id = nullptr;
+  result = desktop->ParseDisplayName(nullptr, nullptr, const_cast<wchar_t*>(request.folder.c_str()),
+                                     nullptr, &folder_id, nullptr);
+  IShellFolder* folder = nullptr;
+  if (SUCCEEDED(result)) {
+    result = desktop->BindToObject(folder_id, nullptr, IID_IShellFolder,
+                                   reinterpret_cast<void**>(&folder));
+  }
+  std::vector<LPITEMIDLIST> items;
+  for (size_t i = 0; SUCCEEDED(result) && i < request.files.size(); ++i) {
+    LPITEMIDLIST item = nullptr;
+    result = folder->ParseDisplayName(nullptr, nullptr, const_cast<wchar_t*>(request.files[i].c_str()),
+                                      nullptr, &item, nullptr);
+    if (SUCCEEDED(result)) items.push_back(item);
+  }
+  if (SUCCEEDED(result)) {
+    result = folder->GetUIObjectOf(nullptr, static_cast<UINT>(items.size()),
+                                   const_cast<LPCITEMIDLIST*>(items.data()), IID_IDataObject,
+                                   nullptr, reinterpret_cast<void**>(data));
+  }
+  for (LPITEMIDLIST item : items) CoTaskMemFree(item);
+  if (folder != nullptr) folder->Release();
+  CoTaskMemFree(folder_id);
+  desktop->Release();
+  if (SUCCEEDED(result) && request.hide_drop_list) {
+    IDataObject* whole = *data;
+    *data = new WithoutDropList(whole);
+    whole->Release();
+  }
+  return result;
+}
+
+// What Explorer does with a DropTarget verb: activate, enter, drop. The
+// target is left to the caller to let go.
+HRESULT DropOn(const Request& request, IDataObject* data, IDropTarget** dropped_on) {
+  CLSID class_id;
+  HRESULT result = CLSIDFromString(request.class_id.c_str(), &class_id);
+  if (FAILED(result)) return result;
+  IDropTarget* target = nullptr;
+  result = CoCreateInstance(class_id, nullptr, CLSCTX_LOCAL_SERVER, IID_IDropTarget,
+                            reinterpret_cast<void**>(&target));
+  if (FAILED(result)) return result;
+  *dropped_on = target;
+  const POINTL point{0, 0};
+  DWORD effect = DROPEFFECT_COPY | DROPEFFECT_LINK;
+  result = target->DragEnter(data, MK_LBUTTON, point, &effect);
+  if (SUCCEEDED(result) && !request.drop) {
+    result = target->DragLeave();
+  } else if (SUCCEEDED(result)) {
+    effect = DROPEFFECT_COPY | DROPEFFECT_LINK;
+    result = target->Drop(data, MK_LBUTTON, point, &effect);
+  }
+  return result;
+}
+
+struct Watch {
+  HANDLE job;
+  HANDLE port;
+  std::set<HWND> boxes_seen;
+  std::map<DWORD, HANDLE> processes;  // every process of the job but this one
+  std::set<DWORD> running;
+  std::set<DWORD> named;  // processes whose image path was printed
+};
+
+// Keeps a handle to a process of the job, for its image path and status. A
+// short-lived process may be gone already: then it has neither here.
+void Follow(Watch& watch, DWORD pid) {
+  watch.running.insert(pid);
+  if (watch.processes.count(pid) != 0) return;
+  const HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION | SYNCHRONIZE, FALSE, pid);
+  if (process != nullptr) watch.processes[pid] = process;
+}
+
+// A new process has no image path yet: it is asked again until it has one.
+void PrintImagePaths(Watch& watch) {
+  for (const DWORD pid : watch.running) {
+    const auto process = watch.processes.find(pid);
+    if (process == watch.processes.end() || watch.named.count(pid) != 0) continue;
+    std::wstring path(32768, L'\0');
+    DWORD length = static_cast<DWORD>(path.size());
+    if (!QueryFullProcessImageNameW(process->second, 0, path.data(), &length) || length == 0) {
+      continue;
+    }
+    path.resize(length);
+    std::printf("image %lu %s\n", pid, Hex(path).c_str());
+    watch.named.insert(pid);
+  }
+}
+
+BOOL CALLBACK CloseBox(HWND window, LPARAM context) {
+  Watch& watch = *reinterpret_cast<Watch*>(context);
+  wchar_t caption[16];
+  wchar_t kind[16];
+  if (GetWindowTextW(window, caption, 16) == 0 || lstrcmpW(caption, L"Vantorel") != 0 ||
+      GetClassNameW(window, kind, 16) == 0 || lstrcmpW(kind, L"#32770") != 0 ||
+      !IsWindowVisible(window) || watch.boxes_seen.count(window) != 0) {
+    return TRUE;
+  }
+  // The message text is the box's static control 0xFFFF.
+  std::wstring text(4096, L'\0');
+  text.resize(GetDlgItemTextW(window, 0xFFFF, text.data(), static_cast<int>(text.size())));
+  DWORD process = 0;
+  GetWindowThreadProcessId(window, &process);
+  Follow(watch, process);
+  PrintImagePaths(watch);
+  std::printf("box %lu %s\n", process, Hex(text).c_str());
+  watch.boxes_seen.insert(window);
+  PostMessageW(window, WM_COMMAND, IDOK, 0);
+  return TRUE;
+}
+
+// Prints the job's reports of starts and ends, waiting up to wait_ms for
+// the first; true when any process other than this one started.
+bool TakeReports(Watch& watch, DWORD wait_ms) {
+  bool started = false;
+  DWORD event = 0;
+  ULONG_PTR key = 0;
+  LPOVERLAPPED detail = nullptr;
+  while (GetQueuedCompletionStatus(watch.port, &event, &key, &detail, wait_ms)) {
+    const auto pid = static_cast<DWORD>(reinterpret_cast<ULONG_PTR>(detail));
+    if (key != reinterpret_cast<ULONG_PTR>(watch.job) || pid == GetCurrentProcessId()) continue;
+    if (event == JOB_OBJECT_MSG_NEW_PROCESS) {
+      started = true;
+      std::printf("start %lu\n", pid);
+      Follow(watch, pid);
+    } else if (event == JOB_OBJECT_MSG_EXIT_PROCESS ||
+               event == JOB_OBJECT_MSG_ABNORMAL_EXIT_PROCESS) {
+      watch.running.erase(pid);
+      std::printf("end %lu\n", pid);
+    }
+  }
+  return started;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) return Fail("usage", 0);
+  Request request;
+  if (!ReadRequest(argv[1], request)) return Fail("request", 0);
+
+  const HANDLE job = CreateJobObjectW(nullptr, nullptr);
+  const HANDLE port = CreateIoCompletionPort(INVALID_HANDLE_VALUE, nullptr, 0, 1);
+  if (job == nullptr || port == nullptr) return Fail("job", GetLastError());
+  JOBOBJECT_ASSOCIATE_COMPLETION_PORT association{};
+  association.CompletionKey = job;
+  association.CompletionPort = port;
+  if (!SetInformationJobObject(job, JobObjectAssociateCompletionPortInformation, &association,
+                               sizeof association) ||
+      !AssignProcessToJobObject(job, GetCurrentProcess())) {
+    return Fail("job", GetLastError());
+  }
+
+  if (!MakeFiles(request)) return Fail("files", GetLastError());
+  HRESULT result = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+  if (FAILED(result)) return Fail("com", result);
+  IDataObject* data = nullptr;
+  result = SelectionDataObject(request, &data);
+  if (FAILED(result)) return Fail("data-object", result);
+  IDropTarget* target = nullptr;
+  result = DropOn(request, data, &target);
+  data->Release();
+
+  Watch watch;
+  watch.job = job;
+  watch.port = port;
+  // While the target is held the server cannot end, and it has answered:
+  // its image path can be read.
+  bool any_started = TakeReports(watch, 0);
+  PrintImagePaths(watch);
+  if (target != nullptr) target->Release();
+  std::printf("drop %08lx\n", static_cast<unsigned long>(result));
+  std::fflush(stdout);
+
+  const ULONGLONG deadline = GetTickCount64() + kRunTimeoutMs;
+  while (!any_started || !watch.running.empty()) {
+    if (GetTickCount64() > deadline) return Fail("timeout", 0);
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
+    EnumWindows(CloseBox, reinterpret_cast<LPARAM>(&watch));
+    any_started = TakeReports(watch, 20) || any_started;
+    PrintImagePaths(watch);
+    if (!any_started && FAILED(result)) break;
+  }
+  // A box shown just before its process ended was read above at the latest.
+  EnumWindows(CloseBox, reinterpret_cast<LPARAM>(&watch));
+  for (const auto& [pid, process] : watch.processes) {
+    DWORD status = 0;
+    WaitForSingleObject(process, INFINITE);
+    GetExitCodeProcess(process, &status);
+    std::printf("status %lu %lu\n", pid, status);
+    CloseHandle(process);
+  }
+  CoUninitialize();
+  return 0;
+}

@@ -1,0 +1,299 @@
+"""VantorelShell.exe under wine64 as Explorer meets it.
+
+In a throwaway prefix the x86-64 VantorelShell.exe is registered as the local
+server of the block and restore classes, and drop_client.exe does what
+Explorer does for a DropTarget verb: a data object over real files, the class
+activated with CLSCTX_LOCAL_SERVER, DragEnter and Drop. The recording netsh
+of tests/e2e sits in system32. Wine has no UAC: "runas" starts the worker
+directly. The worker's result box is read by the client from the window
+itself and closed, so the product has no extra way to show it.
+
+Needs VANTOREL_OUT_DIR (x64/VantorelShell.exe and x64/Vantorel.exe),
+VANTOREL_X64_BUILD_DIR (e2e/launch.exe, e2e/fake_netsh.exe and
+e2e/drop_client.exe), VANTOREL_BLOCK_CLASS_ID and VANTOREL_UNBLOCK_CLASS_ID.
+"""
+
+import collections
+import hashlib
+import os
+import subprocess
+import sys
+import tempfile
+import unittest
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'e2e'))
+import winetest  # noqa: E402
+
+INSTALL_FOLDER = 'C:\\Program Files\\Vantorel'
+SERVER = INSTALL_FOLDER + '\\VantorelShell.exe'
+VANTOREL = INSTALL_FOLDER + '\\Vantorel.exe'
+CLIENT = 'C:\\e2e-shell\\drop_client.exe'
+NETSH = 'C:\\windows\\system32\\netsh.exe'
+POLICY_KEY = 'HKLM\\SOFTWARE\\Policies\\Microsoft\\WindowsFirewall'
+
+
+class ShellPrefix(winetest.WinePrefix):
+    """A prefix whose programs can make windows, and files of any name.
+
+    The client makes its files through Windows, and Wine can only name files
+    outside ASCII on disk under a UTF-8 locale that the machine has: C.UTF-8
+    always is, and gives the ANSI code page 1252 too. Every program of the
+    prefix runs under it, since Wine's services do not start for programs of
+    another locale. Wine's null display driver makes real windows without a
+    display, so the result box exists and can be read."""
+
+    def environment(self, code_page=1252):
+        if code_page != 1252:
+            raise ValueError('this prefix has the ANSI code page 1252 only')
+        environment = super().environment(code_page)
+        environment.update(LANG='C.UTF-8', LC_ALL='C.UTF-8')
+        return environment
+
+    def reg(self, *arguments):
+        status, _, errors = self._wine(winetest.WINE, 'reg', *arguments)
+        if status != 0:
+            raise RuntimeError('reg %s failed: %r' % (' '.join(arguments), errors))
+
+    def boot(self):
+        super().boot()
+        self.reg('add', 'HKCU\\Software\\Wine\\Drivers', '/v', 'Graphics', '/d', 'null', '/f')
+        # The desktop and services again, now with the null driver.
+        self._wine(winetest.WINESERVER, '-k')
+        self._wine(winetest.WINESERVER, '-w')
+        self._wine(winetest.WINESERVER, '-p')
+        status, _, errors = self._wine(winetest.WINE, 'wineboot')
+        if status != 0:
+            raise winetest.LaunchError('wineboot failed: %r' % errors)
+
+# What one client run saw: the HRESULT of activation, DragEnter and Drop;
+# ('start'|'end', pid) in the order the job reported them; the image path of
+# each process that ran long enough to be asked; (pid, text) of each result
+# box; the exit status of each process still there when it was reported;
+# and the netsh records.
+Run = collections.namedtuple('Run', 'drop events images boxes statuses records')
+
+
+def wide_hex(text):
+    return winetest.wide(text).hex()
+
+
+def blocked_text(verb, count):
+    done = 'blocked' if verb == 'block' else 'restored'
+    return 'Network access was %s for %d program%s.' % (done, count, '' if count == 1 else 's')
+
+
+def ascii_arguments(verb, path):
+    """netsh's arguments for a path that code page 1252 holds, computed here
+    from the rule-name scheme."""
+    lower = path.lower()
+    rule = 'Vantorel-%s-%s' % (lower.rsplit('\\', 1)[1],
+                               hashlib.md5(lower.encode('cp1252')).hexdigest())
+    if verb == 'block':
+        return 'advfirewall firewall add rule name="%s" dir=out action=block program="%s"' % (
+            rule, lower)
+    return 'advfirewall firewall delete rule name="%s" program="%s"' % (rule, lower)
+
+
+class ShellUnderWine(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        out_dir = os.environ.get('VANTOREL_OUT_DIR')
+        build_dir = os.environ.get('VANTOREL_X64_BUILD_DIR')
+        cls.classes = {'block': os.environ.get('VANTOREL_BLOCK_CLASS_ID'),
+                       'unblock': os.environ.get('VANTOREL_UNBLOCK_CLASS_ID')}
+        if not out_dir or not build_dir or not all(cls.classes.values()):
+            raise RuntimeError('VANTOREL_OUT_DIR, VANTOREL_X64_BUILD_DIR and the class IDs '
+                               'must be set')
+        launch_exe, fake_netsh = winetest.tool_paths(build_dir)
+        files = {
+            SERVER: os.path.join(out_dir, 'x64', 'VantorelShell.exe'),
+            VANTOREL: os.path.join(out_dir, 'x64', 'Vantorel.exe'),
+            CLIENT: os.path.join(build_dir, 'e2e', 'drop_client.exe'),
+        }
+        for needed in [launch_exe, fake_netsh] + list(files.values()):
+            if not os.path.isfile(needed):
+                raise RuntimeError('missing %s: build the x86-64 Windows build first' % needed)
+
+        cls.prefix = ShellPrefix(tempfile.mkdtemp(prefix='vantorel-shell-'), launch_exe)
+        cls.addClassCleanup(cls.prefix.close)
+        cls.prefix.boot()
+        cls.prefix.install_netsh(fake_netsh)
+        for windows_path, unix_path in files.items():
+            cls.prefix.copy_in(unix_path, windows_path)
+        # As the package registers them, in the 64-bit view of this 64-bit
+        # server.
+        for class_id in cls.classes.values():
+            cls.prefix.reg('add', 'HKCR\\CLSID\\%s\\LocalServer32' % class_id, '/ve',
+                           '/d', '"%s"' % SERVER, '/f', '/reg:64')
+
+    def setUp(self):
+        self.prefix.take_records()
+
+    def drop(self, verb, folder, files, formats='all', drop='yes'):
+        """The client's run for a selection of files in folder."""
+        lines = ['class ' + wide_hex(self.classes[verb]), 'folder ' + wide_hex(folder),
+                 'formats ' + formats, 'drop ' + drop]
+        lines += ['file ' + wide_hex(name) for name in files]
+        request = self.prefix.unix_path('C:\\e2e-shell\\request.txt')
+        with open(request, 'w', encoding='ascii') as out:
+            out.write(''.join(line + '\n' for line in lines))
+        with tempfile.TemporaryFile() as output:
+            # Output through a file: processes the run starts may outlive it.
+            done = subprocess.run([winetest.WINE, CLIENT, 'C:\\e2e-shell\\request.txt'],
+                                  env=self.prefix.environment(), cwd=self.prefix.root,
+                                  stdin=subprocess.DEVNULL, stdout=output,
+                                  stderr=subprocess.DEVNULL, timeout=winetest.RUN_TIMEOUT_SECONDS)
+            output.seek(0)
+            text = output.read().decode('ascii')
+        if done.returncode != 0 or 'error' in text:
+            self.fail('drop_client.exe failed (exit %d): %s' % (done.returncode, text[-2000:]))
+        events, images, boxes, statuses = [], {}, [], {}
+        drop_result = None
+        for line in text.splitlines():
+            fields = line.split(' ')
+            if fields[0] == 'drop':
+                drop_result = int(fields[1], 16)
+            elif fields[0] == 'start':
+                events.append(('start', int(fields[1])))
+            elif fields[0] == 'image':
+                images[int(fields[1])] = winetest.from_wide(bytes.fromhex(fields[2]))
+            elif fields[0] == 'end':
+                events.append(('end', int(fields[1])))
+            elif fields[0] == 'box':
+                boxes.append((int(fields[1]), winetest.from_wide(bytes.fromhex(fields[2]))))
+            elif fields[0] == 'status':
+                statuses[int(fields[1])] = int(fields[2])
+        return Run(drop_result, events, images, boxes, statuses, self.prefix.take_records())
+
+    def vantorel_gives(self, verb, path):
+        """netsh's command line when Vantorel.exe is run for verb and path."""
+        status = self.prefix.run('Vantorel.exe %s "%s"' % (verb, path), 'C:\\', VANTOREL)
+        records = self.prefix.take_records()
+        self.assertEqual((status, len(records)), (0, 1), 'Vantorel.exe for %s' % ascii(path))
+        return records[0].command_line
+
+    def assert_runs(self, run, expected):
+        """expected: one (netsh command lines, box text, exit status) for each
+        elevated run, in order."""
+        self.assertEqual(run.drop, 0, 'HRESULT of the drop')
+        shell_processes = [pid for event, pid in run.events if event == 'start'
+                           and run.images.get(pid, '').lower() == SERVER.lower()]
+        self.assertGreaterEqual(len(shell_processes), 1, 'the server never started')
+        server, workers = shell_processes[0], shell_processes[1:]
+        self.assertEqual(len(workers), len(expected), 'elevated runs')
+        self.assertEqual([pid for pid, _ in run.boxes], workers, 'one box from each worker')
+        self.assertEqual(run.statuses[server], 0, 'status of the server')
+        for worker, (command_lines, text, status), (_, box) in zip(workers, expected, run.boxes):
+            started = [record.command_line for record in run.records if record.parent == worker]
+            self.assertEqual(len(started), len(command_lines), 'netsh starts of one worker')
+            for got, wanted in zip(started, command_lines):
+                self.assertEqual(got, wanted)
+            self.assertEqual(box, text, 'text of the result box')
+            self.assertEqual(run.statuses[worker], status, 'exit status of the worker')
+        # Every netsh came from a worker, hidden, in the system directory.
+        self.assertEqual(sum(len(lines) for lines, _, _ in expected), len(run.records))
+        for record in run.records:
+            self.assertIn(record.parent, workers, 'netsh started by another process')
+            self.assertTrue(record.flags & winetest.STARTF_USESHOWWINDOW)
+            self.assertEqual(record.show, winetest.SW_HIDE)
+            self.assertEqual(record.current_directory.lower(), 'c:\\windows\\system32')
+        # One netsh at a time: each had ended before the next one started.
+        running = set()
+        for event, pid in run.events:
+            if pid in shell_processes:
+                continue
+            if event == 'start':
+                self.assertEqual(running, set(), 'netsh %d started while another ran' % pid)
+                running.add(pid)
+            else:
+                running.discard(pid)
+
+    def test_one_file_is_blocked(self):
+        run = self.drop('block', 'C:\\Apps', ['Tool.EXE'])
+        self.assert_runs(run, [(
+            ['"%s" %s' % (NETSH, ascii_arguments('block', 'C:\\Apps\\Tool.EXE'))],
+            blocked_text('block', 1), 0)])
+        self.assertEqual(run.records[0].command_line,
+                         '"C:\\windows\\system32\\netsh.exe" advfirewall firewall add rule '
+                         'name="Vantorel-tool.exe-c179f4e03976c7d16a344db0dba428c2" dir=out '
+                         'action=block program="c:\\apps\\tool.exe"')
+
+    def test_blanks_and_names_outside_the_code_page_are_restored_as_vantorel_restores_them(self):
+        folder = 'C:\\Program Files\\Łódź Tools'
+        files = ['Sync Agent.exe', '日本語 ツール.exe', 'Ünïcödé Ωmega.EXE']
+        expected = [self.vantorel_gives('unblock', folder + '\\' + name) for name in files]
+        run = self.drop('unblock', folder, files)
+        self.assert_runs(run, [(expected, blocked_text('unblock', 3), 0)])
+
+    def test_shell_items_serve_when_there_is_no_drop_list(self):
+        folder = 'C:\\Shell Items'
+        files = ['first.exe', 'Second Ä.exe']
+        expected = [self.vantorel_gives('block', folder + '\\' + name) for name in files]
+        run = self.drop('block', folder, files, formats='shell-items')
+        self.assert_runs(run, [(expected, blocked_text('block', 2), 0)])
+
+    def test_150_files_in_one_run_and_in_two(self):
+        short = ['program %03d.exe' % i for i in range(150)]
+        # 240-unit names: about 250 units a path, so a run takes 130 of them.
+        long = [('long program %03d ' % i).ljust(236, 'x') + '.exe' for i in range(150)]
+        cases = [('C:\\Many', short, [150]), ('C:\\Long', long, [130, 20])]
+        for folder, files, runs in cases:
+            with self.subTest(folder=folder):
+                command_lines = ['"%s" %s' % (NETSH, ascii_arguments('block', folder + '\\' + name))
+                                 for name in files]
+                expected, first = [], 0
+                for count in runs:
+                    expected.append((command_lines[first:first + count],
+                                     blocked_text('block', count), 0))
+                    first += count
+                self.assert_runs(self.drop('block', folder, files), expected)
+
+    def test_netsh_failures_are_named_in_the_box(self):
+        exits = self.prefix.unix_path(NETSH + '.exits')
+        with open(exits, 'w', encoding='ascii') as out:
+            out.write('1 %s\n5 %s\n' % (wide_hex('\\fails.exe'), wide_hex('\\also fails.exe')))
+        try:
+            files = ['works.exe', 'Fails.exe', 'Also Fails.exe']
+            run = self.drop('block', 'C:\\Failing', files)
+        finally:
+            os.remove(exits)
+        self.assert_runs(run, [(
+            ['"%s" %s' % (NETSH, ascii_arguments('block', 'C:\\Failing\\' + name))
+             for name in files],
+            blocked_text('block', 1) + '\n\nCould not block 2 programs:\n'
+            'Fails.exe: netsh ended with exit code 1.\n'
+            'Also Fails.exe: netsh ended with exit code 5.', 1)])
+
+    def test_policy_that_turns_off_local_rules_is_reported(self):
+        # Wine's firewall object answers E_NOTIMPL, so the worker reads the
+        # policy values.
+        key = POLICY_KEY + '\\PrivateProfile'
+        self.prefix.reg('add', key, '/v', 'AllowLocalPolicyMerge', '/t', 'REG_DWORD', '/d', '0', '/f',
+                 '/reg:64')
+        try:
+            run = self.drop('block', 'C:\\Managed', ['agent.exe'])
+            restored = self.drop('unblock', 'C:\\Managed', ['agent.exe'])
+        finally:
+            self.prefix.reg('delete', POLICY_KEY, '/f', '/reg:64')
+        self.assert_runs(run, [(
+            ['"%s" %s' % (NETSH, ascii_arguments('block', 'C:\\Managed\\agent.exe'))],
+            blocked_text('block', 1) + '\n\nWindows may ignore these rules: group policy turns '
+            'off local firewall rules in the private profile.', 4)])
+        # Deleting a rule is the same under any policy.
+        self.assert_runs(restored, [(
+            ['"%s" %s' % (NETSH, ascii_arguments('unblock', 'C:\\Managed\\agent.exe'))],
+            blocked_text('unblock', 1), 0)])
+
+    def test_server_ends_when_the_client_lets_go_without_a_drop(self):
+        run = self.drop('block', 'C:\\Apps', ['Tool.EXE'], drop='no')
+        self.assertEqual(run.drop, 0)
+        started = [pid for event, pid in run.events if event == 'start']
+        self.assertEqual(len(started), 1, 'only the server runs')
+        self.assertEqual(run.images.get(started[0], '').lower(), SERVER.lower())
+        self.assertIn(('end', started[0]), run.events)
+        self.assertEqual(run.statuses[started[0]], 0)
+        self.assertEqual((run.boxes, run.records), ([], []))
+
+
+if __name__ == '__main__':
+    unittest.main()
