@@ -2,15 +2,20 @@
 
 Its tables are read with msiinfo; then it is installed, upgraded and removed
 silently with wine64's msiexec in throwaway prefixes, and the context-menu
-commands it registers are run against a recording stand-in for netsh.exe.
+verbs it registers are used as Explorer uses them, with a recording stand-in
+for netsh.exe.
 
 Run by ctest with /usr/bin/python3. The build passes, in the environment:
   VANTOREL_MSI, VANTOREL_WXS    the package and its WiX source
   VANTOREL_WIXL, VANTOREL_MSIINFO
   VANTOREL_VERSION              the version the package must carry
   VANTOREL_MAKER_NAME           the manufacturer it must name
-  VANTOREL_OUT_DIR              holds Vantorel.exe and x64/Vantorel.exe
-  VANTOREL_X64_BUILD_DIR        holds e2e/launch.exe and e2e/fake_netsh.exe
+  VANTOREL_OUT_DIR              holds Vantorel.exe, VantorelShell.exe and their
+                                x64/ builds
+  VANTOREL_X64_BUILD_DIR        holds e2e/launch.exe, e2e/fake_netsh.exe and
+                                e2e/drop_client.exe
+  VANTOREL_BLOCK_CLASS_ID, VANTOREL_UNBLOCK_CLASS_ID
+                                the companion's COM classes
 """
 
 import hashlib
@@ -21,7 +26,9 @@ import sys
 import tempfile
 import unittest
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'tests', 'e2e'))
+for tests in ('e2e', 'shell'):
+    sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'tests', tests))
+import shellwine  # noqa: E402
 import winetest  # noqa: E402
 
 MSI = os.environ['VANTOREL_MSI']
@@ -33,13 +40,19 @@ MAKER = os.environ['VANTOREL_MAKER_NAME']
 OUT_DIR = os.environ['VANTOREL_OUT_DIR']
 SHIPPED_EXE = os.path.join(OUT_DIR, 'Vantorel.exe')
 X64_EXE = os.path.join(OUT_DIR, 'x64', 'Vantorel.exe')
+SHIPPED_SHELL_EXE = os.path.join(OUT_DIR, 'VantorelShell.exe')
+X64_SHELL_EXE = os.path.join(OUT_DIR, 'x64', 'VantorelShell.exe')
 LAUNCH_EXE, FAKE_NETSH_EXE = winetest.tool_paths(os.environ['VANTOREL_X64_BUILD_DIR'])
+DROP_CLIENT_EXE = os.path.join(os.environ['VANTOREL_X64_BUILD_DIR'], 'e2e', 'drop_client.exe')
+CLASS_IDS = {'block': os.environ['VANTOREL_BLOCK_CLASS_ID'],
+             'unblock': os.environ['VANTOREL_UNBLOCK_CLASS_ID']}
 
 # Fixed for every version: a package with another one would not replace the
 # installed product but sit beside it.
 UPGRADE_CODE = '{D1B787D5-5A4B-4DC0-9074-B37D2ADA4761}'
 
 INSTALLED_EXE = 'C:\\Program Files (x86)\\Vantorel\\Vantorel.exe'
+INSTALLED_SHELL_EXE = 'C:\\Program Files (x86)\\Vantorel\\VantorelShell.exe'
 INSTALL_FOLDER = 'C:\\Program Files (x86)\\Vantorel'
 PACKAGES = 'C:\\packages'
 
@@ -74,7 +87,10 @@ def build_package(version, folder):
     """Builds the WiX source at another version into folder; returns the path."""
     package = os.path.join(folder, 'Vantorel-%s.msi' % version)
     subprocess.run([WIXL, '--arch', 'x86', '--define', 'Version=' + version,
-                    '--define', 'Manufacturer=' + MAKER, '--output', package, WXS],
+                    '--define', 'Manufacturer=' + MAKER,
+                    '--define', 'BlockClassId=' + CLASS_IDS['block'],
+                    '--define', 'UnblockClassId=' + CLASS_IDS['unblock'],
+                    '--output', package, WXS],
                    cwd=OUT_DIR, check=True, capture_output=True)
     return package
 
@@ -195,8 +211,9 @@ def packed_guid(guid):
 
 def trace_marks(packages):
     """Texts that only traces of these packages contain, upper-cased: the
-    name, and the product, upgrade and component codes, plain and packed."""
-    codes = {UPGRADE_CODE}
+    name, and the product, upgrade, component and class codes, plain and
+    packed."""
+    codes = {UPGRADE_CODE} | set(CLASS_IDS.values())
     for package in packages:
         codes.update(row['Value'] for row in msi_table(package, 'Property')
                      if row['Property'] == 'ProductCode')
@@ -303,15 +320,20 @@ class InstalledPackageTest(WineTestCase):
             cls.prefix.close()
             raise AssertionError('msiexec /i exited with %d' % status)
 
-    def test_installs_the_shipped_executable(self):
-        with open(self.prefix.unix_path(INSTALLED_EXE), 'rb') as installed, \
-                open(SHIPPED_EXE, 'rb') as shipped:
-            self.assertEqual(installed.read(), shipped.read())
+    def test_installs_the_shipped_executables(self):
+        for installed_path, shipped_path in [(INSTALLED_EXE, SHIPPED_EXE),
+                                             (INSTALLED_SHELL_EXE, SHIPPED_SHELL_EXE)]:
+            with self.subTest(installed_path), \
+                    open(self.prefix.unix_path(installed_path), 'rb') as installed, \
+                    open(shipped_path, 'rb') as shipped:
+                self.assertEqual(installed.read(), shipped.read())
 
     def test_lists_one_product(self):
         self.assertEqual(installed_products(self.prefix), [(VERSION, MAKER)])
 
     def test_registers_the_verbs(self):
+        # DropTarget verbs of the Player model: one activation for the whole
+        # selection, and no command line any more.
         tree = query_registry(self.prefix, 'HKCR\\exefile\\shell', CLASSES_VIEW)
         for key, label, verb in VERBS:
             with self.subTest(key=key):
@@ -319,46 +341,75 @@ class InstalledPackageTest(WineTestCase):
                 self.assertEqual(tree.get(path), {
                     '(Default)': ('REG_SZ', label),
                     'HasLUAShield': ('REG_SZ', ''),
+                    'MultiSelectModel': ('REG_SZ', 'Player'),
                 })
-                self.assertEqual(tree.get(path + '\\command'), {
-                    '(Default)': ('REG_SZ', '"%s" %s "%%1"' % (INSTALLED_EXE, verb)),
+                self.assertEqual(tree.get(path + '\\DropTarget'), {
+                    'CLSID': ('REG_SZ', CLASS_IDS[verb]),
                 })
+                self.assertEqual(sorted(name for name in tree if name.startswith(path)),
+                                 [path, path + '\\DropTarget'])
 
-    def test_verb_commands_start_netsh(self):
-        # Explorer puts the clicked file's path in place of %1 and starts the
-        # command with CreateProcessW; the x86-64 build stands in for the
-        # installed file, which wine64 cannot run. One path code page 1252
-        # holds, one it does not (named from its UTF-8).
+    def test_registers_the_companion_as_local_server(self):
+        # In the 32-bit view, which a 64-bit Explorer reads for local servers
+        # too.
+        for verb, class_id in CLASS_IDS.items():
+            with self.subTest(verb=verb):
+                tree = query_registry(self.prefix, 'HKCR\\CLSID\\' + class_id, CLASSES_VIEW)
+                path = 'HKEY_CLASSES_ROOT\\CLSID\\' + class_id
+                self.assertEqual(tree.get(path + '\\LocalServer32'), {
+                    '(Default)': ('REG_SZ', '"%s"' % INSTALLED_SHELL_EXE),
+                })
+                self.assertEqual(set(tree), {path, path + '\\LocalServer32'})
+
+
+class InstalledCompanionTest(unittest.TestCase):
+    """The verbs used as Explorer uses them: the class each verb names is
+    activated from its registration and gets a selection dropped on it. The
+    x86-64 build stands in for the installed companion, which wine64 cannot
+    run."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.prefix = shellwine.ShellPrefix(tempfile.mkdtemp(prefix='vantorel-msi-'), LAUNCH_EXE)
+        cls.addClassCleanup(cls.prefix.close)
+        cls.prefix.boot()
+        cls.prefix.install_netsh(FAKE_NETSH_EXE)
+        cls.prefix.copy_in(DROP_CLIENT_EXE, 'C:\\e2e-shell\\drop_client.exe')
+        status = msiexec(cls.prefix, '/i', MSI)
+        if status != 0:
+            raise AssertionError('msiexec /i exited with %d' % status)
+        shutil.copyfile(X64_SHELL_EXE, cls.prefix.unix_path(INSTALLED_SHELL_EXE))
+
+    def test_verbs_block_and_restore_the_selection(self):
+        # One path code page 1252 holds, one it does not (named from its
+        # UTF-8).
         cases = [
-            ('C:\\Program Files\\Acme Tools\\Sync Agent.exe',
-             lambda lower: lower.encode('cp1252')),
-            ('C:\\Users\\Łukasz\\AppData\\Local\\Sync Agent.exe',
-             lambda lower: lower.encode('utf-8')),
+            ('C:\\Program Files\\Acme Tools', 'Sync Agent.exe', 'cp1252'),
+            ('C:\\Users\\Łukasz\\AppData\\Local', 'Sync Agent.exe', 'utf-8'),
         ]
         expected = {
-            'block': 'advfirewall firewall add rule name="%s" dir=out action=block program="%s"',
-            'unblock': 'advfirewall firewall delete rule name="%s" program="%s"',
+            'block': ('advfirewall firewall add rule name="%s" dir=out action=block program="%s"',
+                      'Network access was blocked for 1 program.'),
+            'unblock': ('advfirewall firewall delete rule name="%s" program="%s"',
+                        'Network access was restored for 1 program.'),
         }
         tree = query_registry(self.prefix, 'HKCR\\exefile\\shell', CLASSES_VIEW)
-        installed = self.prefix.unix_path(INSTALLED_EXE)
-        shutil.copyfile(X64_EXE, installed)
-        try:
-            for target, hashed in cases:
-                lower = target.lower()
-                rule = 'Vantorel-%s-%s' % (lower.rsplit('\\', 1)[1],
-                                           hashlib.md5(hashed(lower)).hexdigest())
-                for key, _, verb in VERBS:
-                    with self.subTest(key=key, target=ascii(target)):
-                        command = tree['HKEY_CLASSES_ROOT\\exefile\\shell\\%s\\command' % key]
-                        command_line = command['(Default)'][1].replace('%1', target)
-                        self.assertEqual(self.prefix.run(command_line, 'C:\\'), 0)
-                        records = self.prefix.take_records()
-                        self.assertEqual(len(records), 1)
-                        program, arguments = winetest.split_program(records[0].command_line)
-                        self.assertEqual(program.lower(), 'c:\\windows\\system32\\netsh.exe')
-                        self.assertEqual(arguments, expected[verb] % (rule, lower))
-        finally:
-            shutil.copyfile(SHIPPED_EXE, installed)
+        for folder, name, hashed in cases:
+            lower = (folder + '\\' + name).lower()
+            rule = 'Vantorel-%s-%s' % (name.lower(), hashlib.md5(lower.encode(hashed)).hexdigest())
+            for key, _, verb in VERBS:
+                with self.subTest(key=key, folder=ascii(folder)):
+                    class_id = tree['HKEY_CLASSES_ROOT\\exefile\\shell\\%s\\DropTarget' % key]
+                    run = shellwine.drop(self.prefix, 'C:\\e2e-shell\\drop_client.exe',
+                                         class_id['CLSID'][1], folder, [name])
+                    self.assertEqual(run.drop, 0)
+                    arguments, text = expected[verb]
+                    self.assertEqual(len(run.records), 1)
+                    program, rest = winetest.split_program(run.records[0].command_line)
+                    self.assertEqual(program.lower(), 'c:\\windows\\system32\\netsh.exe')
+                    self.assertEqual(rest, arguments % (rule, lower))
+                    self.assertEqual([text for _, text in run.boxes], [text])
+                    self.assertEqual(run.statuses[run.boxes[0][0]], 0)
 
 
 class UpgradeAndUninstallTest(WineTestCase):

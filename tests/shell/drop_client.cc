@@ -9,7 +9,7 @@
 // The request file has one "name value" line each, values in hexadecimal
 // UTF-16LE bytes except where said:
 //   class <hex>    the class ID, {...}
-//   folder <hex>   the folder of the files; made if missing
+//   folder <hex>   the folder of the files; made, with its parents, if missing
 //   file <hex>     a file name in it, made if missing; one line per file, in
 //                  selection order
 //   formats all|shell-items   (plain text) the data object as the shell
@@ -179,7 +179,9 @@ class WithoutDropList final : public IDataObject {
 };
 
 bool MakeFiles(const Request& request) {
-  if (!CreateDirectoryW(request.folder.c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS) {
+  const int made = SHCreateDirectoryExW(nullptr, request.folder.c_str(), nullptr);
+  if (made != ERROR_SUCCESS && made != ERROR_ALREADY_EXISTS) {
+    SetLastError(made);
     return false;
   }
   for (const std::wstring& name : request.files) {

@@ -13,16 +13,15 @@ VANTOREL_X64_BUILD_DIR (e2e/launch.exe, e2e/fake_netsh.exe and
 e2e/drop_client.exe), VANTOREL_BLOCK_CLASS_ID and VANTOREL_UNBLOCK_CLASS_ID.
 """
 
-import collections
 import hashlib
 import os
-import subprocess
 import sys
 import tempfile
 import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'e2e'))
 import winetest  # noqa: E402
+import shellwine  # noqa: E402
 
 INSTALL_FOLDER = 'C:\\Program Files\\Vantorel'
 SERVER = INSTALL_FOLDER + '\\VantorelShell.exe'
@@ -30,51 +29,6 @@ VANTOREL = INSTALL_FOLDER + '\\Vantorel.exe'
 CLIENT = 'C:\\e2e-shell\\drop_client.exe'
 NETSH = 'C:\\windows\\system32\\netsh.exe'
 POLICY_KEY = 'HKLM\\SOFTWARE\\Policies\\Microsoft\\WindowsFirewall'
-
-
-class ShellPrefix(winetest.WinePrefix):
-    """A prefix whose programs can make windows, and files of any name.
-
-    The client makes its files through Windows, and Wine can only name files
-    outside ASCII on disk under a UTF-8 locale that the machine has: C.UTF-8
-    always is, and gives the ANSI code page 1252 too. Every program of the
-    prefix runs under it, since Wine's services do not start for programs of
-    another locale. Wine's null display driver makes real windows without a
-    display, so the result box exists and can be read."""
-
-    def environment(self, code_page=1252):
-        if code_page != 1252:
-            raise ValueError('this prefix has the ANSI code page 1252 only')
-        environment = super().environment(code_page)
-        environment.update(LANG='C.UTF-8', LC_ALL='C.UTF-8')
-        return environment
-
-    def reg(self, *arguments):
-        status, _, errors = self._wine(winetest.WINE, 'reg', *arguments)
-        if status != 0:
-            raise RuntimeError('reg %s failed: %r' % (' '.join(arguments), errors))
-
-    def boot(self):
-        super().boot()
-        self.reg('add', 'HKCU\\Software\\Wine\\Drivers', '/v', 'Graphics', '/d', 'null', '/f')
-        # The desktop and services again, now with the null driver.
-        self._wine(winetest.WINESERVER, '-k')
-        self._wine(winetest.WINESERVER, '-w')
-        self._wine(winetest.WINESERVER, '-p')
-        status, _, errors = self._wine(winetest.WINE, 'wineboot')
-        if status != 0:
-            raise winetest.LaunchError('wineboot failed: %r' % errors)
-
-# What one client run saw: the HRESULT of activation, DragEnter and Drop;
-# ('start'|'end', pid) in the order the job reported them; the image path of
-# each process that ran long enough to be asked; (pid, text) of each result
-# box; the exit status of each process still there when it was reported;
-# and the netsh records.
-Run = collections.namedtuple('Run', 'drop events images boxes statuses records')
-
-
-def wide_hex(text):
-    return winetest.wide(text).hex()
 
 
 def blocked_text(verb, count):
@@ -114,7 +68,7 @@ class ShellUnderWine(unittest.TestCase):
             if not os.path.isfile(needed):
                 raise RuntimeError('missing %s: build the x86-64 Windows build first' % needed)
 
-        cls.prefix = ShellPrefix(tempfile.mkdtemp(prefix='vantorel-shell-'), launch_exe)
+        cls.prefix = shellwine.ShellPrefix(tempfile.mkdtemp(prefix='vantorel-shell-'), launch_exe)
         cls.addClassCleanup(cls.prefix.close)
         cls.prefix.boot()
         cls.prefix.install_netsh(fake_netsh)
@@ -131,39 +85,8 @@ class ShellUnderWine(unittest.TestCase):
 
     def drop(self, verb, folder, files, formats='all', drop='yes'):
         """The client's run for a selection of files in folder."""
-        lines = ['class ' + wide_hex(self.classes[verb]), 'folder ' + wide_hex(folder),
-                 'formats ' + formats, 'drop ' + drop]
-        lines += ['file ' + wide_hex(name) for name in files]
-        request = self.prefix.unix_path('C:\\e2e-shell\\request.txt')
-        with open(request, 'w', encoding='ascii') as out:
-            out.write(''.join(line + '\n' for line in lines))
-        with tempfile.TemporaryFile() as output:
-            # Output through a file: processes the run starts may outlive it.
-            done = subprocess.run([winetest.WINE, CLIENT, 'C:\\e2e-shell\\request.txt'],
-                                  env=self.prefix.environment(), cwd=self.prefix.root,
-                                  stdin=subprocess.DEVNULL, stdout=output,
-                                  stderr=subprocess.DEVNULL, timeout=winetest.RUN_TIMEOUT_SECONDS)
-            output.seek(0)
-            text = output.read().decode('ascii')
-        if done.returncode != 0 or 'error' in text:
-            self.fail('drop_client.exe failed (exit %d): %s' % (done.returncode, text[-2000:]))
-        events, images, boxes, statuses = [], {}, [], {}
-        drop_result = None
-        for line in text.splitlines():
-            fields = line.split(' ')
-            if fields[0] == 'drop':
-                drop_result = int(fields[1], 16)
-            elif fields[0] == 'start':
-                events.append(('start', int(fields[1])))
-            elif fields[0] == 'image':
-                images[int(fields[1])] = winetest.from_wide(bytes.fromhex(fields[2]))
-            elif fields[0] == 'end':
-                events.append(('end', int(fields[1])))
-            elif fields[0] == 'box':
-                boxes.append((int(fields[1]), winetest.from_wide(bytes.fromhex(fields[2]))))
-            elif fields[0] == 'status':
-                statuses[int(fields[1])] = int(fields[2])
-        return Run(drop_result, events, images, boxes, statuses, self.prefix.take_records())
+        return shellwine.drop(self.prefix, CLIENT, self.classes[verb], folder, files,
+                              formats, drop)
 
     def vantorel_gives(self, verb, path):
         """netsh's command line when Vantorel.exe is run for verb and path."""
@@ -251,7 +174,8 @@ class ShellUnderWine(unittest.TestCase):
     def test_netsh_failures_are_named_in_the_box(self):
         exits = self.prefix.unix_path(NETSH + '.exits')
         with open(exits, 'w', encoding='ascii') as out:
-            out.write('1 %s\n5 %s\n' % (wide_hex('\\fails.exe'), wide_hex('\\also fails.exe')))
+            out.write('1 %s\n5 %s\n' % (winetest.wide('\\fails.exe').hex(),
+                                      winetest.wide('\\also fails.exe').hex()))
         try:
             files = ['works.exe', 'Fails.exe', 'Also Fails.exe']
             run = self.drop('block', 'C:\\Failing', files)

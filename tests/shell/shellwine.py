@@ -1,0 +1,104 @@
+"""Runs drop_client.exe, the stand-in for Explorer, in a wine64 prefix made
+for VantorelShell.exe, and reads what it saw.
+
+Standard library only; run with /usr/bin/python3 beside winetest.py.
+
+    prefix = ShellPrefix(root, launch_exe)  # a winetest.WinePrefix
+    prefix.boot()
+    prefix.reg('add', key, ...)             # reg.exe; raises when it fails
+    run = drop(prefix, client, class_id, 'C:\\Apps', ['Tool.exe'])
+
+drop(prefix, client, class_id, folder, files, formats='all', drop='yes')
+runs the client (a C:\\ path in the prefix) for a selection of files in
+folder, which it makes first, and returns a Run; formats 'shell-items' hides
+the data object's CF_HDROP list, drop 'no' leaves after DragEnter.
+
+Run(drop, events, images, boxes, statuses, records): the HRESULT of
+activation, DragEnter and Drop; ('start'|'end', pid) in the order the job
+reported them; the image path of each process that ran long enough to be
+asked; (pid, text) of each result box, in order; the exit status of each
+process still there when it was reported; and the netsh records
+(winetest.Record) the run left.
+"""
+
+import collections
+import os
+import subprocess
+import tempfile
+
+import winetest
+
+Run = collections.namedtuple('Run', 'drop events images boxes statuses records')
+
+
+class ShellPrefix(winetest.WinePrefix):
+    """A prefix whose programs can make windows, and files of any name.
+
+    The client makes its files through Windows, and Wine can only name files
+    outside ASCII on disk under a UTF-8 locale that the machine has: C.UTF-8
+    always is, and gives the ANSI code page 1252 too. Every program of the
+    prefix runs under it, since Wine's services do not start for programs of
+    another locale. Wine's null display driver makes real windows without a
+    display, so the result box exists and can be read."""
+
+    def environment(self, code_page=1252):
+        if code_page != 1252:
+            raise ValueError('this prefix has the ANSI code page 1252 only')
+        environment = super().environment(code_page)
+        environment.update(LANG='C.UTF-8', LC_ALL='C.UTF-8')
+        return environment
+
+    def reg(self, *arguments):
+        status, _, errors = self._wine(winetest.WINE, 'reg', *arguments)
+        if status != 0:
+            raise RuntimeError('reg %s failed: %r' % (' '.join(arguments), errors))
+
+    def boot(self):
+        super().boot()
+        self.reg('add', 'HKCU\\Software\\Wine\\Drivers', '/v', 'Graphics', '/d', 'null', '/f')
+        # The desktop and services again, now with the null driver.
+        self._wine(winetest.WINESERVER, '-k')
+        self._wine(winetest.WINESERVER, '-w')
+        self._wine(winetest.WINESERVER, '-p')
+        status, _, errors = self._wine(winetest.WINE, 'wineboot')
+        if status != 0:
+            raise winetest.LaunchError('wineboot failed: %r' % errors)
+
+
+def _wide_hex(text):
+    return winetest.wide(text).hex()
+
+
+def drop(prefix, client, class_id, folder, files, formats='all', drop='yes'):
+    lines = ['class ' + _wide_hex(class_id), 'folder ' + _wide_hex(folder),
+             'formats ' + formats, 'drop ' + drop]
+    lines += ['file ' + _wide_hex(name) for name in files]
+    request = client.rsplit('\\', 1)[0] + '\\request.txt'
+    with open(prefix.unix_path(request), 'w', encoding='ascii') as out:
+        out.write(''.join(line + '\n' for line in lines))
+    with tempfile.TemporaryFile() as output:
+        # Output through a file: processes the run starts may outlive it.
+        done = subprocess.run([winetest.WINE, client, request], env=prefix.environment(),
+                              cwd=prefix.root, stdin=subprocess.DEVNULL, stdout=output,
+                              stderr=subprocess.DEVNULL, timeout=winetest.RUN_TIMEOUT_SECONDS)
+        output.seek(0)
+        text = output.read().decode('ascii')
+    os.remove(prefix.unix_path(request))
+    if done.returncode != 0 or 'error' in text:
+        raise winetest.LaunchError('drop_client.exe failed (exit %d): %s'
+                                   % (done.returncode, text[-2000:]))
+    events, images, boxes, statuses = [], {}, [], {}
+    drop_result = None
+    for line in text.splitlines():
+        fields = line.split(' ')
+        if fields[0] == 'drop':
+            drop_result = int(fields[1], 16)
+        elif fields[0] in ('start', 'end'):
+            events.append((fields[0], int(fields[1])))
+        elif fields[0] == 'image':
+            images[int(fields[1])] = winetest.from_wide(bytes.fromhex(fields[2]))
+        elif fields[0] == 'box':
+            boxes.append((int(fields[1]), winetest.from_wide(bytes.fromhex(fields[2]))))
+        elif fields[0] == 'status':
+            statuses[int(fields[1])] = int(fields[2])
+    return Run(drop_result, events, images, boxes, statuses, prefix.take_records())
