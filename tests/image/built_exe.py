@@ -1,15 +1,16 @@
-"""The built Vantorel.exe that a test reads, and its resources.
+"""The built executable that a test reads, and its resources.
 
-The environment names the output folder (VANTOREL_OUT_DIR) and the build under
-test (VANTOREL_ARCH, i686 or x64).
+The environment names the output folder (VANTOREL_OUT_DIR), the build under
+test (VANTOREL_ARCH, i686 or x64) and the program (VANTOREL_PROGRAM, Vantorel
+or VantorelShell; Vantorel when not set).
 """
 import os
 import pathlib
 
 import pefile
 
-# Where each Windows build puts its executable inside the output folder.
-EXE_IN_OUT_DIR = {"i686": "Vantorel.exe", "x64": "x64/Vantorel.exe"}
+# Where each Windows build puts its executables inside the output folder.
+FOLDER_IN_OUT_DIR = {"i686": ".", "x64": "x64"}
 
 RT_ICON = 3
 RT_GROUP_ICON = 14
@@ -22,8 +23,13 @@ def arch():
     return os.environ["VANTOREL_ARCH"]
 
 
-def load(build=None):
-    path = pathlib.Path(os.environ["VANTOREL_OUT_DIR"]) / EXE_IN_OUT_DIR[build or arch()]
+def program():
+    return os.environ.get("VANTOREL_PROGRAM", "Vantorel")
+
+
+def load(build=None, name=None):
+    path = (pathlib.Path(os.environ["VANTOREL_OUT_DIR"]) / FOLDER_IN_OUT_DIR[build or arch()]
+            / ((name or program()) + ".exe"))
     return pefile.PE(str(path))
 
 

@@ -1,4 +1,6 @@
-"""The application manifest: one RT_MANIFEST resource, ID 1, a UTF-8 document."""
+"""The application manifest: one RT_MANIFEST resource, ID 1, a UTF-8 document.
+Vantorel.exe asks for administrator rights; VantorelShell.exe runs as the
+user who starts it (its worker asks for them when it is started)."""
 import re
 import unittest
 import xml.etree.ElementTree as ET
@@ -8,6 +10,7 @@ import built_exe
 ASM_V1 = "{urn:schemas-microsoft-com:asm.v1}"
 ASM_V3 = "{urn:schemas-microsoft-com:asm.v3}"
 COMPATIBILITY = "{urn:schemas-microsoft-com:compatibility.v1}"
+EXECUTION_LEVEL = {"Vantorel": "requireAdministrator", "VantorelShell": "asInvoker"}
 
 
 def element(tag, attributes=None, *children, text=None):
@@ -38,7 +41,7 @@ EXPECTED = element(
         ASM_V3 + "security", {}, element(
             ASM_V3 + "requestedPrivileges", {}, element(
                 ASM_V3 + "requestedExecutionLevel",
-                {"level": "requireAdministrator", "uiAccess": "false"})))),
+                {"level": EXECUTION_LEVEL[built_exe.program()], "uiAccess": "false"})))),
     element(COMPATIBILITY + "compatibility", {}, element(
         COMPATIBILITY + "application", {},
         *supported_os("Windows Vista", "{e2011457-1546-43c5-a5fe-008deee3d3f0}"),

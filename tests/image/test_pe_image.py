@@ -11,7 +11,10 @@ HEADERS = {
 IMAGE_SUBSYSTEM_WINDOWS_GUI = 2
 
 # Only DLLs that come with Windows: no libstdc++, libgcc or libwinpthread.
+# The companion is a COM server besides.
 ALLOWED_DLLS = {"kernel32.dll", "user32.dll", "shell32.dll", "msvcrt.dll", "advapi32.dll"}
+if built_exe.program() == "VantorelShell":
+    ALLOWED_DLLS |= {"ole32.dll", "oleaut32.dll"}
 
 RESOURCES = {
     *((built_exe.RT_ICON, icon_id, built_exe.LANG_NEUTRAL) for icon_id in range(1, 10)),

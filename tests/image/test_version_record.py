@@ -5,7 +5,7 @@ import unittest
 
 import built_exe
 
-PRODUCT = "Vantorel"
+PRODUCT = built_exe.program()
 
 
 def packed(version):
