@@ -48,7 +48,7 @@ std::vector<std::u16string> DropListPaths(IDataObject* data) {
   FORMATETC format{CF_HDROP, nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL};
   Medium medium;
   if (!medium.Fill(data, &format) || medium.Get().tymed != TYMED_HGLOBAL) return paths;
-  const auto drop = static_cast<HDROP>(medium.Get().hGlobal);
+  auto* const drop = static_cast<HDROP>(medium.Get().hGlobal);
   const UINT count = DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
   for (UINT i = 0; i < count; ++i) {
     const UINT length = DragQueryFileW(drop, i, nullptr, 0);

@@ -80,8 +80,9 @@ struct ShellPlatform {
   // (ERROR_FILE_NOT_FOUND when the key or value does not exist).
   std::int32_t (*RegGetValueW)(const char16_t* subkey, const char16_t* value, std::uint32_t* data);
 
-  // Shows text in a message box of the given type (kBox* flags), without an
-  // owner window, and returns when it is closed.
+  // Shows text in a message box with an OK button (MB_OK, which is 0) and
+  // the kBox* flags in type, without an owner window; returns when it is
+  // closed.
   void (*MessageBoxW)(const char16_t* text, const char16_t* caption, std::uint32_t type);
 };
 
@@ -98,7 +99,6 @@ constexpr std::int32_t kProfilePublic = 0x4;            // NET_FW_PROFILE2_PUBLI
 constexpr std::int32_t kModifyStateOk = 0;              // NET_FW_MODIFY_STATE_OK
 constexpr std::int32_t kModifyStateGpOverride = 1;      // NET_FW_MODIFY_STATE_GP_OVERRIDE
 constexpr std::int32_t kModifyStateInboundBlocked = 2;  // NET_FW_MODIFY_STATE_INBOUND_BLOCKED
-constexpr std::uint32_t kBoxOk = 0x0;                   // MB_OK
 constexpr std::uint32_t kBoxIconError = 0x10;           // MB_ICONERROR
 constexpr std::uint32_t kBoxIconWarning = 0x30;         // MB_ICONWARNING
 constexpr std::uint32_t kBoxIconInformation = 0x40;     // MB_ICONINFORMATION

@@ -29,7 +29,7 @@ std::uint32_t ShellExecute(const char16_t* verb, const char16_t* file, const cha
   info.lpParameters = Wide(parameters);
   info.lpDirectory = Wide(directory);
   info.nShow = SW_SHOWNORMAL;
-  if (::ShellExecuteExW(&info)) {
+  if (::ShellExecuteExW(&info) != FALSE) {
     *process = info.hProcess;
     return ERROR_SUCCESS;
   }
@@ -44,23 +44,26 @@ void WaitForProcess(void* process) {
                                                       MWMO_INPUTAVAILABLE);
     if (woken != WAIT_OBJECT_0 + 1) return;  // ended, or waiting failed
     MSG message;
-    while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+    while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE) != FALSE) {
       ::TranslateMessage(&message);
       ::DispatchMessageW(&message);
     }
   }
 }
 
-bool CreateProcess(const char16_t* application, char16_t* command_line,
-                   std::uint32_t creation_flags, std::uint32_t startup_flags, std::uint16_t show,
-                   const char16_t* directory, void** process) {
+// The table fixes the parameters' order.
+// NOLINTBEGIN(bugprone-easily-swappable-parameters)
+bool StartProcess(const char16_t* application, char16_t* command_line,
+                  std::uint32_t creation_flags, std::uint32_t startup_flags, std::uint16_t show,
+                  const char16_t* directory, void** process) {
+  // NOLINTEND(bugprone-easily-swappable-parameters)
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   startup.dwFlags = startup_flags;
   startup.wShowWindow = show;
   PROCESS_INFORMATION started{};
-  if (!::CreateProcessW(Wide(application), Wide(command_line), nullptr, nullptr, FALSE,
-                        creation_flags, nullptr, Wide(directory), &startup, &started)) {
+  if (::CreateProcessW(Wide(application), Wide(command_line), nullptr, nullptr, FALSE,
+                       creation_flags, nullptr, Wide(directory), &startup, &started) == FALSE) {
     return false;
   }
   ::CloseHandle(started.hThread);
@@ -74,7 +77,7 @@ std::uint32_t Wait(void* handle, std::uint32_t milliseconds) {
 
 bool ExitCode(void* process, std::uint32_t* exit_code) {
   DWORD code = 0;
-  if (!::GetExitCodeProcess(static_cast<HANDLE>(process), &code)) return false;
+  if (::GetExitCodeProcess(static_cast<HANDLE>(process), &code) == FALSE) return false;
   *exit_code = code;
   return true;
 }
@@ -145,7 +148,7 @@ const ShellPlatform& ShellWin32Platform() {
   static const ShellPlatform platform{
       RegisterDropTargetClasses, RevokeDropTargetClasses, WaitForServerActivity,
       TickCount,                 ForegroundWindow,        ShellExecute,
-      WaitForProcess,            CreateProcess,           Wait,
+      WaitForProcess,            StartProcess,            Wait,
       ExitCode,                  Close,                   ProfileTypes,
       ModifyState,               RegistryValue,           Box};
   return platform;

@@ -20,15 +20,20 @@ struct Server {
   std::uint32_t objects_created = 0;
   std::uint32_t objects_alive = 0;
 };
-Server server;
+
+// Made on first use, where a failure to allocate can be caught.
+Server& TheServer() {
+  static Server server;
+  return server;
+}
 
 // A drop target that takes the selection and leaves the work to the message
 // loop, so that Explorer is not held up.
 class DropTarget final : public IDropTarget {
  public:
   explicit DropTarget(const char16_t* verb) : verb_(verb) {
-    ++server.objects_created;
-    ++server.objects_alive;
+    ++TheServer().objects_created;
+    ++TheServer().objects_alive;
   }
   DropTarget(const DropTarget&) = delete;
   DropTarget& operator=(const DropTarget&) = delete;
@@ -47,7 +52,7 @@ class DropTarget final : public IDropTarget {
   ULONG STDMETHODCALLTYPE Release() override {
     const ULONG left = --references_;
     if (left == 0) {
-      --server.objects_alive;
+      --TheServer().objects_alive;
       delete this;
     }
     return left;
@@ -66,7 +71,7 @@ class DropTarget final : public IDropTarget {
     if (data == nullptr) return E_INVALIDARG;
     try {
       std::vector<std::u16string> paths = DroppedPaths(data);
-      if (!paths.empty()) server.drops.push_back(ShellDrop{verb_, std::move(paths)});
+      if (!paths.empty()) TheServer().drops.push_back(ShellDrop{verb_, std::move(paths)});
     } catch (const std::bad_alloc&) {
       return E_OUTOFMEMORY;
     } catch (...) {  // nothing may leave a COM method
@@ -91,7 +96,7 @@ class DropTarget final : public IDropTarget {
 // One factory per class, alive as long as the process.
 class ClassFactory final : public IClassFactory {
  public:
-  explicit ClassFactory(const char16_t* verb) : verb_(verb) {}
+  explicit ClassFactory(const char16_t* verb) noexcept : verb_(verb) {}
 
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override {
     if (object == nullptr) return E_POINTER;
@@ -116,10 +121,10 @@ class ClassFactory final : public IClassFactory {
     return result;
   }
   HRESULT STDMETHODCALLTYPE LockServer(BOOL lock) override {
-    if (lock) {
-      ++server.objects_alive;
-    } else if (server.objects_alive > 0) {
-      --server.objects_alive;
+    if (lock != FALSE) {
+      ++TheServer().objects_alive;
+    } else if (TheServer().objects_alive > 0) {
+      --TheServer().objects_alive;
     }
     return S_OK;
   }
@@ -142,6 +147,11 @@ Registration registrations[] = {{kBlockClassId, &block_factory, 0},
 }  // namespace
 
 bool RegisterDropTargetClasses() {
+  try {
+    TheServer();
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
   if (FAILED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) return false;
   for (Registration& registration : registrations) {
     CLSID class_id;
@@ -163,11 +173,12 @@ void RevokeDropTargetClasses() {
 }
 
 ServerActivity WaitForServerActivity(std::uint32_t timeout_ms) {
+  Server& server = TheServer();
   const ULONGLONG start = GetTickCount64();
   for (;;) {
     bool dispatched = false;
     MSG message;
-    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE) != FALSE) {
       TranslateMessage(&message);
       DispatchMessageW(&message);
       dispatched = true;

@@ -35,10 +35,10 @@ std::uint32_t StartWorker(Elevation& elevation, const std::u16string& parameters
   return error;
 }
 
-// Starts each run of paths at the given limit; false when the user declined.
-bool StartRuns(Elevation& elevation, const ShellDrop& drop,
-               const std::vector<std::u16string>& paths, std::size_t limit) {
-  const WorkerBatches runs = BatchWorkerParameters(elevation.file, drop.verb, paths, limit);
+// Starts each run of the selection at the given limit; false when the user
+// declined.
+bool StartRuns(Elevation& elevation, const ShellDrop& selection, std::size_t limit) {
+  const WorkerBatches runs = BatchWorkerParameters(elevation.file, selection, limit);
   elevation.not_started += runs.left_out.size();
   for (const WorkerBatch& run : runs.batches) {
     const std::uint32_t error = StartWorker(elevation, run.parameters);
@@ -46,11 +46,11 @@ bool StartRuns(Elevation& elevation, const ShellDrop& drop,
     if (error == kErrorCancelled) return false;
     if (error == kErrorInsufficientBuffer && limit > kShortShellCommandLine &&
         ShellCommandLineLength(elevation.file, run.parameters) > kShortShellCommandLine) {
-      std::vector<std::u16string> shorter;
-      shorter.reserve(run.paths.size());
-      for (const std::size_t index : run.paths) shorter.push_back(paths[index]);
+      ShellDrop shorter{selection.verb, {}};
+      shorter.paths.reserve(run.paths.size());
+      for (const std::size_t index : run.paths) shorter.paths.push_back(selection.paths[index]);
       const std::size_t before = elevation.not_started;
-      if (!StartRuns(elevation, drop, shorter, kShortShellCommandLine)) return false;
+      if (!StartRuns(elevation, shorter, kShortShellCommandLine)) return false;
       if (elevation.not_started != before && elevation.error == kErrorSuccess) {
         elevation.error = error;
       }
@@ -74,10 +74,10 @@ std::u16string Report(const Elevation& elevation) {
 void ElevateSelection(const Platform& platform, const ShellPlatform& shell,
                       std::u16string_view own_path, const ShellDrop& drop) {
   Elevation elevation{shell, std::u16string(own_path), SystemDirectory(platform)};
-  const bool went_on = StartRuns(elevation, drop, drop.paths, kMaxCommandLine);
+  const bool went_on = StartRuns(elevation, drop, kMaxCommandLine);
   // The last worker goes on alone.
   if (elevation.worker != nullptr) shell.CloseHandle(elevation.worker);
   if (!went_on || elevation.not_started == 0) return;
   const std::u16string text = Report(elevation);
-  shell.MessageBoxW(text.c_str(), u"Vantorel", kBoxOk | kBoxIconError | kBoxSetForeground);
+  shell.MessageBoxW(text.c_str(), u"Vantorel", kBoxIconError | kBoxSetForeground);
 }

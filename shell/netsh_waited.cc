@@ -2,14 +2,13 @@
 
 #include <string>
 
-#include "platform/platform.h"
 #include "rules/launch_hidden.h"
 
-PathOutcome RunNetshWaited(const ShellPlatform& shell, std::u16string_view system_directory,
+PathOutcome RunNetshWaited(const Platform& platform, const ShellPlatform& shell,
                            std::u16string_view arguments) {
   PathOutcome outcome;
-  if (system_directory.empty()) return outcome;  // kNotStarted
-  const std::u16string directory(system_directory);
+  const std::u16string directory = SystemDirectory(platform);
+  if (directory.empty()) return outcome;  // kNotStarted
   const std::u16string netsh = NetshPath(directory);
   std::u16string command_line = NetshCommandLine(netsh, arguments);
   if (command_line.size() > kMaxCommandLine) {

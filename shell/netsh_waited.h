@@ -6,18 +6,19 @@
 #include <cstdint>
 #include <string_view>
 
+#include "platform/platform.h"
 #include "platform/shell_platform.h"
 #include "shell/path_outcome.h"
 
 // How long the worker waits for one netsh.
 constexpr std::uint32_t kNetshTimeoutMs = 60000;
 
-// Starts netsh.exe of system_directory with arguments exactly as
+// Starts netsh.exe from the system directory with arguments exactly as
 // LaunchHidden does (by full path, hidden, without a console, in the system
 // directory; nothing when the command line would pass kMaxCommandLine), then
 // waits up to kNetshTimeoutMs for it to end. The process handle is closed
 // whatever happens; a netsh that is still running is left to finish.
-PathOutcome RunNetshWaited(const ShellPlatform& shell, std::u16string_view system_directory,
+PathOutcome RunNetshWaited(const Platform& platform, const ShellPlatform& shell,
                            std::u16string_view arguments);
 
 #endif  // VANTOREL_SHELL_NETSH_WAITED_H_

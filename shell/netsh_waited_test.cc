@@ -11,7 +11,6 @@
 
 namespace {
 
-const std::u16string kSystem = u"C:\\Windows\\system32";
 const std::u16string kArguments =
     u"advfirewall firewall delete rule name=\"Vantorel-a.exe-0cc175b9c0f1b6a831c399e269772661\""
     u" program=\"c:\\a.exe\"";
@@ -27,10 +26,12 @@ TEST(RunNetshWaited, StartsNetshAsVantorelDoes) {
   ResetFake();
   ASSERT_TRUE(LaunchHidden(FakePlatform(), kArguments));
   ASSERT_EQ(Fake().starts.size(), 1u);
+  const FakeStart unwaited = Fake().starts[0];
   ResetShell();
-  RunNetshWaited(FakeShellPlatform(), kSystem, kArguments);
+  ResetFake();
+  RunNetshWaited(FakePlatform(), FakeShellPlatform(), kArguments);
   ASSERT_EQ(Shell().netsh_starts.size(), 1u);
-  EXPECT_TRUE(SameStart(Shell().netsh_starts[0], Fake().starts[0]));
+  EXPECT_TRUE(SameStart(Shell().netsh_starts[0], unwaited));
   EXPECT_EQ(Shell().netsh_starts[0].application, u"C:\\Windows\\system32\\netsh.exe");
   EXPECT_EQ(Shell().netsh_starts[0].command_line,
             u"\"C:\\Windows\\system32\\netsh.exe\" " + kArguments);
@@ -57,7 +58,8 @@ TEST(RunNetshWaited, TheEndDecides) {
     ResetShell();
     Shell().create_succeeds = c.create_succeeds;
     Shell().netsh_ends = {c.end};
-    const PathOutcome outcome = RunNetshWaited(FakeShellPlatform(), kSystem, kArguments);
+    ResetFake();
+    const PathOutcome outcome = RunNetshWaited(FakePlatform(), FakeShellPlatform(), kArguments);
     EXPECT_EQ(outcome.end, c.expected) << c.name;
     if (c.expected == PathEnd::kFailed) {
       EXPECT_EQ(outcome.exit_code, c.exit_code) << c.name;
@@ -79,15 +81,19 @@ TEST(RunNetshWaited, NothingStartedWithoutAFittingCommandLine) {
   const std::u16string head = u"\"C:\\Windows\\system32\\netsh.exe\" ";
   const std::u16string fits(kMaxCommandLine - head.size(), u'a');
   ResetShell();
-  EXPECT_EQ(RunNetshWaited(FakeShellPlatform(), kSystem, fits).end, PathEnd::kDone);
+  ResetFake();
+  EXPECT_EQ(RunNetshWaited(FakePlatform(), FakeShellPlatform(), fits).end, PathEnd::kDone);
   EXPECT_EQ(Shell().netsh_starts.size(), 1u);
 
   ResetShell();
-  EXPECT_EQ(RunNetshWaited(FakeShellPlatform(), kSystem, fits + u"a").end, PathEnd::kTooLong);
+  EXPECT_EQ(RunNetshWaited(FakePlatform(), FakeShellPlatform(), fits + u"a").end,
+            PathEnd::kTooLong);
   EXPECT_TRUE(Shell().netsh_starts.empty());
 
   ResetShell();
-  EXPECT_EQ(RunNetshWaited(FakeShellPlatform(), u"", kArguments).end, PathEnd::kNotStarted);
+  Fake().system_directory.clear();
+  EXPECT_EQ(RunNetshWaited(FakePlatform(), FakeShellPlatform(), kArguments).end,
+            PathEnd::kNotStarted);
   EXPECT_TRUE(Shell().netsh_starts.empty());
 }
 

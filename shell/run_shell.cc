@@ -33,7 +33,7 @@ std::uint32_t Run(const Platform& platform, const ShellPlatform& shell) {
 }
 
 void ReportFault(const ShellPlatform& shell, const char16_t* text) {
-  shell.MessageBoxW(text, u"Vantorel", kBoxOk | kBoxIconError | kBoxSetForeground);
+  shell.MessageBoxW(text, u"Vantorel", kBoxIconError | kBoxSetForeground);
 }
 
 // The flow's own fault texts are ASCII.

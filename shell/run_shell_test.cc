@@ -115,7 +115,7 @@ TEST(RunShell, FaultsAreReported) {
     ASSERT_EQ(Shell().boxes.size(), 1u) << c.name;
     EXPECT_EQ(Shell().boxes[0].text, c.text) << c.name;
     EXPECT_EQ(Shell().boxes[0].caption, u"Vantorel") << c.name;
-    EXPECT_EQ(Shell().boxes[0].type, kBoxOk | kBoxIconError | kBoxSetForeground) << c.name;
+    EXPECT_EQ(Shell().boxes[0].type, kBoxIconError | kBoxSetForeground) << c.name;
   }
 }
 

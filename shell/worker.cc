@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "driver/firewall_request.h"
-#include "rules/launch_hidden.h"
 #include "shell/local_rules_policy.h"
 #include "shell/netsh_waited.h"
 #include "shell/worker_summary.h"
@@ -13,7 +12,6 @@
 WorkerStatus RunWorker(const Platform& platform, const ShellPlatform& shell,
                        const WorkerCommand& command) {
   const RuleVerb verb = command.verb == u"block" ? RuleVerb::kBlock : RuleVerb::kUnblock;
-  const std::u16string system_directory = SystemDirectory(platform);
   std::vector<PathOutcome> outcomes;
   outcomes.reserve(command.paths.size());
   std::size_t done = 0;
@@ -22,7 +20,7 @@ WorkerStatus RunWorker(const Platform& platform, const ShellPlatform& shell,
     const std::optional<std::u16string> arguments =
         NetshArgumentsForRequest(platform, command.verb, path);
     if (arguments) {
-      outcome = RunNetshWaited(shell, system_directory, *arguments);
+      outcome = RunNetshWaited(platform, shell, *arguments);
     } else {
       outcome.end = PathEnd::kNotAProgram;
     }
@@ -39,7 +37,7 @@ WorkerStatus RunWorker(const Platform& platform, const ShellPlatform& shell,
 
   const std::u16string text = WorkerSummary(verb, outcomes, policy);
   const std::uint32_t icon = all_done && !warned ? kBoxIconInformation : kBoxIconWarning;
-  shell.MessageBoxW(text.c_str(), u"Vantorel", kBoxOk | icon | kBoxSetForeground);
+  shell.MessageBoxW(text.c_str(), u"Vantorel", icon | kBoxSetForeground);
   if (!all_done) return kWorkerSomeFailed;
   return warned ? kWorkerPolicyIgnores : kWorkerAllDone;
 }

@@ -21,10 +21,11 @@ std::size_t ShellCommandLineLength(std::u16string_view file, std::u16string_view
   return file.size() + 3 + parameters.size();
 }
 
-WorkerBatches BatchWorkerParameters(std::u16string_view own_path, std::u16string_view verb,
-                                    const std::vector<std::u16string>& paths, std::size_t limit) {
+WorkerBatches BatchWorkerParameters(std::u16string_view own_path, const ShellDrop& selection,
+                                    std::size_t limit) {
+  const std::vector<std::u16string>& paths = selection.paths;
   std::u16string head(kWorkerMode);
-  head.append(1, u' ').append(verb);
+  head.append(1, u' ').append(selection.verb);
   const std::size_t head_length = ShellCommandLineLength(own_path, head);
 
   WorkerBatches result;

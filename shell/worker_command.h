@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "driver/command_line.h"
+#include "platform/shell_platform.h"
 
 // The first argument of a worker's command line.
 constexpr char16_t kWorkerMode[] = u"worker";
@@ -34,12 +35,12 @@ struct WorkerBatches {
 // with: "<file>" <parameters>.
 std::size_t ShellCommandLineLength(std::u16string_view file, std::u16string_view parameters);
 
-// The selection, in order, in as few runs of the worker as fit: the command
-// line of each run stays within limit units. A path that holds a double
-// quote or a NUL, or that would not fit even alone, is in no run and listed
-// in left_out.
-WorkerBatches BatchWorkerParameters(std::u16string_view own_path, std::u16string_view verb,
-                                    const std::vector<std::u16string>& paths, std::size_t limit);
+// The selection's paths, in order, in as few runs of the worker own_path as
+// fit: the command line of each run stays within limit units. A path that
+// holds a double quote or a NUL, or that would not fit even alone, is in no
+// run and listed in left_out.
+WorkerBatches BatchWorkerParameters(std::u16string_view own_path, const ShellDrop& selection,
+                                    std::size_t limit);
 
 struct WorkerCommand {
   std::u16string verb;  // "block" or "unblock"

@@ -43,7 +43,7 @@ TEST(BatchWorkerParameters, ExactParameters) {
        u"worker block \"C:\\a\tb\x01.exe\""},
   };
   for (const auto& c : cases) {
-    const WorkerBatches result = BatchWorkerParameters(kOwn, c.verb, c.paths, 32766);
+    const WorkerBatches result = BatchWorkerParameters(kOwn, ShellDrop{c.verb, c.paths}, 32766);
     ASSERT_EQ(result.batches.size(), 1u) << c.name;
     EXPECT_EQ(result.batches[0].parameters, c.parameters) << c.name;
     EXPECT_TRUE(result.left_out.empty()) << c.name;
@@ -63,7 +63,7 @@ TEST(BatchWorkerParameters, WorkerReadsBackEveryPath) {
       u"C:\\x\u3000y\\ＡＰＰ.exe",
       u"",
   };
-  const WorkerBatches result = BatchWorkerParameters(kOwn, u"unblock", paths, 32766);
+  const WorkerBatches result = BatchWorkerParameters(kOwn, ShellDrop{u"unblock", paths}, 32766);
   ASSERT_EQ(result.batches.size(), 1u);
   EXPECT_EQ(PathsReadBack(result.batches[0], u"unblock"), paths);
 }
@@ -72,7 +72,7 @@ TEST(BatchWorkerParameters, PathsNoCommandLineCarriesAreLeftOut) {
   const std::u16string too_long = u"C:\\" + std::u16string(32700, u'x') + u".exe";
   const Paths paths = {u"C:\\a.exe", u"C:\\say \"hi\".exe", too_long,
                        std::u16string(u"C:\\n\0ul.exe", 11), u"C:\\b.exe"};
-  const WorkerBatches result = BatchWorkerParameters(kOwn, u"block", paths, 32766);
+  const WorkerBatches result = BatchWorkerParameters(kOwn, ShellDrop{u"block", paths}, 32766);
   EXPECT_EQ(result.left_out, (std::vector<std::size_t>{1, 2, 3}));
   ASSERT_EQ(result.batches.size(), 1u);
   EXPECT_EQ(result.batches[0].paths, (std::vector<std::size_t>{0, 4}));
@@ -89,7 +89,7 @@ TEST(BatchWorkerParameters, RunsStayWithinTheLimitAndAreFull) {
                     u".exe");
   }
   for (const std::size_t limit : {std::size_t{32766}, std::size_t{2047}, std::size_t{400}}) {
-    const WorkerBatches result = BatchWorkerParameters(kOwn, u"block", paths, limit);
+    const WorkerBatches result = BatchWorkerParameters(kOwn, ShellDrop{u"block", paths}, limit);
     EXPECT_TRUE(result.left_out.empty()) << limit;
     Paths carried;
     for (std::size_t b = 0; b < result.batches.size(); ++b) {
@@ -110,27 +110,24 @@ TEST(BatchWorkerParameters, RunsStayWithinTheLimitAndAreFull) {
     }
     EXPECT_EQ(carried, paths) << limit;
   }
-  EXPECT_EQ(BatchWorkerParameters(kOwn, u"block", paths, 32766).batches.size(), 1u);
-  EXPECT_GT(BatchWorkerParameters(kOwn, u"block", paths, 2047).batches.size(), 3u);
+  EXPECT_EQ(BatchWorkerParameters(kOwn, ShellDrop{u"block", paths}, 32766).batches.size(), 1u);
+  EXPECT_GT(BatchWorkerParameters(kOwn, ShellDrop{u"block", paths}, 2047).batches.size(), 3u);
 }
 
 TEST(BatchWorkerParameters, ExactlyAtTheLimit) {
-  const std::u16string head = u"worker block";
   const std::u16string path = u"C:\\" + std::u16string(100, u'p') + u".exe";
-  const std::size_t one = kOwn.size() + 3 + head.size() + path.size() + 3;
-  const Paths two = {path, path};
-  EXPECT_EQ(BatchWorkerParameters(kOwn, u"block", two, 2 * one - kOwn.size() - 3 - head.size())
-                .batches.size(),
-            1u);
-  EXPECT_EQ(BatchWorkerParameters(kOwn, u"block", two, 2 * one - kOwn.size() - 4 - head.size())
-                .batches.size(),
-            2u);
-  EXPECT_EQ(BatchWorkerParameters(kOwn, u"block", {path}, one).left_out.size(), 0u);
-  EXPECT_EQ(BatchWorkerParameters(kOwn, u"block", {path}, one - 1).left_out.size(), 1u);
+  // "<own>" worker block "<path>" "<path>"
+  const std::size_t one = CommandLine(u"worker block \"" + path + u"\"").size();
+  const std::size_t two = one + path.size() + 3;
+  const ShellDrop both{u"block", {path, path}};
+  EXPECT_EQ(BatchWorkerParameters(kOwn, both, two).batches.size(), 1u);
+  EXPECT_EQ(BatchWorkerParameters(kOwn, both, two - 1).batches.size(), 2u);
+  EXPECT_EQ(BatchWorkerParameters(kOwn, ShellDrop{u"block", {path}}, one).left_out.size(), 0u);
+  EXPECT_EQ(BatchWorkerParameters(kOwn, ShellDrop{u"block", {path}}, one - 1).left_out.size(), 1u);
 }
 
 TEST(BatchWorkerParameters, NothingSelectedGivesNoRun) {
-  const WorkerBatches result = BatchWorkerParameters(kOwn, u"block", {}, 32766);
+  const WorkerBatches result = BatchWorkerParameters(kOwn, ShellDrop{u"block", {}}, 32766);
   EXPECT_TRUE(result.batches.empty());
   EXPECT_TRUE(result.left_out.empty());
 }

@@ -9,12 +9,15 @@
 
 namespace {
 
+constexpr std::uint32_t kMsPerSecond = 1000;
+
 std::u16string Reason(const PathOutcome& outcome) {
   switch (outcome.end) {
     case PathEnd::kFailed:
       return u"netsh ended with exit code " + Decimal(outcome.exit_code) + u".";
     case PathEnd::kTimedOut:
-      return u"netsh did not finish within " + Decimal(kNetshTimeoutMs / 1000) + u" seconds.";
+      return u"netsh did not finish within " + Decimal(kNetshTimeoutMs / kMsPerSecond) +
+             u" seconds.";
     case PathEnd::kTooLong:
       return u"the path is too long for netsh.";
     case PathEnd::kNotAProgram:

@@ -124,7 +124,7 @@ TEST(RunWorker, StatusBoxAndPolicy) {
     ASSERT_EQ(Shell().boxes.size(), 1u) << c.name;
     EXPECT_EQ(Shell().boxes[0].text, c.text) << c.name;
     EXPECT_EQ(Shell().boxes[0].caption, u"Vantorel") << c.name;
-    EXPECT_EQ(Shell().boxes[0].type, kBoxOk | c.icon | kBoxSetForeground) << c.name;
+    EXPECT_EQ(Shell().boxes[0].type, c.icon | kBoxSetForeground) << c.name;
     EXPECT_EQ(Shell().calls.back(), "MessageBoxW") << c.name;
     const bool asked = std::find(Shell().calls.begin(), Shell().calls.end(),
                                  "get_LocalPolicyModifyState") != Shell().calls.end();
