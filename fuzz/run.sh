@@ -10,7 +10,7 @@ cd "$(dirname "$0")/.."
 
 seconds=${1:?usage: fuzz/run.sh SECONDS}
 build=${FUZZ_BUILD_DIR:-build/fuzz}
-targets=(split_command_line run_command md5_pieces)
+targets=(split_command_line run_command md5_pieces worker_command)
 
 CXX=clang++ cmake -S fuzz -B "$build" >/dev/null
 cmake --build "$build" -j "$(nproc)" >/dev/null
@@ -26,7 +26,7 @@ for target in "${targets[@]}"; do
     echo "fuzz: $target: ${runs:-?} inputs in ${seconds}s, no finding"
   else
     echo "fuzz: $target: FINDING (log: $log)"
-    grep -E 'run_command_fuzz:|split_command_line_fuzz:|md5_pieces_fuzz:|ERROR|SUMMARY|runtime error|Test unit written' "$log" | head -20 || true
+    grep -E '_fuzz:|ERROR|SUMMARY|runtime error|Test unit written' "$log" | head -20 || true
     status=1
   fi
 done
