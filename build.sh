@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Sets up a Debian 12 machine (installs what is missing) and builds:
-#   out/Vantorel.exe      the shipped 32-bit Windows executable
-#   out/x64/Vantorel.exe  the same program for x86-64, run under wine64 by the tests
-#   build/native/         the native unit tests
+#   out/Vantorel.exe           the shipped 32-bit Windows executable
+#   out/VantorelShell.exe      its shipped 32-bit Explorer companion
+#   out/x64/                   both for x86-64, run under wine64 by the tests
+#   out/Vantorel.msi, build/native/  the package and the native unit tests
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -46,4 +47,4 @@ configure_and_build build/i686 -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake \
 configure_and_build build/x64 -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-x86_64.cmake \
   -DVANTOREL_OUT_DIR="$PWD/out/x64"
 configure_and_build build/native -DVANTOREL_OUT_DIR="$PWD/out"
-echo "build.sh: built out/Vantorel.exe and out/x64/Vantorel.exe"
+echo "build.sh: built out/Vantorel.exe, out/VantorelShell.exe, out/x64/ and out/Vantorel.msi"
