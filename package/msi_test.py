@@ -131,9 +131,12 @@ def cabinet_files(package):
 
 
 def msi_table(package, table):
-    """The rows of a table as dicts by column name (msiinfo export, IDT text)."""
-    text = subprocess.run([MSIINFO, 'export', package, table], check=True,
-                          capture_output=True, text=True).stdout
+    """The rows of a table as dicts by column name (msiinfo export, IDT text).
+    msiinfo writes a binary column's data to files in the current folder:
+    a folder of its own, then."""
+    with tempfile.TemporaryDirectory() as folder:
+        text = subprocess.run([MSIINFO, 'export', os.path.abspath(package), table], check=True,
+                              capture_output=True, text=True, cwd=folder).stdout
     lines = text.splitlines()
     columns = lines[0].split('\t')
     return [dict(zip(columns, line.split('\t'))) for line in lines[3:] if line]
@@ -206,6 +209,19 @@ def installed_products(prefix):
     programs, in both registry views."""
     return [(values.get('DisplayVersion', ('', ''))[1], values.get('Publisher', ('', ''))[1])
             for values in uninstall_entries(prefix)]
+
+
+def product_icon(prefix, code):
+    """The bytes of the icon that the installed-programs list shows for the
+    product (its ProductIcon), or None."""
+    key = 'HKLM\\Software\\Classes\\Installer\\Products\\' + packed_guid(code)
+    wanted = ('HKEY_LOCAL_MACHINE' + key[4:]).lower()
+    values = next((values for path, values in query_registry(prefix, key, 64).items()
+                   if path.lower() == wanted), {})
+    if 'ProductIcon' not in values:
+        return None
+    with open(prefix.unix_path(values['ProductIcon'][1]), 'rb') as icon:
+        return icon.read()
 
 
 def snapshot(prefix):
@@ -301,7 +317,11 @@ class PackageTablesTest(unittest.TestCase):
         properties = {row['Property']: row['Value'] for row in msi_table(MSI, 'Property')}
         for name, expected in [('ProductName', 'Vantorel'), ('ProductVersion', VERSION),
                                ('Manufacturer', MAKER), ('UpgradeCode', UPGRADE_CODE),
-                               ('ProductCode', product_code(VERSION)), ('ALLUSERS', '1')]:
+                               ('ProductCode', product_code(VERSION)), ('ALLUSERS', '1'),
+                               # The entry in the list of installed programs.
+                               ('ARPPRODUCTICON', 'vantorel.ico'),
+                               ('ARPURLINFOABOUT', SETTINGS['maker_url']),
+                               ('ARPNOMODIFY', '1')]:
             with self.subTest(name=name):
                 self.assertEqual(properties.get(name), expected)
 
@@ -312,6 +332,13 @@ class PackageTablesTest(unittest.TestCase):
         codes = {product_code(version) for version in
                  [VERSION, bumped(VERSION, 3), bumped(VERSION, 2), bumped(VERSION, 0)]}
         self.assertEqual(len(codes), 4)
+
+    def test_icon_is_the_programs(self):
+        self.assertEqual([row['Name'] for row in msi_table(MSI, 'Icon')], ['vantorel.ico'])
+        data = subprocess.run([MSIINFO, 'extract', MSI, 'Icon.vantorel.ico'], check=True,
+                              capture_output=True).stdout
+        with open(SETTINGS['icon'], 'rb') as icon:
+            self.assertEqual(data, icon.read())
 
     def test_is_a_32_bit_package(self):
         info = subprocess.run([MSIINFO, 'suminfo', MSI], check=True,
@@ -414,6 +441,14 @@ class InstalledPackageTest(WineTestCase):
 
     def test_lists_one_product(self):
         self.assertEqual(installed_products(self.prefix), [(VERSION, MAKER)])
+
+    def test_installed_programs_entry(self):
+        entries = uninstall_entries(self.prefix)
+        self.assertEqual(len(entries), 1)
+        self.assertEqual(entries[0].get('URLInfoAbout'), ('REG_SZ', SETTINGS['maker_url']))
+        self.assertEqual(entries[0].get('NoModify'), ('REG_DWORD', '0x1'))
+        with open(SETTINGS['icon'], 'rb') as icon:
+            self.assertEqual(product_icon(self.prefix, product_code(VERSION)), icon.read())
 
     def test_registers_the_verbs(self):
         tree = query_registry(self.prefix, 'HKCR\\exefile\\shell', CLASSES_VIEW)
