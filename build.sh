@@ -37,9 +37,10 @@ fi
 # commit checked out here, else (a source tree outside git) a fixed 1980-01-01,
 # the earliest time a cabinet or a zip file can hold.
 if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
-  SOURCE_DATE_EPOCH=315532800
-  if [ "$(git rev-parse --show-toplevel 2>/dev/null)" = "$(pwd -P)" ]; then
+  if [ -e .git ]; then
     SOURCE_DATE_EPOCH=$(git log -1 --format=%ct)
+  else
+    SOURCE_DATE_EPOCH=315532800
   fi
 fi
 export SOURCE_DATE_EPOCH
