@@ -3,7 +3,10 @@
 #   out/Vantorel.exe           the shipped 32-bit Windows executable
 #   out/VantorelShell.exe      its shipped 32-bit Explorer companion
 #   out/x64/                   both for x86-64, run under wine64 by the tests
-#   out/Vantorel.msi, build/native/  the package and the native unit tests
+#   out/Vantorel.msi           the Windows Installer package of the 32-bit executables
+#   build/native/              the native unit tests
+# The same commit gives the same bytes in all of them, wherever and whenever it
+# is built: the build time stamps are the commit's time.
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -15,6 +18,7 @@ packages=(
   msitools wixl
   librsvg2-bin python3-pil icoutils
   clang libclang-rt-14-dev clang-tidy cppcheck valgrind libbenchmark-dev libssl-dev
+  git gir1.2-libmsi-1.0 python3-gi python3-yaml osslsigncode openssl
 )
 missing=()
 for package in "${packages[@]}"; do
@@ -29,8 +33,21 @@ if [ ${#missing[@]} -gt 0 ]; then
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q "${missing[@]}"
 fi
 
+# The time the builds record (the PE header's TimeDateStamp, the package's
+# file and summary times): SOURCE_DATE_EPOCH when given, else the time of the
+# commit checked out here, else (a source tree outside git) a fixed 1980-01-01,
+# the earliest time a cabinet or a zip file can hold.
+if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
+  if [ -e .git ]; then
+    SOURCE_DATE_EPOCH=$(git log -1 --format=%ct)
+  else
+    SOURCE_DATE_EPOCH=315532800
+  fi
+fi
+export SOURCE_DATE_EPOCH
+
 # The maker's name and web address, when given, go to every build alike.
-settings=()
+settings=("-DVANTOREL_SOURCE_DATE_EPOCH=$SOURCE_DATE_EPOCH")
 [ -n "${VANTOREL_MAKER_NAME:-}" ] && settings+=("-DVANTOREL_MAKER_NAME=$VANTOREL_MAKER_NAME")
 [ -n "${VANTOREL_MAKER_URL:-}" ] && settings+=("-DVANTOREL_MAKER_URL=$VANTOREL_MAKER_URL")
 
@@ -38,7 +55,7 @@ jobs=$(nproc)
 configure_and_build() {  # build-dir, extra cmake arguments...
   local dir=$1
   shift
-  cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Release ${settings[@]+"${settings[@]}"} "$@" >/dev/null
+  cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Release "${settings[@]}" "$@" >/dev/null
   cmake --build "$dir" -j "$jobs"
 }
 
@@ -47,4 +64,4 @@ configure_and_build build/i686 -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake \
 configure_and_build build/x64 -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-x86_64.cmake \
   -DVANTOREL_OUT_DIR="$PWD/out/x64"
 configure_and_build build/native -DVANTOREL_OUT_DIR="$PWD/out"
-echo "build.sh: built out/Vantorel.exe, out/VantorelShell.exe, out/x64/ and out/Vantorel.msi"
+echo "build.sh: built out/Vantorel.exe, out/VantorelShell.exe, out/x64/ and out/Vantorel.msi (time stamp $SOURCE_DATE_EPOCH)"

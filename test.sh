@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds everything (installing what is missing), checks the code (unit tests
-# under AddressSanitizer+UBSan and valgrind, clang-tidy, cppcheck, a bounded
-# fuzzing run), then runs every test through ctest. Exits non-zero on any
-# failure.
+# under AddressSanitizer+UBSan and valgrind, clang-tidy, cppcheck, a second
+# build that must give the same bytes, a bounded fuzzing run), then runs every
+# test through ctest. Exits non-zero on any failure.
 set -euo pipefail
 cd "$(dirname "$0")"
 ./build.sh
@@ -69,6 +69,9 @@ check sanitizers sanitize_unit_tests
 check valgrind valgrind_unit_tests
 check clang-tidy clang_tidy
 check cppcheck run_cppcheck
+# The same commit built again with build.sh in a clean clone elsewhere gives
+# the same executables and package.
+check reproducible tests/reproducible/rebuild_test.sh
 if command -v clang++ >/dev/null; then
   fuzz/run.sh 20
 else

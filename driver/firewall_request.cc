@@ -17,9 +17,12 @@ bool CanNameAProgram(std::u16string_view path) {
 
 }  // namespace
 
+// The verb comes first on every command line; the order is the command's own.
+// NOLINTBEGIN(bugprone-easily-swappable-parameters)
 std::optional<std::u16string> NetshArgumentsForRequest(const Platform& platform,
                                                        std::u16string_view verb,
                                                        std::u16string_view path) {
+  // NOLINTEND(bugprone-easily-swappable-parameters)
   const std::u16string lower_verb = LowerWide(platform, verb);
   RuleVerb rule_verb;
   if (lower_verb == u"block") {

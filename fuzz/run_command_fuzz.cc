@@ -267,8 +267,8 @@ std::u16string ExpectedRuleName(const std::u16string& path) {
   }
   const std::size_t last = path.find_last_of(u"\\/:");
   const std::u16string file = last == std::u16string::npos ? path : path.substr(last + 1);
-  std::u16string hex;
-  for (const char digit : Md5Hex(Utf8ByIconv(path))) hex.push_back(static_cast<char16_t>(digit));
+  const std::string digits = Md5Hex(Utf8ByIconv(path));
+  const std::u16string hex(digits.begin(), digits.end());
   return u"Vantorel-" + file + u"-" + hex;
 }
 

@@ -6,34 +6,39 @@ verbs it registers are used as Explorer uses them, with a recording stand-in
 for netsh.exe.
 
 Run by ctest with /usr/bin/python3. The build passes, in the environment:
-  VANTOREL_MSI, VANTOREL_WXS    the package and its WiX source
-  VANTOREL_WIXL, VANTOREL_MSIINFO
+  VANTOREL_MSI                  the package
+  VANTOREL_PACKAGE_SETTINGS     what it was made from (package.json)
+  VANTOREL_MSIINFO
   VANTOREL_VERSION              the version the package must carry
   VANTOREL_MAKER_NAME           the manufacturer it must name
   VANTOREL_OUT_DIR              holds Vantorel.exe, VantorelShell.exe and their
                                 x64/ builds
   VANTOREL_X64_BUILD_DIR        holds e2e/launch.exe, e2e/fake_netsh.exe and
                                 e2e/drop_client.exe
-  VANTOREL_BLOCK_CLASS_ID, VANTOREL_UNBLOCK_CLASS_ID
-                                the companion's COM classes
 """
 
 import hashlib
+import json
 import os
 import shutil
+import struct
 import subprocess
 import sys
 import tempfile
+import time
 import unittest
+import uuid
 
 for tests in ('e2e', 'shell'):
     sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'tests', tests))
 import shellwine  # noqa: E402
 import winetest  # noqa: E402
+import make_msi  # noqa: E402  (beside this file)
+from make_msi import Libmsi  # noqa: E402
 
 MSI = os.environ['VANTOREL_MSI']
-WXS = os.environ['VANTOREL_WXS']
-WIXL = os.environ['VANTOREL_WIXL']
+with open(os.environ['VANTOREL_PACKAGE_SETTINGS'], encoding='utf-8') as settings_file:
+    SETTINGS = json.load(settings_file)
 MSIINFO = os.environ['VANTOREL_MSIINFO']
 VERSION = os.environ['VANTOREL_VERSION']
 MAKER = os.environ['VANTOREL_MAKER_NAME']
@@ -44,8 +49,7 @@ SHIPPED_SHELL_EXE = os.path.join(OUT_DIR, 'VantorelShell.exe')
 X64_SHELL_EXE = os.path.join(OUT_DIR, 'x64', 'VantorelShell.exe')
 LAUNCH_EXE, FAKE_NETSH_EXE = winetest.tool_paths(os.environ['VANTOREL_X64_BUILD_DIR'])
 DROP_CLIENT_EXE = os.path.join(os.environ['VANTOREL_X64_BUILD_DIR'], 'e2e', 'drop_client.exe')
-CLASS_IDS = {'block': os.environ['VANTOREL_BLOCK_CLASS_ID'],
-             'unblock': os.environ['VANTOREL_UNBLOCK_CLASS_ID']}
+CLASS_IDS = {'block': SETTINGS['block_class_id'], 'unblock': SETTINGS['unblock_class_id']}
 
 # Fixed for every version: a package with another one would not replace the
 # installed product but sit beside it.
@@ -83,22 +87,66 @@ def bumped(version, field):
     return '.'.join(str(part) for part in parts)
 
 
-def build_package(version, folder):
-    """Builds the WiX source at another version into folder; returns the path."""
+def product_code(version):
+    """The product code of a version: a name-based (SHA-1) UUID of the name,
+    version and maker in the upgrade code's namespace."""
+    name = '|'.join(['Vantorel', version, SETTINGS['maker_name'], SETTINGS['maker_url']])
+    return '{%s}' % str(uuid.uuid5(uuid.UUID(UPGRADE_CODE), name)).upper()
+
+
+def build_package(version, folder, exe=SHIPPED_EXE, shell_exe=SHIPPED_SHELL_EXE):
+    """Builds the package at another version into folder; returns the path."""
     package = os.path.join(folder, 'Vantorel-%s.msi' % version)
-    subprocess.run([WIXL, '--arch', 'x86', '--define', 'Version=' + version,
-                    '--define', 'Manufacturer=' + MAKER,
-                    '--define', 'BlockClassId=' + CLASS_IDS['block'],
-                    '--define', 'UnblockClassId=' + CLASS_IDS['unblock'],
-                    '--output', package, WXS],
-                   cwd=OUT_DIR, check=True, capture_output=True)
+    subprocess.run([sys.executable, os.path.join(os.path.dirname(os.path.abspath(__file__)),
+                                                 'make_msi.py'),
+                    '--settings', os.environ['VANTOREL_PACKAGE_SETTINGS'], '--exe', exe,
+                    '--shell-exe', shell_exe, '--output', package, '--version', version,
+                    '--product-code', product_code(version)],
+                   check=True, capture_output=True)
     return package
 
 
+def summary(package):
+    """(created, last saved, package code) of a package's summary
+    information, the times as Unix times."""
+    database = Libmsi.Database.new(package, Libmsi.DbFlags.READONLY, None)
+    info = Libmsi.SummaryInfo.new(database, 0)
+    unix = [info.get_filetime(field) // 10**7 - make_msi.FILETIME_TO_UNIX_SECONDS
+            for field in (Libmsi.Property.CREATED_TM, Libmsi.Property.LASTSAVED_TM)]
+    return unix[0], unix[1], info.get_string(Libmsi.Property.UUID)
+
+
+def cabinet_files(package):
+    """{name: (year, month, day, hour, minute, second)} of the files in the
+    package's embedded cabinet, from their CFFILE entries (MS-DOS date and
+    time)."""
+    cabinet = subprocess.run([MSIINFO, 'extract', package, 'vantorel.cab'], check=True,
+                             capture_output=True).stdout
+    if cabinet[:4] != b'MSCF':
+        raise AssertionError('the embedded cabinet has no cabinet header')
+    files_offset, = struct.unpack_from('<I', cabinet, 16)
+    file_count, flags = struct.unpack_from('<HH', cabinet, 28)
+    if flags & 0x4:  # reserved fields would move the entries
+        raise AssertionError('unexpected cabinet flags %#x' % flags)
+    found = {}
+    offset = files_offset
+    for _ in range(file_count):
+        _, _, _, date, clock, _ = struct.unpack_from('<IIHHHH', cabinet, offset)
+        end = cabinet.index(b'\0', offset + 16)
+        name = cabinet[offset + 16:end].decode('ascii')
+        found[name] = (1980 + (date >> 9), (date >> 5) & 15, date & 31,
+                       clock >> 11, (clock >> 5) & 63, (clock & 31) * 2)
+        offset = end + 1
+    return found
+
+
 def msi_table(package, table):
-    """The rows of a table as dicts by column name (msiinfo export, IDT text)."""
-    text = subprocess.run([MSIINFO, 'export', package, table], check=True,
-                          capture_output=True, text=True).stdout
+    """The rows of a table as dicts by column name (msiinfo export, IDT text).
+    msiinfo writes a binary column's data to files in the current folder:
+    a folder of its own, then."""
+    with tempfile.TemporaryDirectory() as folder:
+        text = subprocess.run([MSIINFO, 'export', os.path.abspath(package), table], check=True,
+                              capture_output=True, text=True, cwd=folder).stdout
     lines = text.splitlines()
     columns = lines[0].split('\t')
     return [dict(zip(columns, line.split('\t'))) for line in lines[3:] if line]
@@ -158,16 +206,32 @@ def query_registry(prefix, key, view):
     return tree
 
 
+def uninstall_entries(prefix):
+    """The values of every Vantorel entry in the list of installed programs,
+    in both registry views."""
+    return [values for view in (32, 64)
+            for values in query_registry(prefix, UNINSTALL_KEY, view).values()
+            if values.get('DisplayName', ('', ''))[1] == 'Vantorel']
+
+
 def installed_products(prefix):
     """(version, publisher) of every Vantorel entry in the list of installed
     programs, in both registry views."""
-    products = []
-    for view in (32, 64):
-        for values in query_registry(prefix, UNINSTALL_KEY, view).values():
-            if values.get('DisplayName', ('', ''))[1] == 'Vantorel':
-                products.append((values.get('DisplayVersion', ('', ''))[1],
-                                 values.get('Publisher', ('', ''))[1]))
-    return products
+    return [(values.get('DisplayVersion', ('', ''))[1], values.get('Publisher', ('', ''))[1])
+            for values in uninstall_entries(prefix)]
+
+
+def product_icon(prefix, code):
+    """The bytes of the icon that the installed-programs list shows for the
+    product (its ProductIcon), or None."""
+    key = 'HKLM\\Software\\Classes\\Installer\\Products\\' + packed_guid(code)
+    wanted = ('HKEY_LOCAL_MACHINE' + key[4:]).lower()
+    values = next((values for path, values in query_registry(prefix, key, 64).items()
+                   if path.lower() == wanted), {})
+    if 'ProductIcon' not in values:
+        return None
+    with open(prefix.unix_path(values['ProductIcon'][1]), 'rb') as icon:
+        return icon.read()
 
 
 def snapshot(prefix):
@@ -264,9 +328,28 @@ class PackageTablesTest(unittest.TestCase):
         properties = {row['Property']: row['Value'] for row in msi_table(MSI, 'Property')}
         for name, expected in [('ProductName', 'Vantorel'), ('ProductVersion', VERSION),
                                ('Manufacturer', MAKER), ('UpgradeCode', UPGRADE_CODE),
-                               ('ALLUSERS', '1')]:
+                               ('ProductCode', product_code(VERSION)), ('ALLUSERS', '1'),
+                               # The entry in the list of installed programs.
+                               ('ARPPRODUCTICON', 'vantorel.ico'),
+                               ('ARPURLINFOABOUT', SETTINGS['maker_url']),
+                               ('ARPNOMODIFY', '1')]:
             with self.subTest(name=name):
                 self.assertEqual(properties.get(name), expected)
+
+    def test_product_code_is_new_for_each_version_and_maker(self):
+        # What the build derived, against the same derivation done here; and
+        # a major upgrade needs a new code for every version.
+        self.assertEqual(SETTINGS['product_code'], product_code(VERSION))
+        codes = {product_code(version) for version in
+                 [VERSION, bumped(VERSION, 3), bumped(VERSION, 2), bumped(VERSION, 0)]}
+        self.assertEqual(len(codes), 4)
+
+    def test_icon_is_the_programs(self):
+        self.assertEqual([row['Name'] for row in msi_table(MSI, 'Icon')], ['vantorel.ico'])
+        data = subprocess.run([MSIINFO, 'extract', MSI, 'Icon.vantorel.ico'], check=True,
+                              capture_output=True).stdout
+        with open(SETTINGS['icon'], 'rb') as icon:
+            self.assertEqual(data, icon.read())
 
     def test_is_a_32_bit_package(self):
         info = subprocess.run([MSIINFO, 'suminfo', MSI], check=True,
@@ -309,6 +392,48 @@ class PackageTablesTest(unittest.TestCase):
                           if action in order], order)
 
 
+class ReproduciblePackageTest(unittest.TestCase):
+    """What would make two builds of one commit differ is fixed."""
+
+    def test_summary_times_are_the_build_epoch(self):
+        created, saved, _ = summary(MSI)
+        epoch = int(SETTINGS['source_date_epoch'])
+        self.assertEqual((created, saved), (epoch, epoch))
+
+    def test_cabinet_file_time_is_the_build_epoch(self):
+        # MS-DOS times count seconds in twos.
+        epoch = int(SETTINGS['source_date_epoch'])
+        expected = time.gmtime(epoch - epoch % 2)[:6]
+        self.assertEqual(cabinet_files(MSI), {'VantorelExe': expected, 'VantorelShellExe': expected})
+
+    def test_package_code_follows_the_content(self):
+        _, _, code = summary(MSI)
+        self.assertEqual(uuid.UUID(code).version, 5)
+        with tempfile.TemporaryDirectory() as folder:
+            # The same inputs again give the same bytes.
+            again = build_package(VERSION, folder)
+            with open(again, 'rb') as rebuilt, open(MSI, 'rb') as shipped:
+                self.assertEqual(rebuilt.read(), shipped.read())
+            # Another executable (the x86-64 build here) in an otherwise equal
+            # package: the same product, another package.
+            other_folder = os.path.join(folder, 'other')
+            os.mkdir(other_folder)
+            other = build_package(VERSION, other_folder, exe=X64_EXE)
+            self.assertNotEqual(summary(other)[2], code)
+            self.assertEqual(self.property(other, 'ProductCode'), product_code(VERSION))
+            # The code is the one the content with a zero code gives.
+            zeroed = os.path.join(folder, 'zeroed.msi')
+            epoch = int(SETTINGS['source_date_epoch'])
+            make_msi.rewrite_summary(MSI, zeroed, epoch, make_msi.ZERO_CODE)
+            with open(zeroed, 'rb') as package:
+                digest = hashlib.sha256(package.read()).hexdigest()
+        self.assertEqual(code, make_msi.package_code(UPGRADE_CODE, digest))
+
+    @staticmethod
+    def property(package, name):
+        return {row['Property']: row['Value'] for row in msi_table(package, 'Property')}[name]
+
+
 class InstalledPackageTest(WineTestCase):
     """The shipped package, installed once."""
 
@@ -330,6 +455,14 @@ class InstalledPackageTest(WineTestCase):
 
     def test_lists_one_product(self):
         self.assertEqual(installed_products(self.prefix), [(VERSION, MAKER)])
+
+    def test_installed_programs_entry(self):
+        entries = uninstall_entries(self.prefix)
+        self.assertEqual(len(entries), 1)
+        self.assertEqual(entries[0].get('URLInfoAbout'), ('REG_SZ', SETTINGS['maker_url']))
+        self.assertEqual(entries[0].get('NoModify'), ('REG_DWORD', '0x1'))
+        with open(SETTINGS['icon'], 'rb') as icon:
+            self.assertEqual(product_icon(self.prefix, product_code(VERSION)), icon.read())
 
     def test_registers_the_verbs(self):
         # DropTarget verbs of the Player model: one activation for the whole

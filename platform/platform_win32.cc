@@ -52,16 +52,19 @@ bool DefaultDllDirectories(std::uint32_t flags) {
   return function != nullptr && function(flags) != FALSE;
 }
 
-bool CreateProcess(const char16_t* application, char16_t* command_line,
-                   std::uint32_t creation_flags, std::uint32_t startup_flags, std::uint16_t show,
-                   const char16_t* directory) {
+// The table fixes the parameters' order.
+// NOLINTBEGIN(bugprone-easily-swappable-parameters)
+bool StartProcess(const char16_t* application, char16_t* command_line,
+                  std::uint32_t creation_flags, std::uint32_t startup_flags, std::uint16_t show,
+                  const char16_t* directory) {
+  // NOLINTEND(bugprone-easily-swappable-parameters)
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   startup.dwFlags = startup_flags;
   startup.wShowWindow = show;
   PROCESS_INFORMATION process{};
-  if (!::CreateProcessW(Wide(application), Wide(command_line), nullptr, nullptr, FALSE,
-                        creation_flags, nullptr, Wide(directory), &startup, &process)) {
+  if (::CreateProcessW(Wide(application), Wide(command_line), nullptr, nullptr, FALSE,
+                       creation_flags, nullptr, Wide(directory), &startup, &process) == FALSE) {
     return false;
   }
   ::CloseHandle(process.hThread);
@@ -72,8 +75,8 @@ bool CreateProcess(const char16_t* application, char16_t* command_line,
 bool WindowStationFlags(std::uint32_t* flags) {
   USEROBJECTFLAGS object{};
   DWORD needed = 0;
-  if (!::GetUserObjectInformationW(::GetProcessWindowStation(), UOI_FLAGS, &object,
-                                   sizeof object, &needed)) {
+  if (::GetUserObjectInformationW(::GetProcessWindowStation(), UOI_FLAGS, &object,
+                                  sizeof object, &needed) == FALSE) {
     return false;
   }
   *flags = object.dwFlags;
@@ -91,7 +94,7 @@ void Exit(std::uint32_t status) { ::ExitProcess(status); }
 const Platform& Win32Platform() {
   static const Platform platform{CommandLine,    ModuleFileName,  LowerBuffer,
                                  ToMultiByte,    ToWide,          SystemDirectory,
-                                 DllDirectory,   DefaultDllDirectories, CreateProcess,
+                                 DllDirectory,   DefaultDllDirectories, StartProcess,
                                  WindowStationFlags, Box,         Exit};
   return platform;
 }

@@ -1,0 +1,102 @@
+#!/usr/bin/env bash
+# Builds (./build.sh) and writes a release to dist/:
+#   Vantorel-<version>.msi          the Windows Installer package
+#   Vantorel-<version>-win32.zip    the portable form: Vantorel.exe, README.md,
+#                                   LICENSE, THIRD-PARTY-NOTICES
+#   SHA256SUMS                      of both, for sha256sum -c
+#   winget/                         the package's winget manifests
+#
+# Settings, from the environment:
+#   VANTOREL_SIGN_CERT, VANTOREL_SIGN_KEY  PEM files of a code-signing
+#       certificate (with its chain) and its unencrypted key: the executables
+#       are signed before they are packed, then the package; without them the
+#       release is unsigned.
+#   VANTOREL_TIMESTAMP_URL  an RFC 3161 time-stamping service for the
+#       signatures.
+#   VANTOREL_RELEASE_URL    the web address of the folder the files will be
+#       published in (the manifests' InstallerUrl); <maker URL>/releases/<version>
+#       when not given.
+#   VANTOREL_DIST_DIR       another folder than dist/.
+#   VANTOREL_MAKER_NAME, VANTOREL_MAKER_URL, SOURCE_DATE_EPOCH  as for build.sh.
+# Option: --no-build  releases the build that is there (the tests use it).
+set -euo pipefail
+cd "$(dirname "$0")"
+
+if [ "${1:-}" = "--no-build" ]; then
+  shift
+else
+  ./build.sh
+fi
+if [ $# -gt 0 ]; then
+  echo "usage: release.sh [--no-build]" >&2
+  exit 2
+fi
+
+python=/usr/bin/python3
+settings=build/native/package/package.json
+setting() {  # name: one value of the build's package settings
+  "$python" -c 'import json, sys; print(json.load(open(sys.argv[1]))[sys.argv[2]])' "$settings" "$1"
+}
+version=$(setting version)
+maker_name=$(setting maker_name)
+maker_url=$(setting maker_url)
+
+msi_name=Vantorel-$version.msi
+zip_name=Vantorel-$version-win32.zip
+dist=${VANTOREL_DIST_DIR:-dist}
+stage=$(mktemp -d "${TMPDIR:-/tmp}/vantorel-release.XXXXXX")
+trap 'rm -rf "$stage"' EXIT
+
+signing=false
+if [ -n "${VANTOREL_SIGN_CERT:-}" ] && [ -n "${VANTOREL_SIGN_KEY:-}" ]; then
+  signing=true
+elif [ -n "${VANTOREL_SIGN_CERT:-}${VANTOREL_SIGN_KEY:-}" ]; then
+  echo "release.sh: VANTOREL_SIGN_CERT and VANTOREL_SIGN_KEY go together" >&2
+  exit 2
+else
+  echo "release.sh: the release is unsigned (set VANTOREL_SIGN_CERT and VANTOREL_SIGN_KEY to sign it)"
+fi
+timestamp=()
+[ -n "${VANTOREL_TIMESTAMP_URL:-}" ] && timestamp=(-ts "$VANTOREL_TIMESTAMP_URL")
+
+sign() {  # input, output: an Authenticode signature with SHA-256 digests
+  if ! osslsigncode sign -certs "$VANTOREL_SIGN_CERT" -key "$VANTOREL_SIGN_KEY" -h sha256 \
+      -n "$maker_name" -i "$maker_url" ${timestamp[@]+"${timestamp[@]}"} \
+      -in "$1" -out "$2" >"$stage/sign.log" 2>&1; then
+    echo "release.sh: signing $(basename "$1") failed:" >&2
+    cat "$stage/sign.log" >&2
+    exit 1
+  fi
+}
+
+# The executables are signed first, so that the installed files and the zip's
+# file carry the signature (the Explorer companion runs elevated through the
+# UAC prompt, which shows it); the package is made from them, then signed.
+for exe in Vantorel.exe VantorelShell.exe; do
+  if $signing; then
+    sign "out/$exe" "$stage/$exe"
+  else
+    cp "out/$exe" "$stage/$exe"
+  fi
+done
+"$python" package/make_msi.py --settings "$settings" --exe "$stage/Vantorel.exe" \
+  --shell-exe "$stage/VantorelShell.exe" --output "$stage/package.msi"
+
+rm -rf "$dist"
+mkdir -p "$dist"
+if $signing; then
+  sign "$stage/package.msi" "$dist/$msi_name"
+else
+  cp "$stage/package.msi" "$dist/$msi_name"
+fi
+"$python" package/release_files.py zip --settings "$settings" --output "$dist/$zip_name" \
+  "$stage/Vantorel.exe" README.md LICENSE THIRD-PARTY-NOTICES
+(cd "$dist" && sha256sum "$msi_name" "$zip_name" >SHA256SUMS)
+
+release_url=${VANTOREL_RELEASE_URL:-${maker_url%/}/releases/$version}
+"$python" package/release_files.py winget --settings "$settings" --msi "$dist/$msi_name" \
+  --url "$release_url" --output "$dist/winget"
+
+signed=""
+$signing && signed=", signed${timestamp[*]:+ and time-stamped}"
+echo "release.sh: wrote $dist/: $msi_name, $zip_name, SHA256SUMS, winget/$signed"
