@@ -35,9 +35,10 @@ struct ShellPlatform {
   // Takes both classes back from COM; activations after this start a new
   // server.
   void (*CoRevokeClassObject)();
-  // Dispatches the thread's window messages (COM calls come as such) until
-  // at least one was dispatched or timeout_ms have passed; returns the oldest
-  // queued drop, if any, and the object counts.
+  // Dispatches the thread's waiting window messages (COM calls come as
+  // such); when there were none and no drop is queued, waits up to
+  // timeout_ms for one. Returns the oldest queued drop, if any, and the
+  // object counts.
   ServerActivity (*GetMessageW)(std::uint32_t timeout_ms);
   // Milliseconds since the system started.
   std::uint64_t (*GetTickCount64)();
