@@ -9,9 +9,9 @@
 #include "platform/platform.h"
 #include "platform/shell_platform.h"
 
-// Windows XP and Vista refuse to start a command line longer than about 2,080
-// units through the shell (Vista with ERROR_INSUFFICIENT_BUFFER); runs
-// refused so at full length are tried again at most this long.
+// Older shells are reported to refuse command lines longer than about 2,080
+// units (with ERROR_INSUFFICIENT_BUFFER); runs refused so at full length are
+// tried again at most this long.
 constexpr std::size_t kShortShellCommandLine = 2047;
 
 // Starts own_path as the worker for the drop's verb and paths, elevated:
@@ -19,8 +19,9 @@ constexpr std::size_t kShortShellCommandLine = 2047;
 // the system directory. One run carries as many paths as its command line
 // allows (kMaxCommandLine); a run the shell refuses as too long is split
 // into runs of kShortShellCommandLine. Each run starts once the worker
-// before it has ended. A declined UAC prompt ends it all quietly. Paths that could not be passed on, or whose run the shell
-// refused, are reported in one message box.
+// before it has ended. A declined UAC prompt ends it all quietly. Paths that
+// could not be passed on, or whose run the shell refused, are reported in one
+// message box.
 void ElevateSelection(const Platform& platform, const ShellPlatform& shell,
                       std::u16string_view own_path, const ShellDrop& drop);
 
