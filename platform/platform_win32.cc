@@ -2,13 +2,10 @@
 
 #include <windows.h>
 
-// Windows' wide characters are UTF-16 units, as char16_t is.
-static_assert(sizeof(wchar_t) == sizeof(char16_t), "wchar_t holds one UTF-16 unit");
+#include "platform/start_process_win32.h"
+#include "platform/wide_win32.h"
 
 namespace {
-
-wchar_t* Wide(char16_t* text) { return reinterpret_cast<wchar_t*>(text); }
-const wchar_t* Wide(const char16_t* text) { return reinterpret_cast<const wchar_t*>(text); }
 
 const char16_t* CommandLine() { return reinterpret_cast<const char16_t*>(::GetCommandLineW()); }
 
@@ -52,24 +49,11 @@ bool DefaultDllDirectories(std::uint32_t flags) {
   return function != nullptr && function(flags) != FALSE;
 }
 
-// The table fixes the parameters' order.
-// NOLINTBEGIN(bugprone-easily-swappable-parameters)
 bool StartProcess(const char16_t* application, char16_t* command_line,
                   std::uint32_t creation_flags, std::uint32_t startup_flags, std::uint16_t show,
                   const char16_t* directory) {
-  // NOLINTEND(bugprone-easily-swappable-parameters)
-  STARTUPINFOW startup{};
-  startup.cb = sizeof startup;
-  startup.dwFlags = startup_flags;
-  startup.wShowWindow = show;
-  PROCESS_INFORMATION process{};
-  if (::CreateProcessW(Wide(application), Wide(command_line), nullptr, nullptr, FALSE,
-                       creation_flags, nullptr, Wide(directory), &startup, &process) == FALSE) {
-    return false;
-  }
-  ::CloseHandle(process.hThread);
-  ::CloseHandle(process.hProcess);
-  return true;
+  return StartProcessWin32(application, command_line, creation_flags, startup_flags, show,
+                           directory, nullptr);
 }
 
 bool WindowStationFlags(std::uint32_t* flags) {

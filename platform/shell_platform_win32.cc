@@ -6,11 +6,10 @@
 #include <shellapi.h>
 
 #include "platform/shell_server_win32.h"
+#include "platform/start_process_win32.h"
+#include "platform/wide_win32.h"
 
 namespace {
-
-wchar_t* Wide(char16_t* text) { return reinterpret_cast<wchar_t*>(text); }
-const wchar_t* Wide(const char16_t* text) { return reinterpret_cast<const wchar_t*>(text); }
 
 std::uint64_t TickCount() { return ::GetTickCount64(); }
 
@@ -49,26 +48,6 @@ void WaitForProcess(void* process) {
       ::DispatchMessageW(&message);
     }
   }
-}
-
-// The table fixes the parameters' order.
-// NOLINTBEGIN(bugprone-easily-swappable-parameters)
-bool StartProcess(const char16_t* application, char16_t* command_line,
-                  std::uint32_t creation_flags, std::uint32_t startup_flags, std::uint16_t show,
-                  const char16_t* directory, void** process) {
-  // NOLINTEND(bugprone-easily-swappable-parameters)
-  STARTUPINFOW startup{};
-  startup.cb = sizeof startup;
-  startup.dwFlags = startup_flags;
-  startup.wShowWindow = show;
-  PROCESS_INFORMATION started{};
-  if (::CreateProcessW(Wide(application), Wide(command_line), nullptr, nullptr, FALSE,
-                       creation_flags, nullptr, Wide(directory), &startup, &started) == FALSE) {
-    return false;
-  }
-  ::CloseHandle(started.hThread);
-  *process = started.hProcess;
-  return true;
 }
 
 std::uint32_t Wait(void* handle, std::uint32_t milliseconds) {
@@ -148,7 +127,7 @@ const ShellPlatform& ShellWin32Platform() {
   static const ShellPlatform platform{
       RegisterDropTargetClasses, RevokeDropTargetClasses, WaitForServerActivity,
       TickCount,                 ForegroundWindow,        ShellExecute,
-      WaitForProcess,            StartProcess,            Wait,
+      WaitForProcess,            StartProcessWin32,       Wait,
       ExitCode,                  Close,                   ProfileTypes,
       ModifyState,               RegistryValue,           Box};
   return platform;
