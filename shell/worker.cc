@@ -12,8 +12,11 @@
 WorkerStatus RunWorker(const Platform& platform, const ShellPlatform& shell,
                        const WorkerCommand& command) {
   const RuleVerb verb = command.verb == u"block" ? RuleVerb::kBlock : RuleVerb::kUnblock;
-  std::vector<PathOutcome> outcomes;
-  outcomes.reserve(command.paths.size());
+  WorkerReport report;
+  report.verb = verb;
+  std::vector<PathOutcome>& outcomes = report.outcomes;
+  outcomes.reserve(command.refused.size() + command.paths.size());
+  outcomes = command.refused;
   std::size_t done = 0;
   for (const std::u16string& path : command.paths) {
     PathOutcome outcome;
@@ -30,14 +33,12 @@ WorkerStatus RunWorker(const Platform& platform, const ShellPlatform& shell,
   }
 
   // Only added rules can be ignored; deleting one changes nothing there.
-  LocalRulesPolicy policy;
-  if (verb == RuleVerb::kBlock && done > 0) policy = ReadLocalRulesPolicy(shell);
-  const bool warned = policy.answer != LocalRulesPolicy::kApplied;
+  if (verb == RuleVerb::kBlock && done > 0) report.policy = ReadLocalRulesPolicy(shell);
+  const bool warned = report.policy.answer != LocalRulesPolicy::kApplied;
   const bool all_done = done == outcomes.size();
 
-  const std::u16string text = WorkerSummary(verb, outcomes, policy);
-  const std::uint32_t icon = all_done && !warned ? kBoxIconInformation : kBoxIconWarning;
-  shell.MessageBoxW(text.c_str(), u"Vantorel", icon | kBoxSetForeground);
+  const SummaryBox box = WorkerSummary(report);
+  shell.MessageBoxW(box.text.c_str(), u"Vantorel", box.icon | kBoxSetForeground);
   if (!all_done) return kWorkerSomeFailed;
   return warned ? kWorkerPolicyIgnores : kWorkerAllDone;
 }

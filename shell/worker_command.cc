@@ -55,5 +55,5 @@ std::optional<WorkerCommand> ParseWorkerCommand(const ArgumentList& arguments) {
   if (ArgumentCount(arguments) < 3 || ArgumentAt(arguments, 1) != kWorkerMode) return std::nullopt;
   const std::u16string& verb = ArgumentAt(arguments, 2);
   if (verb != u"block" && verb != u"unblock") return std::nullopt;
-  return WorkerCommand{verb, ArgumentList(arguments.begin() + 3, arguments.end())};
+  return WorkerCommand{verb, ArgumentList(arguments.begin() + 3, arguments.end()), {}};
 }

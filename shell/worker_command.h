@@ -17,6 +17,7 @@
 
 #include "driver/command_line.h"
 #include "platform/shell_platform.h"
+#include "shell/path_outcome.h"
 
 // The first argument of a worker's command line.
 constexpr char16_t kWorkerMode[] = u"worker";
@@ -44,7 +45,8 @@ WorkerBatches BatchWorkerParameters(std::u16string_view own_path, const ShellDro
 
 struct WorkerCommand {
   std::u16string verb;  // "block" or "unblock"
-  std::vector<std::u16string> paths;
+  std::vector<std::u16string> paths;  // the programs to change, in order
+  std::vector<PathOutcome> refused;   // items the companion refused (PathEnd::kRefused*), in order
 };
 
 // For "worker block|unblock <path>..." with at least one path (the verb

@@ -24,7 +24,21 @@ std::u16string Reason(const PathOutcome& outcome) {
       return u"this is not a program file.";
     case PathEnd::kUnread:
       return u"how netsh ended could not be read.";
+    case PathEnd::kCancelled:
+      return u"cancelled.";
+    case PathEnd::kRefusedFolder:
+      return u"this is a folder.";
+    case PathEnd::kRefusedMissing:
+      return u"this file does not exist.";
+    case PathEnd::kRefusedNotProgram:
+      return u"this is not a program file.";
+    case PathEnd::kRefusedShortcut:
+      return u"this shortcut does not lead to a program.";
+    case PathEnd::kRefusedUnreadable:
+      return u"this file could not be read.";
     case PathEnd::kDone:
+    case PathEnd::kAlreadyBlocked:
+    case PathEnd::kWasNotBlocked:
     case PathEnd::kNotStarted:
       break;
   }
@@ -82,9 +96,9 @@ void AppendParagraph(std::u16string& text, const std::u16string& paragraph) {
 
 }  // namespace
 
-std::u16string WorkerSummary(RuleVerb verb, const std::vector<PathOutcome>& outcomes,
-                             const LocalRulesPolicy& policy) {
-  const bool block = verb == RuleVerb::kBlock;
+SummaryBox WorkerSummary(const WorkerReport& report) {
+  const std::vector<PathOutcome>& outcomes = report.outcomes;
+  const bool block = report.verb == RuleVerb::kBlock;
   const auto done = static_cast<std::size_t>(
       std::count_if(outcomes.begin(), outcomes.end(),
                     [](const PathOutcome& outcome) { return outcome.end == PathEnd::kDone; }));
@@ -109,6 +123,8 @@ std::u16string WorkerSummary(RuleVerb verb, const std::vector<PathOutcome>& outc
     }
     AppendParagraph(text, failures);
   }
-  if (block && done > 0) AppendParagraph(text, PolicyWarning(policy));
-  return text;
+  const std::u16string warning = block && done > 0 ? PolicyWarning(report.policy) : u"";
+  AppendParagraph(text, warning);
+  const bool all_done = failed == 0;
+  return {text, all_done && warning.empty() ? kBoxIconInformation : kBoxIconWarning};
 }

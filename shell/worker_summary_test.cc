@@ -80,7 +80,7 @@ TEST(WorkerSummary, Texts) {
        u"Network access was restored for 1 program."},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(WorkerSummary(c.verb, c.outcomes, c.policy), c.text) << c.name;
+    EXPECT_EQ(WorkerSummary({c.verb, c.outcomes, c.policy}).text, c.text) << c.name;
   }
 }
 
@@ -96,10 +96,10 @@ TEST(WorkerSummary, LongFailureListIsCut) {
     expected += u"\n" + std::u16string(1, letter) + u".exe: netsh ended with exit code 1.";
   }
   expected += u"\nand 4 more.";
-  EXPECT_EQ(WorkerSummary(RuleVerb::kUnblock, outcomes, kApplied), expected);
+  EXPECT_EQ(WorkerSummary({RuleVerb::kUnblock, outcomes, kApplied}).text, expected);
 
   outcomes.resize(kFailuresListed);  // exactly as many as are listed: no "more"
-  const std::u16string text = WorkerSummary(RuleVerb::kUnblock, outcomes, kApplied);
+  const std::u16string text = WorkerSummary({RuleVerb::kUnblock, outcomes, kApplied}).text;
   EXPECT_EQ(text.find(u"more"), std::u16string::npos);
   EXPECT_NE(text.find(u"j.exe"), std::u16string::npos);
 }

@@ -24,7 +24,7 @@ WorkerStatus RunWorkerOn(const std::u16string& verb, const std::vector<std::u16s
                          FakeCodePage code_page = FakeCodePage::k1252) {
   ResetFake();
   Fake().code_page = code_page;
-  return RunWorker(FakePlatform(), FakeShellPlatform(), WorkerCommand{verb, paths});
+  return RunWorker(FakePlatform(), FakeShellPlatform(), WorkerCommand{verb, paths, {}});
 }
 
 // The same core code as Vantorel.exe: the same rule name and netsh text for
@@ -152,7 +152,7 @@ TEST(RunWorker, NoSystemDirectoryStartsNothing) {
   ResetShell();
   ResetFake();
   Fake().system_directory.clear();
-  EXPECT_EQ(RunWorker(FakePlatform(), FakeShellPlatform(), WorkerCommand{u"block", {u"C:\\a.exe"}}),
+  EXPECT_EQ(RunWorker(FakePlatform(), FakeShellPlatform(), WorkerCommand{u"block", {u"C:\\a.exe"}, {}}),
             kWorkerSomeFailed);
   EXPECT_TRUE(Shell().netsh_starts.empty());
   ASSERT_EQ(Shell().boxes.size(), 1u);
