@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "driver/lower_case.h"
-#include "rules/firewall_command.h"
 
 namespace {
 
@@ -35,4 +34,10 @@ std::optional<std::u16string> NetshArgumentsForRequest(const Platform& platform,
   const std::u16string lower_path = LowerWide(platform, path);
   if (!CanNameAProgram(lower_path)) return std::nullopt;
   return NetshArgumentsFor(platform, rule_verb, lower_path);
+}
+
+std::optional<FirewallRule> RuleForRequest(const Platform& platform, std::u16string_view path) {
+  const std::u16string lower_path = LowerWide(platform, path);
+  if (!CanNameAProgram(lower_path)) return std::nullopt;
+  return FirewallRuleFor(platform, lower_path);
 }

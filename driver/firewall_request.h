@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "platform/platform.h"
+#include "rules/firewall_command.h"
 
 // Lower-cases verb and path. For the verb "block" or "unblock" and a path
 // that can name a program file, the add or delete text for the path; nothing
@@ -17,5 +18,10 @@
 std::optional<std::u16string> NetshArgumentsForRequest(const Platform& platform,
                                                        std::u16string_view verb,
                                                        std::u16string_view path);
+
+// The rule whose add or delete text NetshArgumentsForRequest gives for path:
+// its name and program value as netsh gets them; nothing where it gives no
+// text.
+std::optional<FirewallRule> RuleForRequest(const Platform& platform, std::u16string_view path);
 
 #endif  // VANTOREL_DRIVER_FIREWALL_REQUEST_H_

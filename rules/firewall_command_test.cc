@@ -62,6 +62,11 @@ TEST(NetshArgumentsFor, NamesAndTextsInEveryCodePage) {
     EXPECT_EQ(NetshArgumentsFor(FakePlatform(), RuleVerb::kUnblock, c.path),
               u"advfirewall firewall delete rule name=\"" + c.rule + u"\" program=\"" + c.path + u"\"")
         << c.name;
+    // The firewall's view of the rule looks for the name and program of this
+    // very text.
+    const FirewallRule rule = FirewallRuleFor(FakePlatform(), c.path);
+    EXPECT_EQ(rule.name, c.rule) << c.name;
+    EXPECT_EQ(rule.program, c.path) << c.name;
   }
 }
 
