@@ -26,6 +26,13 @@ struct ServerActivity {
   std::uint32_t objects_alive = 0;    // drop targets still held by a client, plus server locks
 };
 
+// What the firewall says of one of its rules.
+struct FirewallRuleSeen {
+  std::u16string application;  // ApplicationName: the program; empty when it has none
+  std::int32_t direction = 0;  // kRuleDirection*
+  std::int32_t action = 0;     // kRuleAction*
+};
+
 struct ShellPlatform {
   // Makes the block and restore classes available to COM (class factories
   // registered for local-server activation, in a single-threaded apartment);
@@ -85,6 +92,18 @@ struct ShellPlatform {
   // the kBox* flags in type, without an owner window; returns when it is
   // closed.
   void (*MessageBoxW)(const char16_t* text, const char16_t* caption, std::uint32_t type);
+
+  // The firewall's own view of its rules and profiles (INetFwPolicy2), asked
+  // before and after netsh changes a rule. Each returns an HRESULT; the
+  // values are set only on success (>= 0).
+  //
+  // INetFwRules::Item of the policy's rules (get_Rules): the rule of that
+  // name (one of them, where several share it). kNotFoundResult when there
+  // is none.
+  std::int32_t (*Item)(const char16_t* name, FirewallRuleSeen* rule);
+  // get_FirewallEnabled: whether the firewall is on in one profile (a
+  // kProfile* bit).
+  std::int32_t (*get_FirewallEnabled)(std::int32_t profile, bool* enabled);
 };
 
 // Windows' values for the codes and flags the companion uses.
@@ -100,6 +119,14 @@ constexpr std::int32_t kProfilePublic = 0x4;            // NET_FW_PROFILE2_PUBLI
 constexpr std::int32_t kModifyStateOk = 0;              // NET_FW_MODIFY_STATE_OK
 constexpr std::int32_t kModifyStateGpOverride = 1;      // NET_FW_MODIFY_STATE_GP_OVERRIDE
 constexpr std::int32_t kModifyStateInboundBlocked = 2;  // NET_FW_MODIFY_STATE_INBOUND_BLOCKED
+constexpr std::int32_t kRuleDirectionIn = 1;           // NET_FW_RULE_DIR_IN
+constexpr std::int32_t kRuleDirectionOut = 2;          // NET_FW_RULE_DIR_OUT
+constexpr std::int32_t kRuleActionBlock = 0;           // NET_FW_ACTION_BLOCK
+constexpr std::int32_t kRuleActionAllow = 1;           // NET_FW_ACTION_ALLOW
+constexpr std::int32_t kNotFoundResult =               // HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND)
+    static_cast<std::int32_t>(0x80070002);
+constexpr std::int32_t kNotImplementedResult =         // E_NOTIMPL
+    static_cast<std::int32_t>(0x80004001);
 constexpr std::uint32_t kBoxIconError = 0x10;           // MB_ICONERROR
 constexpr std::uint32_t kBoxIconWarning = 0x30;         // MB_ICONWARNING
 constexpr std::uint32_t kBoxIconInformation = 0x40;     // MB_ICONINFORMATION

@@ -5,6 +5,9 @@
 #include <netfw.h>
 #include <shellapi.h>
 
+#include <string>
+#include <utility>
+
 #include "platform/shell_server_win32.h"
 #include "platform/start_process_win32.h"
 #include "platform/wide_win32.h"
@@ -117,6 +120,61 @@ std::int32_t RegistryValue(const char16_t* subkey, const char16_t* value, std::u
   return ERROR_SUCCESS;
 }
 
+// The rule of that name in the policy's collection of rules.
+HRESULT RuleNamed(INetFwPolicy2* policy, const char16_t* name, INetFwRule** rule) {
+  INetFwRules* rules = nullptr;
+  HRESULT result = policy->get_Rules(&rules);
+  if (FAILED(result)) return result;
+  BSTR name_string = ::SysAllocString(Wide(name));
+  result = name_string == nullptr ? E_OUTOFMEMORY : rules->Item(name_string, rule);
+  ::SysFreeString(name_string);
+  rules->Release();
+  return result;
+}
+
+// The rule's program, direction and action.
+HRESULT ReadRule(INetFwRule* rule, FirewallRuleSeen* seen) {
+  BSTR application = nullptr;
+  HRESULT result = rule->get_ApplicationName(&application);
+  if (FAILED(result)) return result;
+  std::u16string program;
+  if (application != nullptr) {
+    program.assign(reinterpret_cast<const char16_t*>(application), ::SysStringLen(application));
+  }
+  ::SysFreeString(application);
+  NET_FW_RULE_DIRECTION direction = NET_FW_RULE_DIR_IN;
+  result = rule->get_Direction(&direction);
+  if (FAILED(result)) return result;
+  NET_FW_ACTION action = NET_FW_ACTION_ALLOW;
+  result = rule->get_Action(&action);
+  if (FAILED(result)) return result;
+  seen->application = std::move(program);
+  seen->direction = direction;
+  seen->action = action;
+  return S_OK;
+}
+
+std::int32_t FindRule(const char16_t* name, FirewallRuleSeen* seen) {
+  return AskFirewall([name, seen](INetFwPolicy2* policy) {
+    INetFwRule* rule = nullptr;
+    HRESULT result = RuleNamed(policy, name, &rule);
+    if (FAILED(result)) return result;
+    result = ReadRule(rule, seen);
+    rule->Release();
+    return result;
+  });
+}
+
+std::int32_t FirewallEnabled(std::int32_t profile, bool* enabled) {
+  return AskFirewall([profile, enabled](INetFwPolicy2* policy) {
+    VARIANT_BOOL on = VARIANT_FALSE;
+    const HRESULT result =
+        policy->get_FirewallEnabled(static_cast<NET_FW_PROFILE_TYPE2>(profile), &on);
+    if (SUCCEEDED(result)) *enabled = on != VARIANT_FALSE;
+    return result;
+  });
+}
+
 void Box(const char16_t* text, const char16_t* caption, std::uint32_t type) {
   ::MessageBoxW(nullptr, Wide(text), Wide(caption), type);
 }
@@ -129,6 +187,7 @@ const ShellPlatform& ShellWin32Platform() {
       TickCount,                 ForegroundWindow,        ShellExecute,
       WaitForProcess,            StartProcessWin32,       Wait,
       ExitCode,                  Close,                   ProfileTypes,
-      ModifyState,               RegistryValue,           Box};
+      ModifyState,               RegistryValue,           Box,
+      FindRule,                  FirewallEnabled};
   return platform;
 }

@@ -31,6 +31,7 @@ struct PathOutcome {
   std::u16string path;          // as the worker got it
   PathEnd end = PathEnd::kNotStarted;
   std::uint32_t exit_code = 0;  // netsh's, for kFailed
+  std::uint32_t error = 0;      // the Win32 error, for kNotStarted; 0 when not known
 };
 
 #endif  // VANTOREL_SHELL_PATH_OUTCOME_H_

@@ -1,6 +1,36 @@
 #include "shell/plain_text.h"
 
 #include <algorithm>
+#include <map>
+
+#include "rules/rule_name.h"
+
+namespace {
+
+// Windows ignores letter case in file names; ASCII folding is enough to
+// tell which names to tell apart by their folder.
+std::u16string FoldedAscii(std::u16string_view text) {
+  std::u16string folded(text);
+  for (char16_t& unit : folded) {
+    if (unit >= u'A' && unit <= u'Z') unit = static_cast<char16_t>(unit - u'A' + u'a');
+  }
+  return folded;
+}
+
+bool IsSeparator(char16_t unit) { return unit == u'\\' || unit == u'/'; }
+
+// The path without its file name and the separator before it; a root such
+// as "C:\" keeps its separator.
+std::u16string_view FolderPart(std::u16string_view path, std::u16string_view name) {
+  std::u16string_view folder = path.substr(0, path.size() - name.size());
+  if (folder.size() > 1 && IsSeparator(folder.back()) && folder[folder.size() - 2] != u':' &&
+      !IsSeparator(folder[folder.size() - 2])) {
+    folder.remove_suffix(1);
+  }
+  return folder;
+}
+
+}  // namespace
 
 std::u16string Decimal(std::uint64_t value) {
   constexpr std::uint64_t kBase = 10;
@@ -13,6 +43,36 @@ std::u16string Decimal(std::uint64_t value) {
   return digits;
 }
 
-std::u16string Programs(std::size_t count) {
-  return Decimal(count) + (count == 1 ? u" program" : u" programs");
+std::u16string Counted(std::size_t count, std::u16string_view one, std::u16string_view many) {
+  return Decimal(count) + u" " + std::u16string(count == 1 ? one : many);
+}
+
+std::u16string Programs(std::size_t count) { return Counted(count, u"program", u"programs"); }
+
+std::u16string JoinedWithAnd(const std::vector<std::u16string>& parts) {
+  std::u16string text;
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    if (i > 0) text += i + 1 == parts.size() ? u" and " : u", ";
+    text += parts[i];
+  }
+  return text;
+}
+
+std::vector<std::u16string> ShownNames(const std::vector<std::u16string>& paths) {
+  std::map<std::u16string, std::size_t> uses;
+  for (const std::u16string& path : paths) ++uses[FoldedAscii(FileNamePart(path))];
+  std::vector<std::u16string> names;
+  names.reserve(paths.size());
+  for (const std::u16string& path : paths) {
+    const std::u16string_view name = FileNamePart(path);
+    const std::u16string_view folder = FolderPart(path, name);
+    if (name.empty()) {
+      names.emplace_back(path);
+    } else if (uses[FoldedAscii(name)] > 1 && !folder.empty()) {
+      names.push_back(std::u16string(name) + u" (in " + std::u16string(folder) + u")");
+    } else {
+      names.emplace_back(name);
+    }
+  }
+  return names;
 }

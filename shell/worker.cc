@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "driver/firewall_request.h"
+#include "shell/firewall_view.h"
 #include "shell/local_rules_policy.h"
 #include "shell/netsh_waited.h"
 #include "shell/worker_summary.h"
@@ -22,18 +23,25 @@ WorkerStatus RunWorker(const Platform& platform, const ShellPlatform& shell,
     PathOutcome outcome;
     const std::optional<std::u16string> arguments =
         NetshArgumentsForRequest(platform, command.verb, path);
-    if (arguments) {
-      outcome = RunNetshWaited(platform, shell, *arguments);
-    } else {
+    if (!arguments) {
       outcome.end = PathEnd::kNotAProgram;
+    } else if (const std::optional<PathEnd> holds =
+                   StateAlreadyHolds(platform, shell, verb, path)) {
+      outcome.end = *holds;
+    } else {
+      outcome = RunNetshWaited(platform, shell, *arguments);
     }
     outcome.path = path;
-    if (outcome.end == PathEnd::kDone) ++done;
+    if (Succeeded(outcome.end)) ++done;
     outcomes.push_back(std::move(outcome));
   }
 
-  // Only added rules can be ignored; deleting one changes nothing there.
-  if (verb == RuleVerb::kBlock && done > 0) report.policy = ReadLocalRulesPolicy(shell);
+  // Only rules in place can be ignored or have no effect; deleting one
+  // changes nothing there.
+  if (verb == RuleVerb::kBlock && done > 0) {
+    report.policy = ReadLocalRulesPolicy(shell);
+    report.firewall_off = ProfilesWithFirewallOff(shell);
+  }
   const bool warned = report.policy.answer != LocalRulesPolicy::kApplied;
   const bool all_done = done == outcomes.size();
 

@@ -10,7 +10,7 @@
 #include "shell/worker_command.h"
 
 enum WorkerStatus : std::uint32_t {
-  kWorkerAllDone = 0,        // every rule was added or deleted
+  kWorkerAllDone = 0,        // every program is blocked or restored (or already was)
   kWorkerSomeFailed = 1,     // at least one path failed (the box names it)
   kWorkerUsage = 2,          // not a worker command line: nothing was done
   kWorkerFault = 3,          // a runtime fault, reported in a message box
@@ -19,9 +19,10 @@ enum WorkerStatus : std::uint32_t {
 
 // For each path in turn: the netsh text Vantorel.exe gives for it (the same
 // core code, so the same rule name), netsh started the same way and waited
-// for. For "block", then whether local rules take effect. Shows the summary
-// in one message box captioned "Vantorel" and returns the status. Writes no
-// file and does nothing else.
+// for, unless the firewall says the wanted state holds already. For
+// "block", then whether local rules take effect and the firewall is on.
+// Shows the summary in one message box captioned "Vantorel" and returns the
+// status. Writes no file and does nothing else.
 WorkerStatus RunWorker(const Platform& platform, const ShellPlatform& shell,
                        const WorkerCommand& command);
 

@@ -3,89 +3,186 @@
 #include <algorithm>
 #include <string_view>
 
-#include "rules/rule_name.h"
 #include "shell/netsh_waited.h"
 #include "shell/plain_text.h"
 
 namespace {
 
 constexpr std::uint32_t kMsPerSecond = 1000;
+constexpr std::uint32_t kErrorAccessDenied = 5;   // ERROR_ACCESS_DENIED
+constexpr std::uint32_t kErrorPathNotFound = 3;   // ERROR_PATH_NOT_FOUND
+constexpr std::uint32_t kFirstStatusCode = 0x80000000;  // exit codes from here on are status codes
 
-std::u16string Reason(const PathOutcome& outcome) {
-  switch (outcome.end) {
-    case PathEnd::kFailed:
-      return u"netsh ended with exit code " + Decimal(outcome.exit_code) + u".";
-    case PathEnd::kTimedOut:
-      return u"netsh did not finish within " + Decimal(kNetshTimeoutMs / kMsPerSecond) +
-             u" seconds.";
-    case PathEnd::kTooLong:
-      return u"the path is too long for netsh.";
-    case PathEnd::kNotAProgram:
-      return u"this is not a program file.";
-    case PathEnd::kUnread:
-      return u"how netsh ended could not be read.";
-    case PathEnd::kCancelled:
-      return u"cancelled.";
-    case PathEnd::kRefusedFolder:
-      return u"this is a folder.";
-    case PathEnd::kRefusedMissing:
-      return u"this file does not exist.";
-    case PathEnd::kRefusedNotProgram:
-      return u"this is not a program file.";
-    case PathEnd::kRefusedShortcut:
-      return u"this shortcut does not lead to a program.";
-    case PathEnd::kRefusedUnreadable:
-      return u"this file could not be read.";
+// How the box groups the items of a selection.
+enum class Group { kSucceeded, kFailed, kSkipped, kCancelled };
+
+Group GroupOf(PathEnd end) {
+  switch (end) {
     case PathEnd::kDone:
     case PathEnd::kAlreadyBlocked:
     case PathEnd::kWasNotBlocked:
+      return Group::kSucceeded;
+    case PathEnd::kNotAProgram:
+    case PathEnd::kRefusedFolder:
+    case PathEnd::kRefusedMissing:
+    case PathEnd::kRefusedNotProgram:
+    case PathEnd::kRefusedShortcut:
+    case PathEnd::kRefusedUnreadable:
+      return Group::kSkipped;
+    case PathEnd::kCancelled:
+      return Group::kCancelled;
+    case PathEnd::kFailed:
+    case PathEnd::kTimedOut:
     case PathEnd::kNotStarted:
+    case PathEnd::kUnread:
+    case PathEnd::kTooLong:
       break;
   }
-  return u"netsh could not be started.";
+  return Group::kFailed;
 }
 
-// The file name; the whole path when it ends in a separator.
-std::u16string ShownName(std::u16string_view path) {
-  const std::u16string_view name = FileNamePart(path);
-  return std::u16string(name.empty() ? path : name);
-}
-
-// "domain", "domain and public", "domain, private and public".
-std::u16string ProfileNames(std::int32_t profiles) {
-  std::vector<std::u16string_view> names;
-  if ((profiles & kProfileDomain) != 0) names.emplace_back(u"domain");
-  if ((profiles & kProfilePrivate) != 0) names.emplace_back(u"private");
-  if ((profiles & kProfilePublic) != 0) names.emplace_back(u"public");
-  std::u16string text;
-  for (std::size_t i = 0; i < names.size(); ++i) {
-    if (i > 0) text += i + 1 == names.size() ? u" and " : u", ";
-    text += names[i];
+// A crash's status code in hexadecimal, as Windows shows them; any other
+// exit code in decimal.
+std::u16string ExitCodeText(std::uint32_t code) {
+  if (code < kFirstStatusCode) return Decimal(code);
+  constexpr std::uint32_t kDigits = 8;
+  constexpr std::uint32_t kBitsPerDigit = 4;
+  constexpr std::uint32_t kDigitMask = 0xF;
+  constexpr std::u16string_view kHex = u"0123456789ABCDEF";
+  std::u16string text = u"0x";
+  for (std::uint32_t digit = kDigits; digit-- > 0;) {
+    text.push_back(kHex[(code >> (digit * kBitsPerDigit)) & kDigitMask]);
   }
   return text;
 }
 
-// Where the rules take no effect, as the end of a sentence.
-std::u16string WherePolicyTurnsRulesOff(const LocalRulesPolicy& policy, bool in_use) {
-  const std::u16string names = ProfileNames(policy.profiles);
-  if (names.empty()) return u"on this computer.";
+const char16_t kTryAgain[] =
+    u" Check that the Windows Defender Firewall service is running, then try again.";
+
+std::u16string NetshFailed(const PathOutcome& outcome, bool block) {
+  // netsh's exit code 1 says little: from "add rule" any failure; from
+  // "delete rule" mostly that no rule matched.
+  if (!block && outcome.exit_code == 1) {
+    return u"netsh found no rule to delete, so it was most likely not blocked. If it still "
+           u"cannot reach the network, check that the Windows Defender Firewall service is "
+           u"running, then try again.";
+  }
+  return (block ? u"netsh could not add the rule (exit code " : u"netsh could not delete the rule (exit code ") +
+         ExitCodeText(outcome.exit_code) + u")." + kTryAgain;
+}
+
+std::u16string NotStarted(std::uint32_t error) {
+  switch (error) {
+    case kErrorAccessDenied:
+      return u"Windows denied access to netsh.exe, so it could not be started. Security software "
+             u"may be blocking it.";
+    case kErrorFileNotFound:
+    case kErrorPathNotFound:
+      return u"netsh.exe was not found in the Windows system folder.";
+    case 0:
+      return u"netsh could not be started. Try again; if that fails too, restart Windows.";
+    default:
+      break;
+  }
+  return u"netsh could not be started (Windows error " + Decimal(error) + u"). Try again.";
+}
+
+// What went wrong, and what to do about it; empty where the group heading
+// says it all.
+std::u16string Reason(const PathOutcome& outcome, bool block) {
+  switch (outcome.end) {
+    case PathEnd::kFailed:
+      return NetshFailed(outcome, block);
+    case PathEnd::kTimedOut:
+      return u"netsh did not finish within " + Decimal(kNetshTimeoutMs / kMsPerSecond) +
+             u" seconds and was stopped, so the rule may or may not be in place. Try again.";
+    case PathEnd::kNotStarted:
+      return NotStarted(outcome.error);
+    case PathEnd::kUnread:
+      return u"netsh ran, but Windows could not tell how it ended, so the rule may or may not be "
+             u"in place. Try again.";
+    case PathEnd::kTooLong:
+      return u"the path is too long to pass to netsh. Move the program to a folder with a "
+             u"shorter path.";
+    case PathEnd::kNotAProgram:
+      return u"this is not the full path of a program file.";
+    case PathEnd::kRefusedFolder:
+      return u"this is a folder. Select the programs in it instead.";
+    case PathEnd::kRefusedMissing:
+      return u"this file does not exist.";
+    case PathEnd::kRefusedNotProgram:
+      return u"this file is not a program.";
+    case PathEnd::kRefusedShortcut:
+      return u"this shortcut does not lead to a program.";
+    case PathEnd::kRefusedUnreadable:
+      return u"this file could not be read to tell whether it is a program.";
+    case PathEnd::kDone:
+    case PathEnd::kAlreadyBlocked:
+    case PathEnd::kWasNotBlocked:
+    case PathEnd::kCancelled:
+      break;
+  }
+  return std::u16string();
+}
+
+// One line per entry ("name: reason"), the first kFailuresListed of them;
+// the rest named on one last line, so that the box's text holds them all.
+std::u16string Listed(const std::vector<std::u16string>& entries,
+                      const std::vector<std::u16string>& names) {
+  std::u16string text;
+  const std::size_t lines = std::min(entries.size(), kFailuresListed);
+  for (std::size_t i = 0; i < lines; ++i) text += u"\n" + entries[i];
+  if (entries.size() > lines) {
+    const std::vector<std::u16string> rest(names.begin() + static_cast<std::ptrdiff_t>(lines),
+                                           names.end());
+    text += u"\nand " + Decimal(rest.size()) + u" more: " + JoinedWithAnd(rest) + u".";
+  }
+  return text;
+}
+
+// The items of one group, as a list with their reasons.
+struct GroupList {
+  std::vector<std::u16string> entries;
+  std::vector<std::u16string> names;
+};
+
+// "domain", "domain and public", "domain, private and public".
+std::u16string ProfileNames(std::int32_t profiles) {
+  std::vector<std::u16string> names;
+  if ((profiles & kProfileDomain) != 0) names.emplace_back(u"domain");
+  if ((profiles & kProfilePrivate) != 0) names.emplace_back(u"private");
+  if ((profiles & kProfilePublic) != 0) names.emplace_back(u"public");
+  return JoinedWithAnd(names);
+}
+
+// "in the [active] public profile", "in the [active] domain and private
+// profiles", or "on this computer" when none is named.
+std::u16string WhereProfiles(std::int32_t profiles, bool in_use) {
+  const std::u16string names = ProfileNames(profiles);
+  if (names.empty()) return u"on this computer";
   const bool several = names.find(u' ') != std::u16string::npos;
   return std::u16string(u"in the ") + (in_use ? u"active " : u"") + names +
-         (several ? u" profiles." : u" profile.");
+         (several ? u" profiles" : u" profile");
 }
 
 std::u16string PolicyWarning(const LocalRulesPolicy& policy) {
   switch (policy.answer) {
     case LocalRulesPolicy::kIgnored:
       return u"Windows ignores these rules: group policy turns off local firewall rules " +
-             WherePolicyTurnsRulesOff(policy, true);
+             WhereProfiles(policy.profiles, true) + u".";
     case LocalRulesPolicy::kMaybeIgnored:
       return u"Windows may ignore these rules: group policy turns off local firewall rules " +
-             WherePolicyTurnsRulesOff(policy, false);
+             WhereProfiles(policy.profiles, false) + u".";
     case LocalRulesPolicy::kApplied:
       break;
   }
   return std::u16string();
+}
+
+std::u16string FirewallOffWarning(std::int32_t profiles) {
+  if (profiles == 0) return std::u16string();
+  return u"Windows Defender Firewall is turned off " + WhereProfiles(profiles, true) +
+         u", so these rules have no effect there until it is turned on.";
 }
 
 void AppendParagraph(std::u16string& text, const std::u16string& paragraph) {
@@ -94,37 +191,101 @@ void AppendParagraph(std::u16string& text, const std::u16string& paragraph) {
   text += paragraph;
 }
 
+// "1 program was" / "3 programs were".
+std::u16string ProgramsWere(std::size_t count) {
+  return Programs(count) + (count == 1 ? u" was" : u" were");
+}
+
 }  // namespace
 
+bool Succeeded(PathEnd end) { return GroupOf(end) == Group::kSucceeded; }
+
 SummaryBox WorkerSummary(const WorkerReport& report) {
-  const std::vector<PathOutcome>& outcomes = report.outcomes;
   const bool block = report.verb == RuleVerb::kBlock;
-  const auto done = static_cast<std::size_t>(
-      std::count_if(outcomes.begin(), outcomes.end(),
-                    [](const PathOutcome& outcome) { return outcome.end == PathEnd::kDone; }));
-  const std::size_t failed = outcomes.size() - done;
+  std::vector<std::u16string> paths;
+  paths.reserve(report.outcomes.size());
+  for (const PathOutcome& outcome : report.outcomes) paths.push_back(outcome.path);
+  const std::vector<std::u16string> names = ShownNames(paths);
+
+  std::size_t done = 0;
+  std::size_t already = 0;
+  GroupList failed;
+  GroupList skipped;
+  GroupList cancelled;
+  for (std::size_t i = 0; i < report.outcomes.size(); ++i) {
+    const PathOutcome& outcome = report.outcomes[i];
+    GroupList* list = nullptr;
+    switch (GroupOf(outcome.end)) {
+      case Group::kSucceeded:
+        ++(outcome.end == PathEnd::kDone ? done : already);
+        continue;
+      case Group::kFailed:
+        list = &failed;
+        break;
+      case Group::kSkipped:
+        list = &skipped;
+        break;
+      case Group::kCancelled:
+        list = &cancelled;
+        break;
+    }
+    const std::u16string reason = Reason(outcome, block);
+    list->entries.push_back(reason.empty() ? names[i] : names[i] + u": " + reason);
+    list->names.push_back(names[i]);
+  }
+  const std::size_t succeeded = done + already;
 
   std::u16string text;
+  std::u16string outcome_line;
   if (done > 0) {
-    text = (block ? u"Network access was blocked for " : u"Network access was restored for ") +
-           Programs(done) + u".";
+    outcome_line = (block ? u"Network access was blocked for " : u"Network access was restored for ") +
+                   Programs(done) + u".";
   }
-  if (failed > 0) {
-    std::u16string failures = (block ? u"Could not block " : u"Could not restore ") +
-                              Programs(failed) + u":";
-    std::size_t listed = 0;
-    for (const PathOutcome& outcome : outcomes) {
-      if (outcome.end == PathEnd::kDone) continue;
-      if (listed++ == kFailuresListed) {
-        failures += u"\nand " + Decimal(failed - kFailuresListed) + u" more.";
-        break;
-      }
-      failures += u"\n" + ShownName(outcome.path) + u": " + Reason(outcome);
-    }
-    AppendParagraph(text, failures);
+  if (already > 0) {
+    if (!outcome_line.empty()) outcome_line += u" ";
+    outcome_line += block ? ProgramsWere(already) + u" already blocked, so nothing was added for " +
+                                (already == 1 ? u"it." : u"them.")
+                          : ProgramsWere(already) + u" not blocked, so there was nothing to restore.";
   }
-  const std::u16string warning = block && done > 0 ? PolicyWarning(report.policy) : u"";
-  AppendParagraph(text, warning);
-  const bool all_done = failed == 0;
-  return {text, all_done && warning.empty() ? kBoxIconInformation : kBoxIconWarning};
+  if (succeeded == 0 && failed.entries.empty()) {
+    outcome_line = block ? u"No program was blocked." : u"Network access was not restored for any program.";
+  }
+  AppendParagraph(text, outcome_line);
+  if (!failed.entries.empty()) {
+    AppendParagraph(text, (block ? u"Could not block " : u"Could not restore network access for ") +
+                              Programs(failed.entries.size()) + u":" +
+                              Listed(failed.entries, failed.names));
+  }
+  if (!skipped.entries.empty()) {
+    AppendParagraph(text, u"Skipped " + Counted(skipped.entries.size(), u"item", u"items") + u":" +
+                              Listed(skipped.entries, skipped.names));
+  }
+  if (!cancelled.entries.empty()) {
+    const std::size_t count = cancelled.entries.size();
+    AppendParagraph(text, u"You cancelled, so " + ProgramsWere(count) +
+                              (count == 1 ? u" left as it was:" : u" left as they were:") +
+                              Listed(cancelled.entries, cancelled.names));
+  }
+
+  std::u16string warnings;
+  if (report.order_not_ensured) {
+    AppendParagraph(warnings,
+                    u"Vantorel could not make sure that this selection was handled after the ones "
+                    u"before it. If you blocked or restored the same programs just before, do it "
+                    u"again to be sure your last choice holds.");
+  }
+  // Ignored rules and a firewall that is off matter only for rules in place.
+  if (block && succeeded > 0) {
+    AppendParagraph(warnings, PolicyWarning(report.policy));
+    AppendParagraph(warnings, FirewallOffWarning(report.firewall_off));
+  }
+  AppendParagraph(text, warnings);
+
+  std::uint32_t icon = kBoxIconWarning;
+  if (succeeded == 0) {
+    icon = kBoxIconError;
+  } else if (succeeded == report.outcomes.size() && warnings.empty()) {
+    icon = kBoxIconInformation;
+  }
+  return {text, icon};
 }

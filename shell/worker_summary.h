@@ -11,7 +11,8 @@
 #include "shell/local_rules_policy.h"
 #include "shell/path_outcome.h"
 
-// Failures named one by one; the rest are counted.
+// Items of one list named one per line with the reason; past that, the rest
+// by name only on one last line.
 constexpr std::size_t kFailuresListed = 10;
 
 // Everything the worker's one box reports on.
@@ -29,11 +30,18 @@ struct SummaryBox {
   std::uint32_t icon = 0;  // one of the kBoxIcon* flags
 };
 
-// Short, plain sentences: how many programs were blocked or restored; each
-// failure by the path's file name and what went wrong (netsh's exit code,
-// among others); and, when at least one rule was added, a warning where
-// group policy makes Windows ignore local rules (or may). The icon is the
-// information icon when everything was done, else the warning icon.
+// Whether the program ended in the wanted state: blocked or restored now,
+// or already before.
+bool Succeeded(PathEnd end);
+
+// Plain sentences, in this order: how many programs were blocked or
+// restored, and how many already were or were not blocked; the programs
+// that could not be, each by name (see ShownNames) with what went wrong and
+// what to do; the items skipped and why; the programs left unchanged by a
+// cancel; then the warnings: order not ensured, group policy that makes
+// Windows ignore local rules (or may), the firewall off in a profile in use
+// (these two only where a rule is in place). The icon: error when no item
+// succeeded, information when all did and nothing warns, else warning.
 SummaryBox WorkerSummary(const WorkerReport& report);
 
 #endif  // VANTOREL_SHELL_WORKER_SUMMARY_H_

@@ -103,17 +103,23 @@ TEST(RunWorker, StatusBoxAndPolicy) {
        {{kWaitObject0, 0, true}, {kWaitObject0, 1, true}, {kWaitTimeout, 0, true}},
        kModifyStateOk, kWorkerSomeFailed, kBoxIconWarning,
        u"Network access was blocked for 1 program.\n\nCould not block 2 programs:\n"
-       u"B.exe: netsh ended with exit code 1.\nc.exe: netsh did not finish within 60 seconds.",
+       u"B.exe: netsh could not add the rule (exit code 1). Check that the Windows Defender "
+       u"Firewall service is running, then try again.\n"
+       u"c.exe: netsh did not finish within 60 seconds and was stopped, so the rule may or may "
+       u"not be in place. Try again.",
        true},
       {"nothing blocked, policy not asked", u"block", {u"C:\\a.exe"}, {{kWaitObject0, 2, true}},
-       kModifyStateGpOverride, kWorkerSomeFailed, kBoxIconWarning,
-       u"Could not block 1 program:\na.exe: netsh ended with exit code 2.", false},
+       kModifyStateGpOverride, kWorkerSomeFailed, kBoxIconError,
+       u"Could not block 1 program:\na.exe: netsh could not add the rule (exit code 2). Check "
+       u"that the Windows Defender Firewall service is running, then try again.",
+       false},
       {"paths that name no program start nothing", u"unblock",
        {u"", u" \t", u"C:\\Folder\\", u"C:\\ok.exe"}, {}, kModifyStateOk, kWorkerSomeFailed,
        kBoxIconWarning,
-       u"Network access was restored for 1 program.\n\nCould not restore 3 programs:\n"
-       u": this is not a program file.\n \t: this is not a program file.\n"
-       u"C:\\Folder\\: this is not a program file.",
+       u"Network access was restored for 1 program.\n\nSkipped 3 items:\n"
+       u": this is not the full path of a program file.\n"
+       u" \t: this is not the full path of a program file.\n"
+       u"C:\\Folder\\: this is not the full path of a program file.",
        false},
   };
   for (const auto& c : cases) {
@@ -156,7 +162,55 @@ TEST(RunWorker, NoSystemDirectoryStartsNothing) {
             kWorkerSomeFailed);
   EXPECT_TRUE(Shell().netsh_starts.empty());
   ASSERT_EQ(Shell().boxes.size(), 1u);
-  EXPECT_EQ(Shell().boxes[0].text, u"Could not block 1 program:\na.exe: netsh could not be started.");
+  EXPECT_EQ(Shell().boxes[0].text,
+            u"Could not block 1 program:\na.exe: netsh could not be started. Try again; if that "
+            u"fails too, restart Windows.");
+}
+
+// Where the firewall answers, a program already in the wanted state gets no
+// netsh run and is counted as done; after blocking, a profile in use whose
+// firewall is off is named.
+TEST(RunWorker, FirewallViewSettlesPathsWithoutNetsh) {
+  const std::u16string kRuleA = u"Vantorel-a.exe-c6e185c1d22e1c0b9d569fd366c81c8e";  // the rule of C:\a.exe
+  const struct {
+    const char* name;
+    std::u16string verb;
+    std::u16string netsh_for;  // the one path netsh ran for
+    std::uint32_t icon;
+    std::u16string text;
+    bool off_asked;
+  } cases[] = {
+      {"block: a already blocked, b added", u"block", u"c:\\b.exe", kBoxIconWarning,
+       u"Network access was blocked for 1 program. 1 program was already blocked, so nothing was "
+       u"added for it.\n\nWindows Defender Firewall is turned off in the active public profile, "
+       u"so these rules have no effect there until it is turned on.",
+       true},
+      {"restore: b was not blocked, a deleted", u"unblock", u"c:\\a.exe",
+       kBoxIconInformation,
+       u"Network access was restored for 1 program. 1 program was not blocked, so there was "
+       u"nothing to restore.",
+       false},
+  };
+  for (const auto& c : cases) {
+    ResetShell();
+    Shell().rules_answer = true;
+    Shell().firewall_off = kProfilePublic;
+    ResetFake();
+    Shell().rules = {{kRuleA, {u"C:\\A.exe", kRuleDirectionOut, kRuleActionBlock}}};
+    EXPECT_EQ(RunWorker(FakePlatform(), FakeShellPlatform(),
+                        WorkerCommand{c.verb, {u"C:\\a.exe", u"C:\\b.exe"}, {}}),
+              kWorkerAllDone)
+        << c.name;
+    EXPECT_EQ(Shell().rules_asked.size(), 2u) << c.name;
+    ASSERT_EQ(Shell().netsh_starts.size(), 1u) << c.name;
+    EXPECT_NE(Shell().netsh_starts[0].command_line.find(u"program=\"" + c.netsh_for + u"\""),
+              std::u16string::npos)
+        << c.name;
+    ASSERT_EQ(Shell().boxes.size(), 1u) << c.name;
+    EXPECT_EQ(Shell().boxes[0].text, c.text) << c.name;
+    EXPECT_EQ(Shell().boxes[0].type, c.icon | kBoxSetForeground) << c.name;
+    EXPECT_EQ(!Shell().profiles_asked.empty(), c.off_asked) << c.name;
+  }
 }
 
 }  // namespace

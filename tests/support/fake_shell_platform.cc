@@ -159,6 +159,28 @@ void Box(const char16_t* text, const char16_t* caption, std::uint32_t type) {
   state.boxes.push_back(FakeShellBox{Text(text), Text(caption), type});
 }
 
+std::int32_t FindRule(const char16_t* name, FirewallRuleSeen* seen) {
+  AllocProbePause pause;
+  state.calls.emplace_back("Item");
+  state.rules_asked.push_back(Text(name));
+  if (!state.rules_answer) return kNotImplementedResult;
+  for (const FakeFirewallRule& rule : state.rules) {
+    if (rule.name == Text(name)) {
+      *seen = rule.seen;
+      return 0;
+    }
+  }
+  return kNotFoundResult;
+}
+
+std::int32_t FirewallEnabled(std::int32_t profile, bool* enabled) {
+  AllocProbePause pause;
+  state.calls.emplace_back("get_FirewallEnabled");
+  state.profiles_asked.push_back(profile);
+  if (state.firewall_enabled_result >= 0) *enabled = (state.firewall_off & profile) == 0;
+  return state.firewall_enabled_result;
+}
+
 }  // namespace
 
 FakeShell& Shell() { return state; }
@@ -175,6 +197,7 @@ const ShellPlatform& FakeShellPlatform() {
   static const ShellPlatform platform{
       RegisterClasses, RevokeClasses, WaitForMessages, TickCount,     ForegroundWindow,
       ShellExecute,    WaitForWorker, Create,          Wait,          ExitCode,
-      Close,           ProfileTypes,  ModifyState,     RegistryValue, Box};
+      Close,           ProfileTypes,  ModifyState,     RegistryValue, Box,
+      FindRule,        FirewallEnabled};
   return platform;
 }

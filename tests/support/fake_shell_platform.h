@@ -5,7 +5,9 @@
 // state returned by Shell(); ResetShell() puts it back to a healthy machine:
 // every start succeeds, every netsh ends at once with exit code 0, the
 // firewall answers that the public profile is in use and local rules take
-// effect, and no policy value is set.
+// effect, and no policy value is set. Its firewall is on in every profile
+// but cannot tell its rules (Item answers E_NOTIMPL, as under Wine) until a
+// test sets rules_answer.
 #ifndef VANTOREL_TESTS_SUPPORT_FAKE_SHELL_PLATFORM_H_
 #define VANTOREL_TESTS_SUPPORT_FAKE_SHELL_PLATFORM_H_
 
@@ -39,6 +41,12 @@ struct FakeNetshEnd {
   bool exit_code_readable = true;
 };
 
+// A rule in the fake firewall.
+struct FakeFirewallRule {
+  std::u16string name;
+  FirewallRuleSeen seen;
+};
+
 struct FakeShell {
   // What the machine answers.
   std::vector<std::uint32_t> shell_execute_errors;  // each ShellExecuteExW in turn; 0 after
@@ -52,6 +60,10 @@ struct FakeShell {
   std::map<std::u16string, std::uint32_t> policy_values;  // "<subkey>|<value>"; missing: not found
   std::int32_t registry_error = 0;  // when not 0, every registry read fails with it
   bool com_accepts_classes = true;
+  bool rules_answer = false;  // Item answers from rules; else E_NOTIMPL
+  std::vector<FakeFirewallRule> rules;  // Item gives the first of a name
+  std::int32_t firewall_enabled_result = 0;  // an HRESULT
+  std::int32_t firewall_off = 0;  // kProfile* bits of profiles whose firewall is off
   // What GetMessageW answers, in turn, each after step_ms; when the time-out
   // is shorter, or after the last, the time-out passes and the object counts
   // stay as they were.
@@ -70,6 +82,8 @@ struct FakeShell {
   std::vector<std::u16string> registry_reads;  // "<subkey>|<value>"
   std::vector<std::uint32_t> message_timeouts;  // each GetMessageW's
   std::vector<FakeShellBox> boxes;
+  std::vector<std::u16string> rules_asked;     // each Item's name
+  std::vector<std::int32_t> profiles_asked;    // each get_FirewallEnabled's profile
 };
 
 FakeShell& Shell();
