@@ -31,6 +31,10 @@ NETSH = 'C:\\windows\\system32\\netsh.exe'
 POLICY_KEY = 'HKLM\\SOFTWARE\\Policies\\Microsoft\\WindowsFirewall'
 
 
+SERVICE_ADVICE = (' Check that the Windows Defender Firewall service is running, then try '
+                  'again.')
+
+
 def blocked_text(verb, count):
     done = 'blocked' if verb == 'block' else 'restored'
     return 'Network access was %s for %d program%s.' % (done, count, '' if count == 1 else 's')
@@ -185,8 +189,8 @@ class ShellUnderWine(unittest.TestCase):
             ['"%s" %s' % (NETSH, ascii_arguments('block', 'C:\\Failing\\' + name))
              for name in files],
             blocked_text('block', 1) + '\n\nCould not block 2 programs:\n'
-            'Fails.exe: netsh ended with exit code 1.\n'
-            'Also Fails.exe: netsh ended with exit code 5.', 1)])
+            'Fails.exe: netsh could not add the rule (exit code 1).' + SERVICE_ADVICE + '\n'
+            'Also Fails.exe: netsh could not add the rule (exit code 5).' + SERVICE_ADVICE, 1)])
 
     def test_policy_that_turns_off_local_rules_is_reported(self):
         # Wine's firewall object answers E_NOTIMPL, so the worker reads the
@@ -207,6 +211,18 @@ class ShellUnderWine(unittest.TestCase):
         self.assert_runs(restored, [(
             ['"%s" %s' % (NETSH, ascii_arguments('unblock', 'C:\\Managed\\agent.exe'))],
             blocked_text('unblock', 1), 0)])
+
+    def test_without_the_firewalls_view_netsh_makes_every_change(self):
+        # Wine's firewall object cannot tell its rules, so the worker claims
+        # nothing: a second block and a second restore of one program each
+        # run netsh again, and their boxes say what netsh did.
+        path = 'C:\\Twice\\agent.exe'
+        runs = [(verb, self.drop(verb, 'C:\\Twice', ['agent.exe']))
+                for verb in ('block', 'block', 'unblock', 'unblock')]
+        for verb, run in runs:
+            with self.subTest(verb=verb):
+                self.assert_runs(run, [(['"%s" %s' % (NETSH, ascii_arguments(verb, path))],
+                                        blocked_text(verb, 1), 0)])
 
     def test_server_ends_when_the_client_lets_go_without_a_drop(self):
         run = self.drop('block', 'C:\\Apps', ['Tool.EXE'], drop='no')
