@@ -1,6 +1,7 @@
 """The application manifest: one RT_MANIFEST resource, ID 1, a UTF-8 document.
 Vantorel.exe asks for administrator rights; VantorelShell.exe runs as the
-user who starts it (its worker asks for them when it is started)."""
+user who starts it (its worker asks for them when it is started) and has an
+identity and description of its own."""
 import re
 import unittest
 import xml.etree.ElementTree as ET
@@ -11,6 +12,15 @@ ASM_V1 = "{urn:schemas-microsoft-com:asm.v1}"
 ASM_V3 = "{urn:schemas-microsoft-com:asm.v3}"
 COMPATIBILITY = "{urn:schemas-microsoft-com:compatibility.v1}"
 EXECUTION_LEVEL = {"Vantorel": "requireAdministrator", "VantorelShell": "asInvoker"}
+# Vantorel.exe keeps the template's placeholder identity and description; the
+# companion names itself.
+IDENTITY = {"Vantorel": "CompanyName.ProductName.YourApp",
+            "VantorelShell": "Vantorel.Explorer.VantorelShell"}
+DESCRIPTION = {
+    "Vantorel": "Your application description here.",
+    "VantorelShell":
+        "Vantorel in Explorer: blocks or restores network access for the selected programs.",
+}
 
 
 def element(tag, attributes=None, *children, text=None):
@@ -30,8 +40,8 @@ EXPECTED = element(
     ASM_V1 + "assembly", {"manifestVersion": "1.0"},
     element(ASM_V1 + "assemblyIdentity", {
         "version": "1.0.0.0", "processorArchitecture": "*",
-        "name": "CompanyName.ProductName.YourApp", "type": "win32"}),
-    element(ASM_V1 + "description", text="Your application description here."),
+        "name": IDENTITY[built_exe.program()], "type": "win32"}),
+    element(ASM_V1 + "description", text=DESCRIPTION[built_exe.program()]),
     element(ASM_V1 + "dependency", {}, element(
         ASM_V1 + "dependentAssembly", {}, element(ASM_V1 + "assemblyIdentity", {
             "type": "win32", "name": "Microsoft.Windows.Common-Controls",
