@@ -27,7 +27,8 @@ TEST(RuleForRequest, NamesTheRuleOfNetshText) {
     ASSERT_TRUE(rule.has_value());
     EXPECT_EQ(rule->program, c.program);
     for (const char16_t* verb : {u"block", u"unblock"}) {
-      const std::optional<std::u16string> text = NetshArgumentsForRequest(FakePlatform(), verb, c.path);
+      const std::optional<std::u16string> text =
+          NetshArgumentsForRequest(FakePlatform(), verb, c.path);
       ASSERT_TRUE(text.has_value());
       EXPECT_NE(text->find(u" name=\"" + rule->name + u"\" "), std::u16string::npos);
       EXPECT_NE(text->find(u" program=\"" + rule->program + u"\""), std::u16string::npos);

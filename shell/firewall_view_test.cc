@@ -95,8 +95,8 @@ TEST(ProfilesWithFirewallOff, OnlyProfilesInUse) {
     std::vector<std::int32_t> asked;
   } cases[] = {
       {"off where in use", 0, kProfilePublic, 0, kProfilePublic, kProfilePublic, {kProfilePublic}},
-      {"off elsewhere only", 0, kProfileDomain | kProfilePrivate, 0, kProfilePrivate | kProfilePublic,
-       kProfilePrivate, {kProfileDomain, kProfilePrivate}},
+      {"off elsewhere only", 0, kProfileDomain | kProfilePrivate, 0,
+       kProfilePrivate | kProfilePublic, kProfilePrivate, {kProfileDomain, kProfilePrivate}},
       {"on everywhere", 0, kProfileDomain | kProfilePrivate | kProfilePublic, 0, 0, 0,
        {kProfileDomain, kProfilePrivate, kProfilePublic}},
       {"profiles in use unknown", kFails, kProfilePublic, 0, kProfilePublic, 0, {}},

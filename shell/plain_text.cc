@@ -11,9 +11,9 @@ namespace {
 // tell which names to tell apart by their folder.
 std::u16string FoldedAscii(std::u16string_view text) {
   std::u16string folded(text);
-  for (char16_t& unit : folded) {
-    if (unit >= u'A' && unit <= u'Z') unit = static_cast<char16_t>(unit - u'A' + u'a');
-  }
+  std::transform(folded.begin(), folded.end(), folded.begin(), [](char16_t unit) {
+    return unit >= u'A' && unit <= u'Z' ? static_cast<char16_t>(unit - u'A' + u'a') : unit;
+  });
   return folded;
 }
 

@@ -67,7 +67,8 @@ std::u16string NetshFailed(const PathOutcome& outcome, bool block) {
            u"cannot reach the network, check that the Windows Defender Firewall service is "
            u"running, then try again.";
   }
-  return (block ? u"netsh could not add the rule (exit code " : u"netsh could not delete the rule (exit code ") +
+  return (block ? u"netsh could not add the rule (exit code "
+                : u"netsh could not delete the rule (exit code ") +
          ExitCodeText(outcome.exit_code) + u")." + kTryAgain;
 }
 
@@ -125,26 +126,25 @@ std::u16string Reason(const PathOutcome& outcome, bool block) {
   return std::u16string();
 }
 
-// One line per entry ("name: reason"), the first kFailuresListed of them;
-// the rest named on one last line, so that the box's text holds them all.
-std::u16string Listed(const std::vector<std::u16string>& entries,
-                      const std::vector<std::u16string>& names) {
+// The items of one group, as a list with their reasons.
+struct GroupList {
+  std::vector<std::u16string> entries;  // "name: reason", or the name alone
+  std::vector<std::u16string> names;
+};
+
+// One line per entry, the first kFailuresListed of them; the rest named on
+// one last line, so that the box's text holds them all.
+std::u16string Listed(const GroupList& list) {
   std::u16string text;
-  const std::size_t lines = std::min(entries.size(), kFailuresListed);
-  for (std::size_t i = 0; i < lines; ++i) text += u"\n" + entries[i];
-  if (entries.size() > lines) {
-    const std::vector<std::u16string> rest(names.begin() + static_cast<std::ptrdiff_t>(lines),
-                                           names.end());
+  const std::size_t lines = std::min(list.entries.size(), kFailuresListed);
+  for (std::size_t i = 0; i < lines; ++i) text += u"\n" + list.entries[i];
+  if (list.entries.size() > lines) {
+    const std::vector<std::u16string> rest(
+        list.names.begin() + static_cast<std::ptrdiff_t>(lines), list.names.end());
     text += u"\nand " + Decimal(rest.size()) + u" more: " + JoinedWithAnd(rest) + u".";
   }
   return text;
 }
-
-// The items of one group, as a list with their reasons.
-struct GroupList {
-  std::vector<std::u16string> entries;
-  std::vector<std::u16string> names;
-};
 
 // "domain", "domain and public", "domain, private and public".
 std::u16string ProfileNames(std::int32_t profiles) {
@@ -196,77 +196,90 @@ std::u16string ProgramsWere(std::size_t count) {
   return Programs(count) + (count == 1 ? u" was" : u" were");
 }
 
-}  // namespace
-
-bool Succeeded(PathEnd end) { return GroupOf(end) == Group::kSucceeded; }
-
-SummaryBox WorkerSummary(const WorkerReport& report) {
-  const bool block = report.verb == RuleVerb::kBlock;
-  std::vector<std::u16string> paths;
-  paths.reserve(report.outcomes.size());
-  for (const PathOutcome& outcome : report.outcomes) paths.push_back(outcome.path);
-  const std::vector<std::u16string> names = ShownNames(paths);
-
+// The selection's items by group.
+struct Sorted {
   std::size_t done = 0;
-  std::size_t already = 0;
+  std::size_t already = 0;  // already blocked, or was not blocked
   GroupList failed;
   GroupList skipped;
   GroupList cancelled;
+};
+
+Sorted Sort(const WorkerReport& report) {
+  const bool block = report.verb == RuleVerb::kBlock;
+  std::vector<std::u16string> paths(report.outcomes.size());
+  std::transform(report.outcomes.begin(), report.outcomes.end(), paths.begin(),
+                 [](const PathOutcome& outcome) { return outcome.path; });
+  const std::vector<std::u16string> names = ShownNames(paths);
+  Sorted sorted;
   for (std::size_t i = 0; i < report.outcomes.size(); ++i) {
     const PathOutcome& outcome = report.outcomes[i];
-    GroupList* list = nullptr;
+    GroupList* list = &sorted.failed;
     switch (GroupOf(outcome.end)) {
       case Group::kSucceeded:
-        ++(outcome.end == PathEnd::kDone ? done : already);
+        ++(outcome.end == PathEnd::kDone ? sorted.done : sorted.already);
         continue;
-      case Group::kFailed:
-        list = &failed;
-        break;
       case Group::kSkipped:
-        list = &skipped;
+        list = &sorted.skipped;
         break;
       case Group::kCancelled:
-        list = &cancelled;
+        list = &sorted.cancelled;
+        break;
+      case Group::kFailed:
         break;
     }
     const std::u16string reason = Reason(outcome, block);
     list->entries.push_back(reason.empty() ? names[i] : names[i] + u": " + reason);
     list->names.push_back(names[i]);
   }
-  const std::size_t succeeded = done + already;
+  return sorted;
+}
 
+// What was done: blocked or restored, already so, or nothing at all.
+std::u16string OutcomeLine(bool block, const Sorted& sorted) {
+  std::u16string line;
+  if (sorted.done > 0) {
+    line = (block ? u"Network access was blocked for " : u"Network access was restored for ") +
+           Programs(sorted.done) + u".";
+  }
+  if (sorted.already > 0) {
+    if (!line.empty()) line += u" ";
+    line += ProgramsWere(sorted.already);
+    if (!block) {
+      line += u" not blocked, so there was nothing to restore.";
+    } else {
+      line += sorted.already == 1 ? u" already blocked, so nothing was added for it."
+                                  : u" already blocked, so nothing was added for them.";
+    }
+  }
+  if (line.empty() && sorted.failed.entries.empty()) {
+    line = block ? u"No program was blocked." : u"Network access was not restored for any program.";
+  }
+  return line;
+}
+
+// What was not done: failures, skipped items, and what a cancel left.
+std::u16string NotDone(bool block, const Sorted& sorted) {
   std::u16string text;
-  std::u16string outcome_line;
-  if (done > 0) {
-    outcome_line = (block ? u"Network access was blocked for " : u"Network access was restored for ") +
-                   Programs(done) + u".";
-  }
-  if (already > 0) {
-    if (!outcome_line.empty()) outcome_line += u" ";
-    outcome_line += block ? ProgramsWere(already) + u" already blocked, so nothing was added for " +
-                                (already == 1 ? u"it." : u"them.")
-                          : ProgramsWere(already) + u" not blocked, so there was nothing to restore.";
-  }
-  if (succeeded == 0 && failed.entries.empty()) {
-    outcome_line = block ? u"No program was blocked." : u"Network access was not restored for any program.";
-  }
-  AppendParagraph(text, outcome_line);
-  if (!failed.entries.empty()) {
+  if (!sorted.failed.entries.empty()) {
     AppendParagraph(text, (block ? u"Could not block " : u"Could not restore network access for ") +
-                              Programs(failed.entries.size()) + u":" +
-                              Listed(failed.entries, failed.names));
+                              Programs(sorted.failed.entries.size()) + u":" +
+                              Listed(sorted.failed));
   }
-  if (!skipped.entries.empty()) {
-    AppendParagraph(text, u"Skipped " + Counted(skipped.entries.size(), u"item", u"items") + u":" +
-                              Listed(skipped.entries, skipped.names));
+  if (!sorted.skipped.entries.empty()) {
+    AppendParagraph(text, u"Skipped " + Counted(sorted.skipped.entries.size(), u"item", u"items") +
+                              u":" + Listed(sorted.skipped));
   }
-  if (!cancelled.entries.empty()) {
-    const std::size_t count = cancelled.entries.size();
-    AppendParagraph(text, u"You cancelled, so " + ProgramsWere(count) +
-                              (count == 1 ? u" left as it was:" : u" left as they were:") +
-                              Listed(cancelled.entries, cancelled.names));
+  const std::size_t cancelled = sorted.cancelled.entries.size();
+  if (cancelled > 0) {
+    AppendParagraph(text, u"You cancelled, so " + ProgramsWere(cancelled) +
+                              (cancelled == 1 ? u" left as it was:" : u" left as they were:") +
+                              Listed(sorted.cancelled));
   }
+  return text;
+}
 
+std::u16string Warnings(const WorkerReport& report, bool rules_in_place) {
   std::u16string warnings;
   if (report.order_not_ensured) {
     AppendParagraph(warnings,
@@ -275,10 +288,24 @@ SummaryBox WorkerSummary(const WorkerReport& report) {
                     u"again to be sure your last choice holds.");
   }
   // Ignored rules and a firewall that is off matter only for rules in place.
-  if (block && succeeded > 0) {
+  if (report.verb == RuleVerb::kBlock && rules_in_place) {
     AppendParagraph(warnings, PolicyWarning(report.policy));
     AppendParagraph(warnings, FirewallOffWarning(report.firewall_off));
   }
+  return warnings;
+}
+
+}  // namespace
+
+bool Succeeded(PathEnd end) { return GroupOf(end) == Group::kSucceeded; }
+
+SummaryBox WorkerSummary(const WorkerReport& report) {
+  const bool block = report.verb == RuleVerb::kBlock;
+  const Sorted sorted = Sort(report);
+  const std::size_t succeeded = sorted.done + sorted.already;
+  std::u16string text = OutcomeLine(block, sorted);
+  AppendParagraph(text, NotDone(block, sorted));
+  const std::u16string warnings = Warnings(report, succeeded > 0);
   AppendParagraph(text, warnings);
 
   std::uint32_t icon = kBoxIconWarning;

@@ -47,9 +47,11 @@ TEST(WorkerSummary, TextsAndIcons) {
     std::uint32_t icon;
   } cases[] = {
       {"one blocked", Report(kBlock, {Done(u"C:\\Apps\\Tool.exe")}, kApplied), kBlocked1, kInfo},
-      {"three restored", Report(kRestore, {Done(u"C:\\a.exe"), Done(u"C:\\b.exe"), Done(u"C:\\c.exe")}),
+      {"three restored",
+       Report(kRestore, {Done(u"C:\\a.exe"), Done(u"C:\\b.exe"), Done(u"C:\\c.exe")}),
        u"Network access was restored for 3 programs.", kInfo},
-      {"one blocked, one already", Report(kBlock, {Done(u"C:\\a.exe"), Ended(u"C:\\b.exe", PathEnd::kAlreadyBlocked)}),
+      {"one blocked, one already",
+       Report(kBlock, {Done(u"C:\\a.exe"), Ended(u"C:\\b.exe", PathEnd::kAlreadyBlocked)}),
        kBlocked1 + u" 1 program was already blocked, so nothing was added for it.", kInfo},
       {"all already blocked",
        Report(kBlock, {Ended(u"C:\\a.exe", PathEnd::kAlreadyBlocked),
@@ -76,8 +78,8 @@ TEST(WorkerSummary, TextsAndIcons) {
            u"ünï.exe: " + kAddFailed + u"\n"
            u"five.exe: netsh could not add the rule (exit code 5). Check that the Windows Defender "
            u"Firewall service is running, then try again.\n"
-           u"crash.exe: netsh could not add the rule (exit code 0xC0000005). Check that the Windows "
-           u"Defender Firewall service is running, then try again.\n"
+           u"crash.exe: netsh could not add the rule (exit code 0xC0000005). Check that the "
+           u"Windows Defender Firewall service is running, then try again.\n"
            u"slow.exe: netsh did not finish within 60 seconds and was stopped, so the rule may or "
            u"may not be in place. Try again.\n"
            u"gone.exe: netsh could not be started. Try again; if that fails too, restart Windows.\n"
@@ -106,7 +108,8 @@ TEST(WorkerSummary, TextsAndIcons) {
        kBlocked1 + u"\n\nCould not block 1 program:\nTool.exe (in C:\\A): " + kAddFailed, kWarn},
       {"every reason to skip an item",
        Report(kBlock,
-        {Ended(u"C:\\Folder", PathEnd::kRefusedFolder), Ended(u"C:\\gone.exe", PathEnd::kRefusedMissing),
+        {Ended(u"C:\\Folder", PathEnd::kRefusedFolder),
+         Ended(u"C:\\gone.exe", PathEnd::kRefusedMissing),
          Ended(u"C:\\notes.txt", PathEnd::kRefusedNotProgram),
          Ended(u"C:\\Link.lnk", PathEnd::kRefusedShortcut),
          Ended(u"C:\\locked.exe", PathEnd::kRefusedUnreadable),
@@ -123,7 +126,8 @@ TEST(WorkerSummary, TextsAndIcons) {
            u"C:\\Dir\\: this is not the full path of a program file.",
        kWarn},
       {"only skipped items", Report(kBlock, {Ended(u"C:\\notes.txt", PathEnd::kRefusedNotProgram)}),
-       u"No program was blocked.\n\nSkipped 1 item:\nnotes.txt: this file is not a program.", kError},
+       u"No program was blocked.\n\nSkipped 1 item:\nnotes.txt: this file is not a program.",
+       kError},
       {"nothing to restore", Report(kRestore, {Ended(u"C:\\F", PathEnd::kRefusedFolder)}),
        u"Network access was not restored for any program.\n\nSkipped 1 item:\n"
        u"F: this is a folder. Select the programs in it instead.",
@@ -134,7 +138,8 @@ TEST(WorkerSummary, TextsAndIcons) {
         {Done(u"C:\\a.exe"), Ended(u"C:\\b.exe", PathEnd::kCancelled),
          Ended(u"C:\\c.exe", PathEnd::kCancelled)},
         kApplied, 0, true),
-       kBlocked1 + u"\n\nYou cancelled, so 2 programs were left as they were:\nb.exe\nc.exe", kWarn},
+       kBlocked1 + u"\n\nYou cancelled, so 2 programs were left as they were:\nb.exe\nc.exe",
+       kWarn},
       {"cancelled before anything",
        Report(kRestore, {Ended(u"C:\\a.exe", PathEnd::kCancelled)}, kApplied, 0, true),
        u"Network access was not restored for any program.\n\n"
@@ -151,7 +156,8 @@ TEST(WorkerSummary, TextsAndIcons) {
                    u"in the active public profile.",
        kWarn},
       {"rules ignored in two profiles in use",
-       Report(kBlock, {Done(u"C:\\a.exe")}, {LocalRulesPolicy::kIgnored, kProfileDomain | kProfilePrivate}),
+       Report(kBlock, {Done(u"C:\\a.exe")},
+              {LocalRulesPolicy::kIgnored, kProfileDomain | kProfilePrivate}),
        kBlocked1 + u"\n\nWindows ignores these rules: group policy turns off local firewall rules "
                    u"in the active domain and private profiles.",
        kWarn},
@@ -168,7 +174,8 @@ TEST(WorkerSummary, TextsAndIcons) {
            u"the domain, private and public profiles.",
        kWarn},
       {"rules already in place can be ignored too",
-       Report(kBlock, {Ended(u"C:\\a.exe", PathEnd::kAlreadyBlocked)}, {LocalRulesPolicy::kMaybeIgnored, kProfileDomain}),
+       Report(kBlock, {Ended(u"C:\\a.exe", PathEnd::kAlreadyBlocked)},
+              {LocalRulesPolicy::kMaybeIgnored, kProfileDomain}),
        u"1 program was already blocked, so nothing was added for it.\n\nWindows may ignore these "
        u"rules: group policy turns off local firewall rules in the domain profile.",
        kWarn},
@@ -179,7 +186,8 @@ TEST(WorkerSummary, TextsAndIcons) {
                    u"the active private and public profiles, so these rules have no effect there "
                    u"until it is turned on.",
        kWarn},
-      {"firewall off in one profile", Report(kBlock, {Done(u"C:\\a.exe")}, kApplied, kProfileDomain),
+      {"firewall off in one profile",
+       Report(kBlock, {Done(u"C:\\a.exe")}, kApplied, kProfileDomain),
        kBlocked1 + u"\n\nWindows Defender Firewall is turned off in the active domain profile, so "
                    u"these rules have no effect there until it is turned on.",
        kWarn},

@@ -171,7 +171,8 @@ TEST(RunWorker, NoSystemDirectoryStartsNothing) {
 // netsh run and is counted as done; after blocking, a profile in use whose
 // firewall is off is named.
 TEST(RunWorker, FirewallViewSettlesPathsWithoutNetsh) {
-  const std::u16string kRuleA = u"Vantorel-a.exe-c6e185c1d22e1c0b9d569fd366c81c8e";  // the rule of C:\a.exe
+  // The rule of C:\a.exe.
+  const std::u16string kRuleA = u"Vantorel-a.exe-c6e185c1d22e1c0b9d569fd366c81c8e";
   const struct {
     const char* name;
     std::u16string verb;
