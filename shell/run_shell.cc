@@ -1,6 +1,5 @@
 #include "shell/run_shell.h"
 
-#include <exception>
 #include <new>
 #include <optional>
 #include <string>
@@ -36,12 +35,14 @@ void ReportFault(const ShellPlatform& shell, const char16_t* text) {
   shell.MessageBoxW(text, u"Vantorel", kBoxIconError | kBoxSetForeground);
 }
 
-// The flow's own fault texts are ASCII.
-std::u16string WidenAscii(const char* text) {
-  std::u16string wide;
-  for (; *text != '\0'; ++text) wide.push_back(static_cast<char16_t>(static_cast<unsigned char>(*text)));
-  return wide;
-}
+// What a fault means to the user: a sentence of ours, never the runtime's
+// own text. A worker may have changed some programs before it.
+constexpr char16_t kOutOfMemory[] =
+    u"Vantorel ran out of memory, so the selection may have been handled only in part. Close "
+    u"some programs, then select the programs again and repeat the action.";
+constexpr char16_t kFault[] =
+    u"Vantorel stopped on an unexpected fault, so the selection may have been handled only in "
+    u"part. Select the programs again and repeat the action.";
 
 }  // namespace
 
@@ -53,15 +54,9 @@ void RunShell(const Platform& platform, const ShellPlatform& shell) {
   try {
     status = Run(platform, shell);
   } catch (const std::bad_alloc&) {
-    ReportFault(shell, u"Vantorel ran out of memory.");
-  } catch (const std::exception& fault) {
-    try {
-      ReportFault(shell, WidenAscii(fault.what()).c_str());
-    } catch (const std::bad_alloc&) {
-      ReportFault(shell, u"Vantorel ran out of memory.");
-    }
+    ReportFault(shell, kOutOfMemory);
   } catch (...) {
-    ReportFault(shell, u"Vantorel stopped on an unexpected fault.");
+    ReportFault(shell, kFault);
   }
   platform.ExitProcess(status);
 }

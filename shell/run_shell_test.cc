@@ -91,19 +91,23 @@ TEST(RunShell, DllSearchIsNarrowedFirstAndExitIsLast) {
   }
 }
 
+// Every fault, the flow's own or the runtime's, is told in a sentence of
+// ours; the runtime's text never reaches the box.
 TEST(RunShell, FaultsAreReported) {
+  const std::u16string kFaultText =
+      u"Vantorel stopped on an unexpected fault, so the selection may have been handled only in "
+      u"part. Select the programs again and repeat the action.";
   const struct {
     const char* name;
     std::uint32_t (*lower)(char16_t*, std::uint32_t);
-    std::u16string text;
   } cases[] = {
-      {"std::exception",
-       [](char16_t*, std::uint32_t) -> std::uint32_t { throw std::runtime_error("disk on fire"); },
-       u"disk on fire"},
-      {"lower-cased in part", [](char16_t*, std::uint32_t) -> std::uint32_t { return 1; },
-       u"Vantorel could not lower-case its arguments. No firewall rule was changed."},
-      {"anything else", [](char16_t*, std::uint32_t) -> std::uint32_t { throw 7; },
-       u"Vantorel stopped on an unexpected fault."},
+      {"std::runtime_error",
+       [](char16_t*, std::uint32_t) -> std::uint32_t { throw std::runtime_error("disk on fire"); }},
+      {"the library's own", [](char16_t*, std::uint32_t) -> std::uint32_t {
+         throw std::length_error("vector::_M_realloc_insert");
+       }},
+      {"lower-cased in part", [](char16_t*, std::uint32_t) -> std::uint32_t { return 1; }},
+      {"anything else", [](char16_t*, std::uint32_t) -> std::uint32_t { throw 7; }},
   };
   for (const auto& c : cases) {
     ResetShell();
@@ -113,7 +117,7 @@ TEST(RunShell, FaultsAreReported) {
     EXPECT_EQ(Fake().exits, std::vector<std::uint32_t>{kWorkerFault}) << c.name;
     EXPECT_TRUE(Shell().netsh_starts.empty()) << c.name;
     ASSERT_EQ(Shell().boxes.size(), 1u) << c.name;
-    EXPECT_EQ(Shell().boxes[0].text, c.text) << c.name;
+    EXPECT_EQ(Shell().boxes[0].text, kFaultText) << c.name;
     EXPECT_EQ(Shell().boxes[0].caption, u"Vantorel") << c.name;
     EXPECT_EQ(Shell().boxes[0].type, kBoxIconError | kBoxSetForeground) << c.name;
   }
@@ -140,7 +144,10 @@ TEST(RunShell, EveryAllocationFailureInTheWorkerIsReported) {
     ++failures;
     EXPECT_EQ(Fake().exits, std::vector<std::uint32_t>{kWorkerFault}) << "allocation " << fail_at;
     ASSERT_EQ(Shell().boxes.size(), 1u) << "allocation " << fail_at;
-    EXPECT_EQ(Shell().boxes[0].text, u"Vantorel ran out of memory.") << "allocation " << fail_at;
+    EXPECT_EQ(Shell().boxes[0].text,
+              u"Vantorel ran out of memory, so the selection may have been handled only in part. "
+              u"Close some programs, then select the programs again and repeat the action.")
+        << "allocation " << fail_at;
   }
   EXPECT_GT(failures, 0);
 }
