@@ -253,6 +253,7 @@ class VantorelUnderWine(unittest.TestCase):
             ('path of doubled quotes only', 'Vantorel.exe unblock """"'),
             ('path of blanks', 'Vantorel.exe block " \t "'),
             ('path ending in a backslash', 'Vantorel.exe block "C:\\Some Folder\\"'),
+            ('path ending in a slash', 'Vantorel.exe block C:\\Tools/'),
         ]
         for name, command_line in cases:
             with self.subTest(name):
