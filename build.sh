@@ -5,8 +5,6 @@
 #   out/x64/                   both for x86-64, run under wine64 by the tests
 #   out/Vantorel.msi           the Windows Installer package of the 32-bit executables
 #   build/native/              the native unit tests
-#   build/wine32/              Debian's 32-bit Wine files, unpacked (never
-#                              installed) for the tests of the i686 build
 # The same commit gives the same bytes in all of them, wherever and whenever it
 # is built: the build time stamps are the commit's time.
 set -euo pipefail
@@ -66,8 +64,4 @@ configure_and_build build/i686 -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake \
 configure_and_build build/x64 -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-x86_64.cmake \
   -DVANTOREL_OUT_DIR="$PWD/out/x64"
 configure_and_build build/native -DVANTOREL_OUT_DIR="$PWD/out"
-# The i686 tests' Wine: fetched once per Wine version. Without it those tests
-# fail and say why; the build itself does not need it.
-tests/wine32/fetch.sh "$PWD/build/wine32" ||
-  echo "build.sh: the 32-bit Wine files could not be fetched; the tests of the i686 build will fail"
 echo "build.sh: built out/Vantorel.exe, out/VantorelShell.exe, out/x64/ and out/Vantorel.msi (time stamp $SOURCE_DATE_EPOCH)"

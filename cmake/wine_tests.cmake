@@ -10,7 +10,7 @@ set(VANTOREL_WINE32_DIR "${CMAKE_SOURCE_DIR}/build/wine32" CACHE PATH
   "The unpacked 32-bit Wine files (tests/wine32/fetch.sh)")
 
 function(vantorel_wine_test)
-  cmake_parse_arguments(PARSE_ARGV 0 wine "" "NAME;MODULE;DIRECTORY;TIMEOUT" "ENVIRONMENT")
+  cmake_parse_arguments(wine "" "NAME;MODULE;DIRECTORY;TIMEOUT" "ENVIRONMENT" ${ARGN})
   if(NOT wine_DIRECTORY)
     set(wine_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR})
   endif()

@@ -21,7 +21,7 @@ and sets it, with the folders below):
               client acting as Explorer is the x86-64 one.
   i686-32     the same programs and helpers under the unpacked 32-bit wine
               with WINEARCH=win32: 32-bit Windows, no syswow64.
-The 32-bit Wine files come from tests/wine32/fetch.sh (build.sh runs it)
+The 32-bit Wine files come from tests/wine32/fetch.sh (test.sh runs it)
 under VANTOREL_WINE32_DIR (build/wine32); when they are missing, or this
 machine cannot run 32-bit programs, selected_build() raises with the reason,
 so the i686 runs fail rather than pass without running. Wine's exit status
@@ -144,13 +144,13 @@ def _installed_wine_version():
 def check_wine32(wine32_dir):
     """Raises BuildMissing unless wine32_dir holds the 32-bit Wine files of the
     installed Wine version and this machine runs 32-bit programs."""
-    fetch = 'tests/wine32/fetch.sh (build.sh runs it) fetches them'
+    fetch = 'tests/wine32/fetch.sh (test.sh runs it) fetches them'
     try:
         with open(os.path.join(wine32_dir, 'version'), encoding='ascii') as file:
             cached = file.read().strip()
     except OSError:
         raise BuildMissing('the 32-bit Wine files are missing from %s: %s; see its output '
-                           'in the build.sh log' % (wine32_dir, fetch)) from None
+                           'in the test.sh log' % (wine32_dir, fetch)) from None
     installed = _installed_wine_version()
     if cached != installed:
         raise BuildMissing('%s holds 32-bit Wine %s, but Wine %s is installed: %s again'
