@@ -9,7 +9,8 @@ vantorel_wine_test in cmake/wine_tests.cmake adds one ctest test per build
 and sets it, with the folders below):
 
     build = selected_build()     # a Build, checked; raises BuildMissing
-    prefix = WinePrefix(root, build.launch_exe, build)
+    launch_exe, fake_netsh_exe = launch_and_netsh(build)  # of its bitness
+    prefix = WinePrefix(root, launch_exe, build)
 
   x64         out/x64/*.exe with the x86-64 helpers (build/x64/e2e) under
               wine64.
@@ -29,7 +30,7 @@ alone proves nothing (wine64 exits 0 for a 32-bit program that never ran):
 the tests check what the stand-in recorded.
 
 Build(name, bits, exe_dir, tools_dir, client_dir, wine, environment,
-      system32, program_files, registry_view): exe_dir holds Vantorel.exe and
+      system32, program_files, registry_view, system_view): exe_dir holds Vantorel.exe and
 VantorelShell.exe; tools_dir launch.exe, fake_netsh.exe and the probes,
 client_dir drop_client.exe; environment the variables Wine needs for it;
 system32 the folder (a C:\\ path as a 64-bit program names it) where the
@@ -104,7 +105,6 @@ SYSTEM32 = 'C:\\windows\\system32'
 SYSWOW64 = 'C:\\windows\\syswow64'
 BUILDS = ('x64', 'i686-wow64', 'i686-32')
 # Inside the folder tests/wine32/fetch.sh fills.
-WINE32_ROOT = 'root'
 WINE32_DLL_PATH = 'root/usr/lib/i386-linux-gnu/wine'
 WINE32_LOADER = 'root/usr/lib/wine/wine'
 # The locale that gives Wine each ANSI code page.
