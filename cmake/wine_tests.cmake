@@ -5,7 +5,10 @@
 #   vantorel_wine_test(NAME e2e_wine MODULE test_vantorel_wine
 #                      [DIRECTORY dir] [ENVIRONMENT VAR=value...] [TIMEOUT s])
 # adds e2e_wine_x64, e2e_wine_i686_wow64 and e2e_wine_i686_32.
-set(VANTOREL_WINE_BUILDS x64 i686-wow64 i686-32)
+# All three unless a configuration names fewer, knowingly (the i686 runs
+# fail, saying why, on a machine that cannot run 32-bit programs).
+set(VANTOREL_WINE_BUILDS x64 i686-wow64 i686-32 CACHE STRING
+  "The builds the Wine tests run: x64, i686-wow64, i686-32")
 set(VANTOREL_WINE32_DIR "${CMAKE_SOURCE_DIR}/build/wine32" CACHE PATH
   "The unpacked 32-bit Wine files (tests/wine32/fetch.sh)")
 
