@@ -162,8 +162,8 @@ def check_wine32(wine32_dir):
     except OSError as error:
         if error.errno == errno.ENOEXEC:
             raise BuildMissing('this machine does not run 32-bit (i386) programs: starting %s '
-                               'gives "%s"; the i686 runs need a kernel with IA32 emulation '
-                               'turned on' % (loader, error.strerror)) from None
+                               'gives "%s"; the i686 runs need a machine whose kernel runs '
+                               '32-bit programs (IA32 emulation)' % (loader, error.strerror)) from None
         raise BuildMissing('cannot start %s: %s' % (loader, error)) from None
 
 
