@@ -2,8 +2,10 @@
 # Measures speed and size, side by side in one run, and prints a table:
 #   - MD5 throughput, ours against OpenSSL (Google Benchmark, in-process);
 #   - instructions of one whole RunCommand (callgrind) and of its MD5 alone;
-#   - wall time of out/x64/Vantorel.exe under wine64 against a program that
-#     only calls CreateProcessW, with a netsh.exe that exits at once;
+#   - wall time of out/x64/Vantorel.exe under wine64, and of the shipped
+#     out/Vantorel.exe under WoW64, each against a program that only calls
+#     CreateProcessW built for the same machine, with a netsh.exe that exits
+#     at once;
 #   - the size of out/Vantorel.exe and what it is made of.
 #   ./bench.sh            the table
 #   ./bench.sh --summary  only "name value" lines
@@ -53,38 +55,63 @@ run=$(count_instructions run 'MeasuredRun*') && md5=$(count_instructions md5 'Me
 echo "run_instructions $run" >>"$results"
 echo "md5_40_instructions $md5" >>"$results"
 
-# Wall time under wine64, in a prefix of its own whose netsh.exe exits at once.
-note "wall time under wine64"
-mingw=x86_64-w64-mingw32-g++-win32
-for program in netsh_standin start_baseline; do
-  $mingw -std=c++17 -O2 -mwindows -static -s "bench/$program.cc" -o "$bench/$program.exe" -lshell32
-done
-export WINEPREFIX=$bench/wineprefix WINEDEBUG=-all WINEDLLOVERRIDES=netsh.exe=n
-wine=/usr/lib/wine/wine64
-[ -d "$WINEPREFIX/drive_c/windows/system32" ] || $wine wineboot -i >/dev/null 2>&1
-cp "$bench/netsh_standin.exe" "$WINEPREFIX/drive_c/windows/system32/netsh.exe"
-/usr/lib/wine/wineserver -w  # until the server of wineboot or of an earlier run has ended
-/usr/lib/wine/wineserver -p  # one server for every run, stopped on exit
-trap '/usr/lib/wine/wineserver -k >/dev/null 2>&1 || true' EXIT
-vantorel=("$out/x64/Vantorel.exe" block 'C:\Program Files\Example\bin\example.exe')
-baseline=("$bench/start_baseline.exe")
-microseconds() {  # command...: runs it under wine, prints its wall time
-  local start end
-  start=$(date +%s%N)
-  "$wine" "$@" >/dev/null 2>&1 || return 1  # status 0: netsh was started
-  end=$(date +%s%N)
-  echo $(((end - start) / 1000))
-  sleep 0.1  # lets the netsh stand-in end before the next run
+# Wall time under Wine, in a prefix of its own whose netsh.exe exits at once:
+# the x86-64 build under wine64, and the shipped i686 one under WoW64
+# (wine64 with Debian's 32-bit Wine DLLs, fetched into build/wine32 as the
+# tests fetch them), each against the baseline built for its own machine.
+# Run in a subshell: it exports the prefix and stops its server on exit.
+wall_time() {  # name, compiler, prefix, netsh folder, Vantorel.exe; the environment picks the Wine
+  local name=$1 compiler=$2 folder=$4 exe=$5 program
+  for program in netsh_standin start_baseline; do
+    $compiler -std=c++17 -O2 -mwindows -static -s "bench/$program.cc" \
+      -o "$bench/$name-$program.exe" -lshell32 || return 1
+  done
+  export WINEPREFIX=$3 WINEDEBUG=-all WINEDLLOVERRIDES=netsh.exe=n
+  local wine=/usr/lib/wine/wine64
+  [ -d "$WINEPREFIX/drive_c/windows/$folder" ] || $wine wineboot -i >/dev/null 2>&1
+  cp "$bench/$name-netsh_standin.exe" "$WINEPREFIX/drive_c/windows/$folder/netsh.exe" || return 1
+  /usr/lib/wine/wineserver -w  # until the server of wineboot or of an earlier run has ended
+  /usr/lib/wine/wineserver -p  # one server for every run, stopped when the subshell ends
+  trap '/usr/lib/wine/wineserver -k >/dev/null 2>&1 || true' EXIT
+  local vantorel=("$exe" block 'C:\Program Files\Example\bin\example.exe')
+  local baseline=("$bench/$name-start_baseline.exe")
+  microseconds() {  # command...: runs it under wine, prints its wall time
+    local start end
+    start=$(date +%s%N)
+    "$wine" "$@" >/dev/null 2>&1 || return 1  # status 0: netsh was started
+    end=$(date +%s%N)
+    echo $(((end - start) / 1000))
+    sleep 0.1  # lets the netsh stand-in end before the next run
+  }
+  local status=0 i a b pairs=21
+  # Warm-up: the prefix's files into the page cache; both must start netsh.
+  if microseconds "${vantorel[@]}" >/dev/null && microseconds "${baseline[@]}" >/dev/null; then
+    for ((i = 0; i < pairs; ++i)); do
+      a=$(microseconds "${vantorel[@]}") && b=$(microseconds "${baseline[@]}") ||
+        { echo "bench.sh: a timed run failed ($name)" >&2; status=1; break; }
+      echo "${name}_pair_us $a $b" >>"$results"
+    done
+  else
+    echo "bench.sh: Vantorel.exe or the baseline did not start netsh under wine ($name)" >&2
+    status=1
+  fi
+  return $status
 }
-# Warm-up: the prefix's files into the page cache; both must start netsh.
-microseconds "${vantorel[@]}" >/dev/null && microseconds "${baseline[@]}" >/dev/null ||
-  { echo "bench.sh: Vantorel.exe or the baseline did not start netsh under wine" >&2; exit 1; }
-pairs=21
-for ((i = 0; i < pairs; ++i)); do
-  a=$(microseconds "${vantorel[@]}") && b=$(microseconds "${baseline[@]}") ||
-    { echo "bench.sh: a timed run failed" >&2; exit 1; }
-  echo "wine_pair_us $a $b" >>"$results"
-done
+note "wall time under wine64"
+(wall_time wine x86_64-w64-mingw32-g++-win32 "$bench/wineprefix" system32 "$out/x64/Vantorel.exe") ||
+  exit 1
+note "wall time of the i686 build under WoW64"
+wine32=$PWD/build/wine32
+# Wine's exit status alone proves nothing here (wine64 exits 0 for a 32-bit
+# program that never ran): the 32-bit loader must start at all.
+if tests/wine32/fetch.sh "$wine32" && "$wine32/root/usr/lib/wine/wine" --version >/dev/null 2>&1; then
+  (WINEDLLPATH=$wine32/root/usr/lib/i386-linux-gnu/wine wall_time wine_i686 \
+    i686-w64-mingw32-g++-win32 "$bench/wineprefix-wow64" syswow64 "$out/Vantorel.exe") ||
+    echo "wine_i686_unmeasured 1" >>"$results"
+else
+  note "the i686 build not timed: no 32-bit Wine, or this machine does not run 32-bit programs"
+  echo "wine_i686_unmeasured 1" >>"$results"
+fi
 
 # Size: the shipped executable, and a map of the same build to break it down.
 note "size of out/Vantorel.exe"

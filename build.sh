@@ -14,7 +14,7 @@ packages=(
   cmake g++ make libgtest-dev
   g++-mingw-w64-i686-win32 g++-mingw-w64-x86-64-win32
   binutils-mingw-w64-i686 binutils-mingw-w64-x86-64
-  wine64 python3-pefile
+  wine64 libc6-i386 python3-pefile
   msitools wixl
   librsvg2-bin python3-pil icoutils
   clang libclang-rt-14-dev clang-tidy cppcheck valgrind libbenchmark-dev libssl-dev

@@ -2,7 +2,9 @@
 # Builds everything (installing what is missing), checks the code (unit tests
 # under AddressSanitizer+UBSan and valgrind, clang-tidy, cppcheck, a second
 # build that must give the same bytes, a bounded fuzzing run), then runs every
-# test through ctest. Exits non-zero on any failure.
+# test through ctest, the end-to-end ones once for each build (x86-64, and
+# the shipped i686 one under WoW64 and in 32-bit Windows, with Debian's
+# 32-bit Wine fetched into build/wine32). Exits non-zero on any failure.
 set -euo pipefail
 cd "$(dirname "$0")"
 ./build.sh
@@ -77,5 +79,10 @@ if command -v clang++ >/dev/null; then
 else
   echo "test.sh: fuzzing skipped: clang++ is not installed"
 fi
+
+# The Wine that runs the i686 build (build/wine32, fetched once per Wine
+# version, never installed). Without it those tests fail and say why.
+tests/wine32/fetch.sh "$PWD/build/wine32" ||
+  echo "test.sh: the 32-bit Wine files could not be fetched; the tests of the i686 build will fail"
 
 ctest --test-dir build/native --output-on-failure -j "$(nproc)"

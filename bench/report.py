@@ -25,15 +25,30 @@ def md5_times(path):
 
 
 def read_results(path):
-    values, pairs = {}, []
+    """({name: value}, {"wine": [(a ms, b ms)...], "wine_i686": [...]})"""
+    values, pairs = {}, {"wine": [], "wine_i686": []}
     with open(path, encoding="utf-8") as lines:
         for line in lines:
             name, *numbers = line.split()
-            if name == "wine_pair_us":
-                pairs.append(tuple(int(n) / 1000 for n in numbers))
+            if name.endswith("_pair_us"):
+                pairs[name[:-len("_pair_us")]].append(tuple(int(n) / 1000 for n in numbers))
             else:
                 values[name] = int(numbers[0])
     return values, pairs
+
+
+def print_wall_time(title, exe, pairs):
+    if not pairs:
+        print(f"Wall time of {exe} {title}: not measured (no 32-bit Wine, or this machine"
+              " does not run 32-bit programs)\n")
+        return
+    vantorel = statistics.median(a for a, _ in pairs)
+    baseline = statistics.median(b for _, b in pairs)
+    print(f"Wall time of {exe} {title} ({len(pairs)} pairs, A B A B;"
+          " netsh stand-in exits at once)")
+    print(f"  Vantorel.exe block <path>        {vantorel:>8.1f} ms (median)")
+    print(f"  CreateProcessW-only baseline     {baseline:>8.1f} ms (median)")
+    print(f"  median of the pair ratios        {statistics.median(a / b for a, b in pairs):>8.3f}\n")
 
 
 def main():
@@ -42,12 +57,15 @@ def main():
     values, pairs = read_results(results_path)
     ratio = {size: times[("OpenSslMd5", size)] / times[("Ours", size)] for size in SIZES}
     evp = {size: times[("OpenSslEvp", size)] / times[("Ours", size)] for size in SIZES}
-    wine_ratio = statistics.median(a / b for a, b in pairs)
+    wine_ratio = statistics.median(a / b for a, b in pairs["wine"])
+    i686 = pairs["wine_i686"]
+    i686_ratio = f"{statistics.median(a / b for a, b in i686):.3f}" if i686 else "unmeasured"
     summary = {
         "md5_1mib_vs_openssl": f"{ratio[1 << 20]:.3f}",
         "md5_path_vs_openssl": f"{min(ratio[64], ratio[260]):.3f}",
         "run_instructions": values["run_instructions"],
         "run_vs_baseline_wine": f"{wine_ratio:.3f}",
+        "run_vs_baseline_wine_i686": i686_ratio,
         "exe_bytes": values["exe_bytes"],
     }
     if "--summary" in sys.argv[4:]:
@@ -73,12 +91,8 @@ def main():
     print(f"  floor: Md5OfBytes of the path    {floor:>8}  (one compression)")
     print(f"  run / floor                      {values['run_instructions'] / floor:>8.1f}\n")
 
-    vantorel = statistics.median(a for a, _ in pairs)
-    baseline = statistics.median(b for _, b in pairs)
-    print(f"Wall time under wine64 ({len(pairs)} pairs, A B A B; netsh stand-in exits at once)")
-    print(f"  Vantorel.exe block <path>        {vantorel:>8.1f} ms (median)")
-    print(f"  CreateProcessW-only baseline     {baseline:>8.1f} ms (median)")
-    print(f"  median of the pair ratios        {wine_ratio:>8.3f}\n")
+    print_wall_time("under wine64", "out/x64/Vantorel.exe", pairs["wine"])
+    print_wall_time("under WoW64 (wine64, 32-bit DLLs)", "out/Vantorel.exe", i686)
 
     print(f"Size of out/Vantorel.exe: {values['exe_bytes']} bytes; what a map of the same "
           f"build ({values['size_file']} bytes) shows:")

@@ -9,9 +9,10 @@ namespace {
 bool IsBlank(char16_t unit) { return unit >= 1 && unit <= u' '; }
 
 // An empty program value would make the rule match every program, one of
-// blanks names none, and a trailing backslash names a folder.
+// blanks names none, and a trailing backslash or slash names a folder.
 bool CanNameAProgram(std::u16string_view path) {
-  return !path.empty() && !std::all_of(path.begin(), path.end(), IsBlank) && path.back() != u'\\';
+  return !path.empty() && !std::all_of(path.begin(), path.end(), IsBlank) &&
+         path.back() != u'\\' && path.back() != u'/';
 }
 
 }  // namespace

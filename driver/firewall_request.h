@@ -13,8 +13,8 @@
 // Lower-cases verb and path. For the verb "block" or "unblock" and a path
 // that can name a program file, the add or delete text for the path; nothing
 // for a usage error: another verb, or a path that is empty, all blanks (units
-// 1 to 32) or ends in a backslash (a folder, and a backslash there would
-// escape netsh's closing quote).
+// 1 to 32) or ends in a backslash or a slash (a folder, as Windows takes both
+// as separators; a backslash there would also escape netsh's closing quote).
 std::optional<std::u16string> NetshArgumentsForRequest(const Platform& platform,
                                                        std::u16string_view verb,
                                                        std::u16string_view path);

@@ -89,6 +89,9 @@ const Case kCases[] = {
     {"path ending in a backslash", u"Vantorel.exe block \"C:\\Some Folder\\\"",
      FakeCodePage::k1252, kExitUsage, u""},
     {"path of a backslash", u"Vantorel.exe unblock \\", FakeCodePage::k1252, kExitUsage, u""},
+    {"path ending in a slash", u"Vantorel.exe block C:\\Tools/", FakeCodePage::k1252, kExitUsage,
+     u""},
+    {"path of a slash", u"Vantorel.exe unblock /", FakeCodePage::k1252, kExitUsage, u""},
 };
 
 TEST(RunCommand, WhatIsStartedForEachCommandLine) {

@@ -295,7 +295,8 @@ std::u16string CheckRuns(const std::u16string& line) {
   const std::u16string verb = Lower(ArgumentAt(arguments, 1));
   const std::u16string path = Lower(ArgumentAt(arguments, 2));
   const bool usage = ArgumentCount(arguments) != 2 || (verb != u"block" && verb != u"unblock") ||
-                     std::all_of(path.begin(), path.end(), IsBlank) || path.back() == u'\\';
+                     std::all_of(path.begin(), path.end(), IsBlank) || path.back() == u'\\' ||
+                     path.back() == u'/';
 
   std::u16string first;
   for (const Variant& v : kVariants) {

@@ -15,6 +15,8 @@ Run by ctest with /usr/bin/python3. The build passes, in the environment:
                                 x64/ builds
   VANTOREL_X64_BUILD_DIR        holds e2e/launch.exe, e2e/fake_netsh.exe and
                                 e2e/drop_client.exe
+and, for InstalledCompanionTest under another build, what winetest's
+selected_build() reads (VANTOREL_E2E_BUILD and the i686 folders).
 """
 
 import hashlib
@@ -48,7 +50,6 @@ X64_EXE = os.path.join(OUT_DIR, 'x64', 'Vantorel.exe')
 SHIPPED_SHELL_EXE = os.path.join(OUT_DIR, 'VantorelShell.exe')
 X64_SHELL_EXE = os.path.join(OUT_DIR, 'x64', 'VantorelShell.exe')
 LAUNCH_EXE, FAKE_NETSH_EXE = winetest.tool_paths(os.environ['VANTOREL_X64_BUILD_DIR'])
-DROP_CLIENT_EXE = os.path.join(os.environ['VANTOREL_X64_BUILD_DIR'], 'e2e', 'drop_client.exe')
 CLASS_IDS = {'block': SETTINGS['block_class_id'], 'unblock': SETTINGS['unblock_class_id']}
 
 # Fixed for every version: a package with another one would not replace the
@@ -175,7 +176,7 @@ def run_wine(prefix, *arguments):
     """Runs a wine command in prefix; returns (exit status, output bytes).
     Output goes through a file: processes it starts may outlive it."""
     with tempfile.TemporaryFile() as output:
-        done = subprocess.run((winetest.WINE,) + arguments, env=prefix.environment(),
+        done = subprocess.run((prefix.wine,) + arguments, env=prefix.environment(),
                               cwd=prefix.root, stdin=subprocess.DEVNULL, stdout=output,
                               stderr=subprocess.STDOUT, timeout=winetest.RUN_TIMEOUT_SECONDS)
         output.seek(0)
@@ -497,21 +498,35 @@ class InstalledPackageTest(WineTestCase):
 
 class InstalledCompanionTest(unittest.TestCase):
     """The verbs used as Explorer uses them: the class each verb names is
-    activated from its registration and gets a selection dropped on it. The
-    x86-64 build stands in for the installed companion, which wine64 cannot
-    run."""
+    activated from its registration and gets a selection dropped on it.
+
+    Under the build winetest.selected_build() names: for i686-wow64 (the
+    ctest test package_msi_installed_i686_wow64) the installed 32-bit
+    programs themselves run, activated by the 64-bit client; for x64 (in
+    package_msi) the x86-64 build stands in for the installed companion."""
 
     @classmethod
     def setUpClass(cls):
-        cls.prefix = shellwine.ShellPrefix(tempfile.mkdtemp(prefix='vantorel-msi-'), LAUNCH_EXE)
+        build = winetest.selected_build()
+        if build.name not in ('x64', 'i686-wow64'):
+            raise ValueError('the package test runs on 64-bit Windows only, not %s' % build.name)
+        launch_exe, fake_netsh_exe = winetest.launch_and_netsh(build)
+        cls.prefix = shellwine.ShellPrefix(tempfile.mkdtemp(prefix='vantorel-msi-'), launch_exe,
+                                           build)
         cls.addClassCleanup(cls.prefix.close)
         cls.prefix.boot()
-        cls.prefix.install_netsh(FAKE_NETSH_EXE)
-        cls.prefix.copy_in(DROP_CLIENT_EXE, 'C:\\e2e-shell\\drop_client.exe')
+        cls.prefix.install_netsh(fake_netsh_exe)
+        cls.prefix.copy_in(os.path.join(build.client_dir, 'drop_client.exe'),
+                           'C:\\e2e-shell\\drop_client.exe')
         status = msiexec(cls.prefix, '/i', MSI)
         if status != 0:
             raise AssertionError('msiexec /i exited with %d' % status)
-        shutil.copyfile(X64_SHELL_EXE, cls.prefix.unix_path(INSTALLED_SHELL_EXE))
+        # A 32-bit package's files go to the 32-bit Program Files folder.
+        for installed in (INSTALLED_EXE, INSTALLED_SHELL_EXE):
+            if not os.path.isfile(cls.prefix.unix_path(installed)):
+                raise AssertionError('msiexec left no %s' % installed)
+        if build.name == 'x64':
+            shutil.copyfile(X64_SHELL_EXE, cls.prefix.unix_path(INSTALLED_SHELL_EXE))
 
     def test_verbs_block_and_restore_the_selection(self):
         # One path code page 1252 holds, one it does not (named from its
@@ -543,6 +558,9 @@ class InstalledCompanionTest(unittest.TestCase):
                     self.assertEqual(rest, arguments % (rule, lower))
                     self.assertEqual([text for _, text in run.boxes], [text])
                     self.assertEqual(run.statuses[run.boxes[0][0]], 0)
+                    # The worker that showed the box is the installed program.
+                    self.assertEqual(run.images.get(run.boxes[0][0], '').lower(),
+                                     INSTALLED_SHELL_EXE.lower())
 
 
 class UpgradeAndUninstallTest(WineTestCase):

@@ -24,4 +24,13 @@ TEST(Utf8Of, EncodesEveryLengthAndReplacesLoneSurrogates) {
   for (const auto& c : cases) EXPECT_EQ(Utf8Of(c.text), c.bytes) << c.name;
 }
 
+// A view that ends in a high surrogate ends there, even where the text it
+// was cut from goes on with the low surrogate of a pair.
+TEST(Utf8Of, ReadsNothingPastTheView) {
+  const std::u16string text = u"a😀";
+  EXPECT_EQ(Utf8Of(std::u16string_view(text).substr(0, 2)), "a\xef\xbf\xbd");
+  EXPECT_EQ(Utf8Of(std::u16string_view(text).substr(2)), "\xef\xbf\xbd");
+  EXPECT_EQ(Utf8Of(text), "a\xf0\x9f\x98\x80");
+}
+
 }  // namespace

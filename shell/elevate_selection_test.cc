@@ -143,6 +143,40 @@ TEST(ElevateSelection, RefusedLongRunIsSplitIntoShortOnes) {
   EXPECT_TRUE(Shell().boxes.empty());
 }
 
+// The shorter runs may reach 2,047 units, and not one more: a selection
+// whose first paths make a run of exactly that length (or one unit over) is
+// cut right there. The literal, not the constant: either way a changed limit
+// shows here.
+TEST(ElevateSelection, ShortRunsHoldAtMost2047Units) {
+  constexpr std::size_t kKnownToPass = 2047;
+  for (const std::size_t first_run : {kKnownToPass, kKnownToPass + 1}) {
+    // Paths of 200 units, then one that brings the run to first_run units.
+    std::vector<std::u16string> paths = LongPaths(8, 200);
+    const std::size_t eight = ShellCommandLineLength(
+        kOwn, BatchWorkerParameters(kOwn, ShellDrop{u"block", paths}, kMaxCommandLine)
+                  .batches.at(0)
+                  .parameters);
+    ASSERT_LT(eight + 3 + 20, first_run);  // a blank and two quotes around the last one
+    paths.push_back(LongPaths(1, first_run - eight - 3).at(0));
+    for (const std::u16string& more : LongPaths(10, 200)) paths.push_back(more);
+
+    ResetShell();
+    Shell().shell_execute_errors = {kErrorInsufficientBuffer};
+    Elevate(u"block", paths);
+    ASSERT_GT(Shell().shell_starts.size(), 2u) << first_run;
+    const FakeShellStart& retried = Shell().shell_starts[1];
+    const std::size_t length = ShellCommandLineLength(retried.file, retried.parameters);
+    const std::size_t carried = PathsOf({retried}).size();
+    if (first_run == kKnownToPass) {
+      EXPECT_EQ(length, kKnownToPass);
+      EXPECT_EQ(carried, 9u);
+    } else {
+      EXPECT_LE(length, kKnownToPass);
+      EXPECT_EQ(carried, 8u);
+    }
+  }
+}
+
 TEST(ElevateSelection, FailuresAreReportedInOneBox) {
   const struct {
     const char* name;

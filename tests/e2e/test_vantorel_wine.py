@@ -1,8 +1,10 @@
-"""The x86-64 Vantorel.exe under wine64, with a recording stand-in for
-netsh.exe in system32: what it starts, unit for unit, and its exit status.
+"""Vantorel.exe under Wine, with a recording stand-in for netsh.exe in
+system32: what it starts, unit for unit, and its exit status.
 
-Needs VANTOREL_OUT_DIR (Vantorel.exe in its x64 folder) and
-VANTOREL_X64_BUILD_DIR (launch.exe and fake_netsh.exe in its e2e folder).
+Runs the build winetest.selected_build() names (VANTOREL_E2E_BUILD: the
+x86-64 one under wine64, or the shipped i686 one under WoW64 or 32-bit
+Windows), with the folders that module lists; every case is the same for
+each build.
 Vantorel is started with an exact UTF-16 command line (CreateProcessW, as
 Explorer starts programs), under the ANSI code page 1252 unless a test names
 another (Wine takes it from LC_ALL, see winetest.LOCALES).
@@ -94,17 +96,15 @@ def describe(text):
 class VantorelUnderWine(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        out_dir = os.environ.get('VANTOREL_OUT_DIR')
-        build_dir = os.environ.get('VANTOREL_X64_BUILD_DIR')
-        if not out_dir or not build_dir:
-            raise RuntimeError('VANTOREL_OUT_DIR and VANTOREL_X64_BUILD_DIR must be set')
-        cls.vantorel = os.path.join(out_dir, 'x64', 'Vantorel.exe')
-        launch_exe, cls.fake_netsh = winetest.tool_paths(build_dir)
+        build = winetest.selected_build()
+        cls.vantorel = os.path.join(build.exe_dir, 'Vantorel.exe')
+        launch_exe, cls.fake_netsh = winetest.launch_and_netsh(build)
         for needed in (cls.vantorel, launch_exe, cls.fake_netsh):
             if not os.path.isfile(needed):
-                raise RuntimeError('missing %s: build the x86-64 Windows build first' % needed)
+                raise RuntimeError('missing %s: run build.sh first' % needed)
 
-        cls.prefix = winetest.WinePrefix(tempfile.mkdtemp(prefix='vantorel-e2e-'), launch_exe)
+        cls.prefix = winetest.WinePrefix(tempfile.mkdtemp(prefix='vantorel-e2e-'), launch_exe,
+                                         build)
         cls.addClassCleanup(cls.prefix.close)
         cls.prefix.boot()
         cls.prefix.install_netsh(cls.fake_netsh)
@@ -253,6 +253,7 @@ class VantorelUnderWine(unittest.TestCase):
             ('path of doubled quotes only', 'Vantorel.exe unblock """"'),
             ('path of blanks', 'Vantorel.exe block " \t "'),
             ('path ending in a backslash', 'Vantorel.exe block "C:\\Some Folder\\"'),
+            ('path ending in a slash', 'Vantorel.exe block C:\\Tools/'),
         ]
         for name, command_line in cases:
             with self.subTest(name):

@@ -1,19 +1,56 @@
-"""Runs Windows programs under wine64 in a throwaway prefix and reads what a
+"""Runs Windows programs under Wine in a throwaway prefix and reads what a
 recording stand-in for netsh.exe saw when it was started.
 
 Standard library only; run with /usr/bin/python3.
 
+Which build runs, and how: every suite takes its build from here, named by
+the environment variable VANTOREL_E2E_BUILD (the CMake function
+vantorel_wine_test in cmake/wine_tests.cmake adds one ctest test per build
+and sets it, with the folders below):
+
+    build = selected_build()     # a Build, checked; raises BuildMissing
+    launch_exe, fake_netsh_exe = launch_and_netsh(build)  # of its bitness
+    prefix = WinePrefix(root, launch_exe, build)
+
+  x64         out/x64/*.exe with the x86-64 helpers (build/x64/e2e) under
+              wine64.
+  i686-wow64  the shipped out/*.exe with the i686 helpers (build/i686/e2e)
+              under wine64 with Debian's 32-bit Wine DLLs (WINEDLLPATH): 64-bit
+              Windows. A 32-bit program's system32 is syswow64 on disk, so
+              the stand-in goes there; a 32-bit program installs under
+              "Program Files (x86)" and registers in the 32-bit view. The
+              client acting as Explorer is the x86-64 one.
+  i686-32     the same programs and helpers under the unpacked 32-bit wine
+              with WINEARCH=win32: 32-bit Windows, no syswow64.
+The 32-bit Wine files come from tests/wine32/fetch.sh (test.sh runs it)
+under VANTOREL_WINE32_DIR (build/wine32); when they are missing, or this
+machine cannot run 32-bit programs, selected_build() raises with the reason,
+so the i686 runs fail rather than pass without running. Wine's exit status
+alone proves nothing (wine64 exits 0 for a 32-bit program that never ran):
+the tests check what the stand-in recorded.
+
+Build(name, bits, exe_dir, tools_dir, client_dir, wine, environment,
+      system32, program_files, registry_view, system_view): exe_dir holds Vantorel.exe and
+VantorelShell.exe; tools_dir launch.exe, fake_netsh.exe and the probes,
+client_dir drop_client.exe; environment the variables Wine needs for it;
+system32 the folder (a C:\\ path as a 64-bit program names it) where the
+build's own system32 is on disk; registry_view reg.exe's switch for the
+view the build's own registrations go to (as the package writes them), and
+system_view the switch for the system's own view, where group policy
+writes (None: a 32-bit system has one view).
+
     launch_exe, fake_netsh_exe = tool_paths(x64_build_dir)
     prefix = WinePrefix(root, launch_exe)  # root: a folder of its own
     prefix.boot()                          # fresh prefix, server kept running
-    prefix.install_netsh(fake_netsh_exe)   # as C:\\windows\\system32\\netsh.exe
+    prefix.install_netsh(fake_netsh_exe)   # as <build.system32>\\netsh.exe
     status = prefix.run('app.exe block x.exe', 'C:\\', 'C:\\app\\app.exe')
     records = prefix.take_records()        # read and clear netsh.exe.log
     prefix.close()                         # stop the server, remove root
 
 tool_paths(x64_build_dir) -> (launch.exe, fake_netsh.exe) of the x86-64 build.
 
-WinePrefix(root, launch_exe): a prefix in root/prefix. Its programs run
+WinePrefix(root, launch_exe, build=None): a prefix in root/prefix for build
+(None: the x64 one, from the module's defaults). Its programs run
 without a display, with netsh.exe loaded from disk rather than as Wine's
 builtin, and with the ANSI code page of LOCALES[1252] (Wine takes it from
 LC_ALL) unless a run names another.
@@ -23,9 +60,11 @@ LC_ALL) unless a run names another.
   .unix_path(windows_path)       the file behind a C:\\ path (str); the
                                  case must match the folders on disk.
   .copy_in(unix_file, windows_path)  copies a file in, making its folders.
-  .install_netsh(fake_netsh_exe, folder=SYSTEM32)  copies the stand-in in
-                                 as <folder>\\netsh.exe.
-  .remove_netsh(folder=SYSTEM32) deletes <folder>\\netsh.exe if present.
+  .wine                          the wine binary of the build.
+  .install_netsh(fake_netsh_exe, folder=None)  copies the stand-in in as
+                                 <folder>\\netsh.exe (None: the build's
+                                 system32 as its programs see it).
+  .remove_netsh(folder=None)     deletes <folder>\\netsh.exe if present.
   .run(command_line, current_directory, program=None, code_page=1252)
                                  -> exit status (int)
                                  starts program (None: CreateProcessW takes it
@@ -38,7 +77,7 @@ LC_ALL) unless a run names another.
                                  the latest run; processes counts the program
                                  and all it started, so 1 means it started
                                  nothing.
-  .take_records(folder=SYSTEM32) -> [Record]: the records in
+  .take_records(folder=None) -> [Record]: the records in
                                  <folder>\\netsh.exe.log, oldest first; the
                                  log is removed.
   .log_exists(folder)            whether <folder>\\netsh.exe.log exists.
@@ -55,6 +94,7 @@ LaunchError is raised when launch.exe itself fails or its output is unclear.
 """
 
 import collections
+import errno
 import os
 import shutil
 import subprocess
@@ -62,6 +102,11 @@ import subprocess
 WINE = '/usr/lib/wine/wine64'
 WINESERVER = '/usr/lib/wine/wineserver'
 SYSTEM32 = 'C:\\windows\\system32'
+SYSWOW64 = 'C:\\windows\\syswow64'
+BUILDS = ('x64', 'i686-wow64', 'i686-32')
+# Inside the folder tests/wine32/fetch.sh fills.
+WINE32_DLL_PATH = 'root/usr/lib/i386-linux-gnu/wine'
+WINE32_LOADER = 'root/usr/lib/wine/wine'
 # The locale that gives Wine each ANSI code page.
 LOCALES = {1252: 'en_US.UTF-8', 932: 'ja_JP.UTF-8', 950: 'zh_TW.UTF-8', 1251: 'ru_RU.UTF-8'}
 STARTF_USESHOWWINDOW = 0x1
@@ -72,15 +117,97 @@ RUN_TIMEOUT_SECONDS = 300
 
 Record = collections.namedtuple('Record', 'command_line flags show current_directory parent')
 RunResult = collections.namedtuple('RunResult', 'status processes code_page')
+Build = collections.namedtuple(
+    'Build', 'name bits exe_dir tools_dir client_dir wine environment system32 program_files '
+    'registry_view system_view')
 
 
 class LaunchError(Exception):
     pass
 
 
+class BuildMissing(Exception):
+    """A build cannot run here: its files, or 32-bit Wine, are missing."""
+
+
 def tool_paths(x64_build_dir):
     folder = os.path.join(x64_build_dir, 'e2e')
     return os.path.join(folder, 'launch.exe'), os.path.join(folder, 'fake_netsh.exe')
+
+
+def _installed_wine_version():
+    done = subprocess.run(['dpkg-query', '-W', '-f=${Version}', 'libwine'],
+                          stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, check=False)
+    return done.stdout.decode().strip() if done.returncode == 0 else None
+
+
+def check_wine32(wine32_dir):
+    """Raises BuildMissing unless wine32_dir holds the 32-bit Wine files of the
+    installed Wine version and this machine runs 32-bit programs."""
+    fetch = 'tests/wine32/fetch.sh (test.sh runs it) fetches them'
+    try:
+        with open(os.path.join(wine32_dir, 'version'), encoding='ascii') as file:
+            cached = file.read().strip()
+    except OSError:
+        raise BuildMissing('the 32-bit Wine files are missing from %s: %s; see its output '
+                           'in the test.sh log' % (wine32_dir, fetch)) from None
+    installed = _installed_wine_version()
+    if cached != installed:
+        raise BuildMissing('%s holds 32-bit Wine %s, but Wine %s is installed: %s again'
+                           % (wine32_dir, cached, installed, fetch))
+    loader = os.path.join(wine32_dir, WINE32_LOADER)
+    try:
+        subprocess.run([loader, '--version'], stdout=subprocess.DEVNULL,
+                       stderr=subprocess.DEVNULL, check=False, timeout=60)
+    except OSError as error:
+        if error.errno == errno.ENOEXEC:
+            raise BuildMissing('this machine does not run 32-bit (i386) programs: starting %s '
+                               'gives "%s"; the i686 runs need a machine whose kernel runs '
+                               '32-bit programs (IA32 emulation)' % (loader, error.strerror)) from None
+        raise BuildMissing('cannot start %s: %s' % (loader, error)) from None
+
+
+def build_for(name, out_dir, x64_build_dir, i686_build_dir=None, wine32_dir=None):
+    """The Build called name, from the output and build folders."""
+    x64_tools = os.path.join(x64_build_dir, 'e2e')
+    if name == 'x64':
+        return Build(name, 64, os.path.join(out_dir, 'x64'), x64_tools, x64_tools, WINE, {},
+                     SYSTEM32, 'C:\\Program Files', '/reg:64', '/reg:64')
+    if name not in BUILDS:
+        raise ValueError('unknown build %r (one of %s)' % (name, ', '.join(BUILDS)))
+    if not i686_build_dir or not wine32_dir:
+        raise BuildMissing('the i686 runs need VANTOREL_I686_BUILD_DIR and VANTOREL_WINE32_DIR')
+    i686_tools = os.path.join(i686_build_dir, 'e2e')
+    environment = {'WINEDLLPATH': os.path.join(wine32_dir, WINE32_DLL_PATH)}
+    if name == 'i686-wow64':
+        return Build(name, 32, out_dir, i686_tools, x64_tools, WINE, environment, SYSWOW64,
+                     'C:\\Program Files (x86)', '/reg:32', '/reg:64')
+    environment.update(WINEARCH='win32', WINESERVER=WINESERVER)
+    return Build(name, 32, out_dir, i686_tools, i686_tools,
+                 os.path.join(wine32_dir, WINE32_LOADER), environment, SYSTEM32,
+                 'C:\\Program Files', None, None)
+
+
+def selected_build():
+    """The Build named by VANTOREL_E2E_BUILD (default x64), from
+    VANTOREL_OUT_DIR, VANTOREL_X64_BUILD_DIR, VANTOREL_I686_BUILD_DIR and
+    VANTOREL_WINE32_DIR; for an i686 build, the 32-bit Wine files are
+    checked first (BuildMissing says what is wrong)."""
+    out_dir = os.environ.get('VANTOREL_OUT_DIR')
+    x64_build_dir = os.environ.get('VANTOREL_X64_BUILD_DIR')
+    if not out_dir or not x64_build_dir:
+        raise BuildMissing('VANTOREL_OUT_DIR and VANTOREL_X64_BUILD_DIR must be set')
+    build = build_for(os.environ.get('VANTOREL_E2E_BUILD', 'x64'), out_dir, x64_build_dir,
+                      os.environ.get('VANTOREL_I686_BUILD_DIR'),
+                      os.environ.get('VANTOREL_WINE32_DIR'))
+    if build.bits == 32:
+        check_wine32(os.environ['VANTOREL_WINE32_DIR'])
+    return build
+
+
+def launch_and_netsh(build):
+    """(launch.exe, fake_netsh.exe) of build: the helpers of its own bitness."""
+    return tool_paths(os.path.dirname(build.tools_dir))
 
 
 def wide(text):
@@ -118,10 +245,13 @@ def _parse_record(line):
 
 
 class WinePrefix:
-    def __init__(self, root, launch_exe):
+    def __init__(self, root, launch_exe, build=None):
         self.root = root
         self.path = os.path.join(root, 'prefix')
         self.launch_exe = launch_exe
+        self.build = build or Build('x64', 64, None, None, None, WINE, {}, SYSTEM32,
+                                    'C:\\Program Files', '/reg:64', '/reg:64')
+        self.wine = self.build.wine
         self.last_run = None
         self._requests = 0
 
@@ -137,6 +267,7 @@ class WinePrefix:
             LANG=LOCALES[code_page],
             LC_ALL=LOCALES[code_page],
         )
+        env.update(self.build.environment)
         return env
 
     def _wine(self, *arguments, code_page=1252):
@@ -157,7 +288,7 @@ class WinePrefix:
         os.makedirs(self.path, exist_ok=True)
         # Persistent, so every later run finds the server and the services up.
         self._wine(WINESERVER, '-p')
-        status, _, errors = self._wine(WINE, 'wineboot', '-i')
+        status, _, errors = self._wine(self.wine, 'wineboot', '-i')
         if status != 0:
             raise LaunchError('wineboot -i failed: %r' % errors)
         self.copy_in(self.launch_exe, 'C:\\e2e-launch\\launch.exe')
@@ -180,22 +311,23 @@ class WinePrefix:
         shutil.copyfile(unix_file, target)
         return target
 
-    def install_netsh(self, fake_netsh_exe, folder=SYSTEM32):
-        return self.copy_in(fake_netsh_exe, folder + '\\netsh.exe')
+    def install_netsh(self, fake_netsh_exe, folder=None):
+        return self.copy_in(fake_netsh_exe, (folder or self.build.system32) + '\\netsh.exe')
 
-    def remove_netsh(self, folder=SYSTEM32):
+    def remove_netsh(self, folder=None):
+        folder = folder or self.build.system32
         try:
             os.remove(self.unix_path(folder + '\\netsh.exe'))
         except FileNotFoundError:
             pass
 
     def _log_path(self, folder):
-        return self.unix_path(folder + '\\netsh.exe.log')
+        return self.unix_path((folder or self.build.system32) + '\\netsh.exe.log')
 
-    def log_exists(self, folder=SYSTEM32):
+    def log_exists(self, folder=None):
         return os.path.exists(self._log_path(folder))
 
-    def take_records(self, folder=SYSTEM32):
+    def take_records(self, folder=None):
         path = self._log_path(folder)
         try:
             with open(path, encoding='ascii') as log:
@@ -214,7 +346,7 @@ class WinePrefix:
         with open(request_file, 'w', encoding='ascii') as out:
             out.write(''.join(field.hex() + '\n' for field in fields))
         try:
-            status, output, errors = self._wine(WINE, 'C:\\e2e-launch\\launch.exe', request,
+            status, output, errors = self._wine(self.wine, 'C:\\e2e-launch\\launch.exe', request,
                                                 code_page=code_page)
         finally:
             os.remove(request_file)

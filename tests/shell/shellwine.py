@@ -1,11 +1,14 @@
-"""Runs drop_client.exe, the stand-in for Explorer, in a wine64 prefix made
+"""Runs drop_client.exe, the stand-in for Explorer, in a Wine prefix made
 for VantorelShell.exe, and reads what it saw.
 
-Standard library only; run with /usr/bin/python3 beside winetest.py.
+Standard library only; run with /usr/bin/python3 beside winetest.py. The
+build, and so the wine binary, the helpers and where netsh.exe goes, is
+winetest's (winetest.selected_build(); see the top of winetest.py).
 
-    prefix = ShellPrefix(root, launch_exe)  # a winetest.WinePrefix
+    prefix = ShellPrefix(root, launch_exe, build)  # a winetest.WinePrefix
     prefix.boot()
     prefix.reg('add', key, ...)             # reg.exe; raises when it fails
+    prefix.reg('add', key, ..., view=build.registry_view)  # /reg:32|64 or none
     run = drop(prefix, client, class_id, 'C:\\Apps', ['Tool.exe'])
 
 drop(prefix, client, class_id, folder, files, formats='all', drop='yes')
@@ -48,8 +51,9 @@ class ShellPrefix(winetest.WinePrefix):
         environment.update(LANG='C.UTF-8', LC_ALL='C.UTF-8')
         return environment
 
-    def reg(self, *arguments):
-        status, _, errors = self._wine(winetest.WINE, 'reg', *arguments)
+    def reg(self, *arguments, view=None):
+        arguments += (view,) if view else ()
+        status, _, errors = self._wine(self.wine, 'reg', *arguments)
         if status != 0:
             raise RuntimeError('reg %s failed: %r' % (' '.join(arguments), errors))
 
@@ -60,7 +64,7 @@ class ShellPrefix(winetest.WinePrefix):
         self._wine(winetest.WINESERVER, '-k')
         self._wine(winetest.WINESERVER, '-w')
         self._wine(winetest.WINESERVER, '-p')
-        status, _, errors = self._wine(winetest.WINE, 'wineboot')
+        status, _, errors = self._wine(self.wine, 'wineboot')
         if status != 0:
             raise winetest.LaunchError('wineboot failed: %r' % errors)
 
@@ -78,7 +82,7 @@ def drop(prefix, client, class_id, folder, files, formats='all', drop='yes'):
         out.write(''.join(line + '\n' for line in lines))
     with tempfile.TemporaryFile() as output:
         # Output through a file: processes the run starts may outlive it.
-        done = subprocess.run([winetest.WINE, client, request], env=prefix.environment(),
+        done = subprocess.run([prefix.wine, client, request], env=prefix.environment(),
                               cwd=prefix.root, stdin=subprocess.DEVNULL, stdout=output,
                               stderr=subprocess.DEVNULL, timeout=winetest.RUN_TIMEOUT_SECONDS)
         output.seek(0)

@@ -1,16 +1,19 @@
-"""VantorelShell.exe under wine64 as Explorer meets it.
+"""VantorelShell.exe under Wine as Explorer meets it.
 
-In a throwaway prefix the x86-64 VantorelShell.exe is registered as the local
-server of the block and restore classes, and drop_client.exe does what
-Explorer does for a DropTarget verb: a data object over real files, the class
-activated with CLSCTX_LOCAL_SERVER, DragEnter and Drop. The recording netsh
-of tests/e2e sits in system32. Wine has no UAC: "runas" starts the worker
+In a throwaway prefix VantorelShell.exe is registered as the local server of
+the block and restore classes, as the package registers it (in the view of
+its own bitness), and drop_client.exe does what Explorer does for a
+DropTarget verb: a data object over real files, the class activated with
+CLSCTX_LOCAL_SERVER, DragEnter and Drop. The recording netsh of tests/e2e
+sits in the build's system32. Wine has no UAC: "runas" starts the worker
 directly. The worker's result box is read by the client from the window
 itself and closed, so the product has no extra way to show it.
 
-Needs VANTOREL_OUT_DIR (x64/VantorelShell.exe and x64/Vantorel.exe),
-VANTOREL_X64_BUILD_DIR (e2e/launch.exe, e2e/fake_netsh.exe and
-e2e/drop_client.exe), VANTOREL_BLOCK_CLASS_ID and VANTOREL_UNBLOCK_CLASS_ID.
+Runs the build winetest.selected_build() names: the x86-64 companion with a
+64-bit client; the shipped i686 one under WoW64 with a 64-bit client (a
+32-bit local server activated from 64-bit Explorer), and in 32-bit Windows
+with a 32-bit client. Also needs VANTOREL_BLOCK_CLASS_ID and
+VANTOREL_UNBLOCK_CLASS_ID.
 """
 
 import hashlib
@@ -23,7 +26,8 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..'
 import winetest  # noqa: E402
 import shellwine  # noqa: E402
 
-INSTALL_FOLDER = 'C:\\Program Files\\Vantorel'
+BUILD = winetest.selected_build()
+INSTALL_FOLDER = BUILD.program_files + '\\Vantorel'
 SERVER = INSTALL_FOLDER + '\\VantorelShell.exe'
 VANTOREL = INSTALL_FOLDER + '\\Vantorel.exe'
 CLIENT = 'C:\\e2e-shell\\drop_client.exe'
@@ -55,34 +59,32 @@ def ascii_arguments(verb, path):
 class ShellUnderWine(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        out_dir = os.environ.get('VANTOREL_OUT_DIR')
-        build_dir = os.environ.get('VANTOREL_X64_BUILD_DIR')
         cls.classes = {'block': os.environ.get('VANTOREL_BLOCK_CLASS_ID'),
                        'unblock': os.environ.get('VANTOREL_UNBLOCK_CLASS_ID')}
-        if not out_dir or not build_dir or not all(cls.classes.values()):
-            raise RuntimeError('VANTOREL_OUT_DIR, VANTOREL_X64_BUILD_DIR and the class IDs '
-                               'must be set')
-        launch_exe, fake_netsh = winetest.tool_paths(build_dir)
+        if not all(cls.classes.values()):
+            raise RuntimeError('the class IDs must be set')
+        launch_exe, fake_netsh = winetest.launch_and_netsh(BUILD)
         files = {
-            SERVER: os.path.join(out_dir, 'x64', 'VantorelShell.exe'),
-            VANTOREL: os.path.join(out_dir, 'x64', 'Vantorel.exe'),
-            CLIENT: os.path.join(build_dir, 'e2e', 'drop_client.exe'),
+            SERVER: os.path.join(BUILD.exe_dir, 'VantorelShell.exe'),
+            VANTOREL: os.path.join(BUILD.exe_dir, 'Vantorel.exe'),
+            CLIENT: os.path.join(BUILD.client_dir, 'drop_client.exe'),
         }
         for needed in [launch_exe, fake_netsh] + list(files.values()):
             if not os.path.isfile(needed):
-                raise RuntimeError('missing %s: build the x86-64 Windows build first' % needed)
+                raise RuntimeError('missing %s: run build.sh first' % needed)
 
-        cls.prefix = shellwine.ShellPrefix(tempfile.mkdtemp(prefix='vantorel-shell-'), launch_exe)
+        cls.prefix = shellwine.ShellPrefix(tempfile.mkdtemp(prefix='vantorel-shell-'), launch_exe,
+                                           BUILD)
         cls.addClassCleanup(cls.prefix.close)
         cls.prefix.boot()
         cls.prefix.install_netsh(fake_netsh)
         for windows_path, unix_path in files.items():
             cls.prefix.copy_in(unix_path, windows_path)
-        # As the package registers them, in the 64-bit view of this 64-bit
-        # server.
+        # As the package registers them: in the view of the server's own
+        # bitness.
         for class_id in cls.classes.values():
             cls.prefix.reg('add', 'HKCR\\CLSID\\%s\\LocalServer32' % class_id, '/ve',
-                           '/d', '"%s"' % SERVER, '/f', '/reg:64')
+                           '/d', '"%s"' % SERVER, '/f', view=BUILD.registry_view)
 
     def setUp(self):
         self.prefix.take_records()
@@ -176,7 +178,7 @@ class ShellUnderWine(unittest.TestCase):
                 self.assert_runs(self.drop('block', folder, files), expected)
 
     def test_netsh_failures_are_named_in_the_box(self):
-        exits = self.prefix.unix_path(NETSH + '.exits')
+        exits = self.prefix.unix_path(BUILD.system32 + '\\netsh.exe.exits')
         with open(exits, 'w', encoding='ascii') as out:
             out.write('1 %s\n5 %s\n' % (winetest.wide('\\fails.exe').hex(),
                                       winetest.wide('\\also fails.exe').hex()))
@@ -196,13 +198,15 @@ class ShellUnderWine(unittest.TestCase):
         # Wine's firewall object answers E_NOTIMPL, so the worker reads the
         # policy values.
         key = POLICY_KEY + '\\PrivateProfile'
+        # Group policy writes the system's own view, which the 32-bit worker
+        # reads too.
         self.prefix.reg('add', key, '/v', 'AllowLocalPolicyMerge', '/t', 'REG_DWORD', '/d', '0', '/f',
-                 '/reg:64')
+                        view=BUILD.system_view)
         try:
             run = self.drop('block', 'C:\\Managed', ['agent.exe'])
             restored = self.drop('unblock', 'C:\\Managed', ['agent.exe'])
         finally:
-            self.prefix.reg('delete', POLICY_KEY, '/f', '/reg:64')
+            self.prefix.reg('delete', POLICY_KEY, '/f', view=BUILD.system_view)
         self.assert_runs(run, [(
             ['"%s" %s' % (NETSH, ascii_arguments('block', 'C:\\Managed\\agent.exe'))],
             blocked_text('block', 1) + '\n\nWindows may ignore these rules: group policy turns '

@@ -1,0 +1,106 @@
+"""The Windows edge of both programs (platform/*_win32.cc) under Wine: the
+real platform tables, called one entry at a time by win32_probe.exe, for
+faults the stand-in tables of the unit tests cannot show.
+
+Runs for the build winetest.selected_build() names, with that build's probe.
+"""
+
+import os
+import subprocess
+import tempfile
+import unittest
+
+import winetest
+
+PROBE = 'C:\\probe\\win32_probe.exe'
+POLICY_KEY = 'SOFTWARE\\Policies\\Microsoft\\WindowsFirewall\\PrivateProfile'
+ERROR_FILE_NOT_FOUND = 2
+
+
+class WindowsEdgeUnderWine(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.build = winetest.selected_build()
+        launch_exe, _ = winetest.launch_and_netsh(cls.build)
+        probe = os.path.join(cls.build.tools_dir, 'win32_probe.exe')
+        planted = os.path.join(cls.build.tools_dir, 'planted.dll')
+        for needed in (launch_exe, probe, planted):
+            if not os.path.isfile(needed):
+                raise RuntimeError('missing %s: run build.sh first' % needed)
+        cls.prefix = winetest.WinePrefix(tempfile.mkdtemp(prefix='vantorel-edge-'), launch_exe,
+                                         cls.build)
+        cls.addClassCleanup(cls.prefix.close)
+        cls.prefix.boot()
+        cls.prefix.copy_in(probe, PROBE)
+        cls.prefix.copy_in(planted, 'C:\\probe\\planted.dll')
+
+    def probe(self, *arguments):
+        """The probe's printed fields, as a dict of str."""
+        with tempfile.TemporaryFile() as output:
+            done = subprocess.run([self.prefix.wine, PROBE] + list(arguments),
+                                  env=self.prefix.environment(), cwd=self.prefix.root,
+                                  stdin=subprocess.DEVNULL, stdout=output,
+                                  stderr=subprocess.DEVNULL, timeout=winetest.RUN_TIMEOUT_SECONDS)
+            output.seek(0)
+            text = output.read().decode('ascii')
+        fields = {}
+        for line in text.splitlines():
+            words = line.split(' ')
+            fields.update(zip(words[::2], words[1::2]))
+        if done.returncode != 0 or 'error' in fields or not fields:
+            self.fail('win32_probe.exe %s: exit %d, %r' % (' '.join(arguments), done.returncode,
+                                                          text))
+        return fields
+
+    def reg(self, *arguments):
+        status, _, errors = self.prefix._wine(self.prefix.wine, 'reg', *arguments,
+                                              *([self.build.system_view]
+                                                if self.build.system_view else []))
+        self.assertEqual(status, 0, 'reg %s: %r' % (' '.join(arguments), errors))
+
+    def test_dll_search_leaves_out_the_programs_folder(self):
+        # The planted DLL loads from the program's folder until the search is
+        # set up as both programs set it up at start.
+        self.assertEqual(self.probe('dll-search', 'planted.dll', 'unguarded')['loaded'], '1')
+        self.assertEqual(self.probe('dll-search', 'planted.dll', 'guarded')['loaded'], '0')
+
+    def test_started_processes_leave_no_handle_behind(self):
+        for table in ('core', 'shell'):
+            with self.subTest(table):
+                fields = self.probe('handles', '6', table)
+                self.assertGreater(int(fields['before']), 0, 'handles are counted at all')
+                self.assertEqual(fields['after'], fields['before'], 'handles held after 6 starts')
+
+    def test_policy_value_is_read_only_as_a_dword(self):
+        key = 'HKLM\\' + POLICY_KEY
+        cases = [
+            # reg add arguments for the value (None: no value), the value read
+            # (None: an error, which leaves merging on)
+            ('missing', None, None),
+            ('REG_DWORD 0', ['/t', 'REG_DWORD', '/d', '0'], '0'),
+            ('REG_DWORD 1', ['/t', 'REG_DWORD', '/d', '1'], '1'),
+            ('REG_BINARY 00000000', ['/t', 'REG_BINARY', '/d', '00000000'], None),
+            ('REG_SZ empty', ['/t', 'REG_SZ', '/d', ''], None),
+            ('REG_SZ 0', ['/t', 'REG_SZ', '/d', '0'], None),
+            ('REG_QWORD 0', ['/t', 'REG_QWORD', '/d', '0'], None),
+        ]
+        for name, value, read in cases:
+            with self.subTest(name):
+                self.reg('add', key, '/f')
+                if value is not None:
+                    self.reg('add', key, '/v', 'AllowLocalPolicyMerge', *value, '/f')
+                try:
+                    fields = self.probe('policy', POLICY_KEY, 'AllowLocalPolicyMerge')
+                finally:
+                    self.reg('delete', key, '/f')
+                if read is None:
+                    self.assertNotEqual(int(fields['result']), 0, 'result')
+                    self.assertEqual(fields['data'], 'none')
+                else:
+                    self.assertEqual((int(fields['result']), fields['data']), (0, read))
+        # No value at all is the file-not-found the worker expects.
+        self.assertEqual(int(self.probe('policy', POLICY_KEY, 'AllowLocalPolicyMerge')['result']),
+                         ERROR_FILE_NOT_FOUND)
+
+if __name__ == '__main__':
+    unittest.main()

@@ -1,0 +1,127 @@
+// Calls the product's real platform tables (platform_win32.cc and
+// shell_platform_win32.cc) one entry at a time and prints what came of it,
+// so that the end-to-end tests can hold the Windows edge itself to account.
+//
+//   win32_probe.exe dll-search <dll name> <guarded|unguarded>
+//       guarded: the DLL search set up as both programs do at start
+//       (SetDllDirectoryW(""), SetDefaultDllDirectories(system32 only));
+//       then LoadLibraryW(<dll name>). Prints "loaded 1" or "loaded 0".
+//   win32_probe.exe handles <count> <core|shell>
+//       starts this program (with "exit") count times through the core
+//       table's CreateProcessW, or the shell table's, whose process handle it
+//       waits for and closes through that table. Prints "before <n>" and
+//       "after <n>", the handles this process held around the starts.
+//   win32_probe.exe policy <subkey> <value>
+//       the shell table's RegGetValueW of HKLM\<subkey>: prints
+//       "result <Win32 error> data <value read, or none>".
+//   win32_probe.exe exit
+//       ends at once with status 0.
+// Exit status 0, or 1 with a line "error <text>" for a bad request.
+#include <windows.h>
+#include <shellapi.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "platform/platform_win32.h"
+#include "platform/shell_platform_win32.h"
+
+namespace {
+
+int Fail(const char* text) {
+  std::printf("error %s\n", text);
+  return 1;
+}
+
+std::u16string Narrow16(const wchar_t* text) {
+  return std::u16string(reinterpret_cast<const char16_t*>(text));
+}
+
+int DllSearch(const wchar_t* name, const std::wstring& mode) {
+  if (mode == L"guarded") {
+    Win32Platform().SetDllDirectoryW(u"");
+    Win32Platform().SetDefaultDllDirectories(kSearchSystem32);
+  } else if (mode != L"unguarded") {
+    return Fail("mode");
+  }
+  const HMODULE module = ::LoadLibraryW(name);
+  std::printf("loaded %d\n", module != nullptr ? 1 : 0);
+  return 0;
+}
+
+// The handles this process holds, found by asking about every handle value
+// in turn: Wine answers GetProcessHandleCount with 0.
+DWORD HandleCount() {
+  constexpr std::uintptr_t kStep = 4, kLast = 1 << 16;
+  DWORD count = 0;
+  for (std::uintptr_t value = kStep; value < kLast; value += kStep) {
+    DWORD flags = 0;
+    // NOLINTNEXTLINE(performance-no-int-to-ptr): handle values are numbers
+    if (::GetHandleInformation(reinterpret_cast<HANDLE>(value), &flags) != FALSE) ++count;
+  }
+  return count;
+}
+
+int Handles(int count, const std::wstring& table) {
+  std::wstring own(MAX_PATH, L'\0');
+  own.resize(::GetModuleFileNameW(nullptr, own.data(), MAX_PATH));
+  wchar_t directory[MAX_PATH];
+  ::GetSystemDirectoryW(directory, MAX_PATH);
+  const DWORD before = HandleCount();
+  for (int i = 0; i < count; ++i) {
+    std::u16string command_line = u"\"" + Narrow16(own.c_str()) + u"\" exit";
+    const char16_t* application = reinterpret_cast<const char16_t*>(own.c_str());
+    const char16_t* in = reinterpret_cast<const char16_t*>(directory);
+    if (table == L"core") {
+      if (!Win32Platform().CreateProcessW(application, command_line.data(), kCreateNoWindow,
+                                          kUseShowWindow, kShowHidden, in)) {
+        return Fail("start");
+      }
+    } else if (table == L"shell") {
+      void* process = nullptr;
+      const ShellPlatform& shell = ShellWin32Platform();
+      if (!shell.CreateProcessW(application, command_line.data(), kCreateNoWindow,
+                                kUseShowWindow, kShowHidden, in, &process)) {
+        return Fail("start");
+      }
+      shell.WaitForSingleObject(process, INFINITE);
+      shell.CloseHandle(process);
+    } else {
+      return Fail("table");
+    }
+  }
+  std::printf("before %lu\nafter %lu\n", before, HandleCount());
+  return 0;
+}
+
+int Policy(const wchar_t* subkey, const wchar_t* value) {
+  std::uint32_t data = 0;
+  const std::int32_t result =
+      ShellWin32Platform().RegGetValueW(reinterpret_cast<const char16_t*>(subkey),
+                                        reinterpret_cast<const char16_t*>(value), &data);
+  if (result == 0) {
+    std::printf("result %ld data %lu\n", static_cast<long>(result),
+                static_cast<unsigned long>(data));
+  } else {
+    std::printf("result %ld data none\n", static_cast<long>(result));
+  }
+  return 0;
+}
+
+}  // namespace
+
+int main() {
+  int count = 0;
+  wchar_t** arguments = ::CommandLineToArgvW(::GetCommandLineW(), &count);
+  if (arguments == nullptr || count < 2) return Fail("usage");
+  const std::wstring what = arguments[1];
+  if (what == L"exit") return 0;
+  if (what == L"dll-search" && count == 4) return DllSearch(arguments[2], arguments[3]);
+  if (what == L"handles" && count == 4) {
+    return Handles(static_cast<int>(std::wcstol(arguments[2], nullptr, 10)), arguments[3]);
+  }
+  if (what == L"policy" && count == 4) return Policy(arguments[2], arguments[3]);
+  return Fail("usage");
+}
