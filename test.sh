@@ -81,8 +81,16 @@ else
 fi
 
 # The Wine that runs the i686 build (build/wine32, fetched once per Wine
-# version, never installed). Without it those tests fail and say why.
-tests/wine32/fetch.sh "$PWD/build/wine32" ||
-  echo "test.sh: the 32-bit Wine files could not be fetched; the tests of the i686 build will fail"
+# version, never installed). Without it those tests fail and say why. A
+# machine that runs no 32-bit x86 code (126: the kernel refuses the program)
+# cannot run them at all: they are listed as not run.
+i386_status=0
+/lib/ld-linux.so.2 --version >/dev/null 2>&1 || i386_status=$?
+if [ "$i386_status" -eq 126 ]; then
+  echo "test.sh: this machine does not run 32-bit x86 code; the tests of the i686 build cannot run here and are listed as not run"
+else
+  tests/wine32/fetch.sh "$PWD/build/wine32" ||
+    echo "test.sh: the 32-bit Wine files could not be fetched; the tests of the i686 build will fail"
+fi
 
 ctest --test-dir build/native --output-on-failure -j "$(nproc)"

@@ -5,8 +5,9 @@
 #   vantorel_wine_test(NAME e2e_wine MODULE test_vantorel_wine
 #                      [DIRECTORY dir] [ENVIRONMENT VAR=value...] [TIMEOUT s])
 # adds e2e_wine_x64, e2e_wine_i686_wow64 and e2e_wine_i686_32.
-# All three unless a configuration names fewer, knowingly (the i686 runs
-# fail, saying why, on a machine that cannot run 32-bit programs).
+# All three unless a configuration names fewer, knowingly. The i686 runs fail,
+# saying why, without the 32-bit Wine files; on a machine that runs no 32-bit
+# code at all they say so and ctest lists them as not run.
 set(VANTOREL_WINE_BUILDS x64 i686-wow64 i686-32 CACHE STRING
   "The builds the Wine tests run: x64, i686-wow64, i686-32")
 set(VANTOREL_WINE32_DIR "${CMAKE_SOURCE_DIR}/build/wine32" CACHE PATH
@@ -28,6 +29,7 @@ function(vantorel_wine_test)
       WORKING_DIRECTORY ${wine_DIRECTORY})
     set_tests_properties(${test} PROPERTIES
       ENVIRONMENT "VANTOREL_E2E_BUILD=${build};VANTOREL_OUT_DIR=${VANTOREL_OUT_DIR};VANTOREL_X64_BUILD_DIR=${VANTOREL_X64_BUILD_DIR};VANTOREL_I686_BUILD_DIR=${VANTOREL_I686_BUILD_DIR};VANTOREL_WINE32_DIR=${VANTOREL_WINE32_DIR};PYTHONDONTWRITEBYTECODE=1;${wine_ENVIRONMENT}"
-      TIMEOUT ${wine_TIMEOUT})
+      TIMEOUT ${wine_TIMEOUT}
+      SKIP_RETURN_CODE 77)  # winetest.SKIP_STATUS: a machine that runs no 32-bit code
   endforeach()
 endfunction()

@@ -23,9 +23,11 @@ and sets it, with the folders below):
   i686-32     the same programs and helpers under the unpacked 32-bit wine
               with WINEARCH=win32: 32-bit Windows, no syswow64.
 The 32-bit Wine files come from tests/wine32/fetch.sh (test.sh runs it)
-under VANTOREL_WINE32_DIR (build/wine32); when they are missing, or this
-machine cannot run 32-bit programs, selected_build() raises with the reason,
-so the i686 runs fail rather than pass without running. Wine's exit status
+under VANTOREL_WINE32_DIR (build/wine32); when they are missing or of
+another version, selected_build() raises with the reason, so the i686 runs
+fail rather than pass without running. On a machine that runs no 32-bit
+x86 code at all (cannot_run_32_bit_code()), it prints the reason and exits
+with SKIP_STATUS, which ctest lists as not run. Wine's exit status
 alone proves nothing (wine64 exits 0 for a 32-bit program that never ran):
 the tests check what the stand-in recorded.
 
@@ -98,6 +100,7 @@ import errno
 import os
 import shutil
 import subprocess
+import sys
 
 WINE = '/usr/lib/wine/wine64'
 WINESERVER = '/usr/lib/wine/wineserver'
@@ -188,11 +191,34 @@ def build_for(name, out_dir, x64_build_dir, i686_build_dir=None, wine32_dir=None
                  'C:\\Program Files', None, None)
 
 
+# The exit status of a Wine suite whose build this machine cannot run at all
+# (ctest's SKIP_RETURN_CODE for these tests: listed as not run, not passed).
+SKIP_STATUS = 77
+# A 32-bit program every machine that runs the i686 tests has (libc6-i386).
+I386_PROBE = '/lib/ld-linux.so.2'
+
+
+def cannot_run_32_bit_code():
+    """Why this machine runs no 32-bit x86 code at all, or None. Wine's WoW64
+    and its 32-bit loader both need the kernel's 32-bit mode: a kernel
+    without IA32 emulation, or a virtual machine that offers none, refuses
+    any 32-bit program with "Exec format error"."""
+    try:
+        subprocess.run([I386_PROBE, '--version'], stdout=subprocess.DEVNULL,
+                       stderr=subprocess.DEVNULL, check=False, timeout=60)
+    except OSError as error:
+        if error.errno == errno.ENOEXEC:
+            return ('this machine does not run 32-bit x86 code: starting %s gives "%s"'
+                    % (I386_PROBE, error.strerror))
+    return None
+
+
 def selected_build():
     """The Build named by VANTOREL_E2E_BUILD (default x64), from
     VANTOREL_OUT_DIR, VANTOREL_X64_BUILD_DIR, VANTOREL_I686_BUILD_DIR and
     VANTOREL_WINE32_DIR; for an i686 build, the 32-bit Wine files are
-    checked first (BuildMissing says what is wrong)."""
+    checked first (BuildMissing says what is wrong; SKIP_STATUS ends the
+    process where no 32-bit code runs)."""
     out_dir = os.environ.get('VANTOREL_OUT_DIR')
     x64_build_dir = os.environ.get('VANTOREL_X64_BUILD_DIR')
     if not out_dir or not x64_build_dir:
@@ -201,6 +227,11 @@ def selected_build():
                       os.environ.get('VANTOREL_I686_BUILD_DIR'),
                       os.environ.get('VANTOREL_WINE32_DIR'))
     if build.bits == 32:
+        reason = cannot_run_32_bit_code()
+        if reason:
+            print('SKIPPED: the %s build cannot run here: %s' % (build.name, reason),
+                  file=sys.stderr)
+            sys.exit(SKIP_STATUS)
         check_wine32(os.environ['VANTOREL_WINE32_DIR'])
     return build
 
