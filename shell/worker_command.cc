@@ -66,8 +66,10 @@ WorkerBatches BatchWorkerParameters(std::u16string_view own_path, const ShellDro
   std::vector<Token> tokens;
   for (std::size_t i = 0; i < refused.size(); ++i) {
     const char16_t* word = RefusalWord(refused[i].end);
-    std::u16string text = word == nullptr ? u"" : word + (kRefusalMark + refused[i].path);
-    if (word == nullptr || !CanBeQuoted(text) || head_length + QuotedLength(text) > limit) {
+    const std::u16string& item = refused[i].path;
+    std::u16string text = word == nullptr ? u"" : word + (kRefusalMark + item);
+    if (word == nullptr || item.empty() || item.find(kRefusalMark) != std::u16string::npos ||
+        !CanBeQuoted(text) || head_length + QuotedLength(text) > limit) {
       result.refused_left_out.push_back(i);
     } else {
       tokens.push_back(Token{true, i, std::move(text)});

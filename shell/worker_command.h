@@ -47,9 +47,9 @@ std::size_t ShellCommandLineLength(std::u16string_view file, std::u16string_view
 // The refused items, then the selection's paths, each in order, in as few
 // runs of the worker own_path as fit: the command line of each run stays
 // within limit units. A run may carry refusals only. An item that holds a
-// double quote or a NUL (or, for a program path, a "|"), or that would not
-// fit even alone, is in no run and listed in left_out or refused_left_out;
-// so is a refusal whose end is no refusal.
+// double quote, a NUL or a "|", or that would not fit even alone, is in no
+// run and listed in left_out or refused_left_out; so is a refused item with
+// an empty path or an end that is no refusal.
 WorkerBatches BatchWorkerParameters(std::u16string_view own_path, const ShellDrop& selection,
                                     std::size_t limit,
                                     const std::vector<PathOutcome>& refused = {});

@@ -250,17 +250,20 @@ TEST(BatchWorkerParameters, RefusalsFillRunsLikePaths) {
 }
 
 // What cannot travel stays behind: a quote or NUL in a refused item, an end
-// that is no refusal, and a "|" in a program path, which would read back as
-// a refusal.
+// that is no refusal, an empty item or one with a "|" (the worker would turn
+// the command line down), and a "|" in a program path, which would read
+// back as a refusal.
 TEST(BatchWorkerParameters, ItemsThatCannotTravelAreLeftOut) {
   const std::vector<PathOutcome> refused =
       Refused({{PathEnd::kRefusedMissing, u"C:\\say \"hi\".exe"},
                {PathEnd::kRefusedMissing, std::u16string(u"C:\\n\0ul.exe", 11)},
                {PathEnd::kDone, u"C:\\done.exe"},
+               {PathEnd::kRefusedFolder, u""},
+               {PathEnd::kRefusedFolder, u"C:\\a|b"},
                {PathEnd::kRefusedFolder, u"C:\\dir"}});
   const WorkerBatches result = BatchWorkerParameters(
       kOwn, ShellDrop{u"block", {u"C:\\a|b.exe", u"C:\\c.exe"}}, 32766, refused);
-  EXPECT_EQ(result.refused_left_out, (std::vector<std::size_t>{0, 1, 2}));
+  EXPECT_EQ(result.refused_left_out, (std::vector<std::size_t>{0, 1, 2, 3, 4}));
   EXPECT_EQ(result.left_out, std::vector<std::size_t>{0});
   ASSERT_EQ(result.batches.size(), 1u);
   EXPECT_EQ(result.batches[0].parameters, u"worker block \"folder|C:\\dir\" \"C:\\c.exe\"");
