@@ -22,9 +22,9 @@ std::uint32_t Attributes(const char16_t* path, std::uint32_t* error) {
 // being deleted can still be looked at, and nothing is held against others.
 std::uint32_t Read(const char16_t* path, std::uint64_t offset, std::uint8_t* buffer,
                    std::uint32_t size, std::uint32_t* read) {
-  const HANDLE file =
-      ::CreateFileW(Wide(path), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+  const HANDLE file = ::CreateFileW(Wide(path), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return ::GetLastError();
   LARGE_INTEGER position;
   position.QuadPart = static_cast<LONGLONG>(offset);

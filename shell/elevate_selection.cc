@@ -1,5 +1,6 @@
 #include "shell/elevate_selection.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -59,10 +60,12 @@ bool StartRuns(Elevation& elevation, const ShellDrop& programs,
     if (error == kErrorCancelled) return false;
     if (error == kErrorInsufficientBuffer && limit > kShortShellCommandLine &&
         ShellCommandLineLength(elevation.file, run.parameters) > kShortShellCommandLine) {
-      ShellDrop shorter{programs.verb, {}};
-      for (const std::size_t index : run.paths) shorter.paths.push_back(programs.paths[index]);
-      std::vector<PathOutcome> shorter_refused;
-      for (const std::size_t index : run.refused) shorter_refused.push_back(refused[index]);
+      ShellDrop shorter{programs.verb, std::vector<std::u16string>(run.paths.size())};
+      std::transform(run.paths.begin(), run.paths.end(), shorter.paths.begin(),
+                     [&programs](std::size_t index) { return programs.paths[index]; });
+      std::vector<PathOutcome> shorter_refused(run.refused.size());
+      std::transform(run.refused.begin(), run.refused.end(), shorter_refused.begin(),
+                     [&refused](std::size_t index) { return refused[index]; });
       const std::size_t before = elevation.not_started;
       if (!StartRuns(elevation, shorter, shorter_refused, kShortShellCommandLine)) return false;
       if (elevation.not_started != before && elevation.error == kErrorSuccess) {

@@ -141,7 +141,8 @@ TEST(ElevateSelection, RefusalsGoToTheWorkersBox) {
             u"worker block \"notprogram|C:\\Apps\\readme.txt\" \"folder|C:\\Apps\\Folder\" "
             u"\"C:\\Apps\\Tool.exe\" \"C:\\Apps\\no extension\"");
   // TOOL.EXE is Tool.exe again: not even looked at.
-  EXPECT_EQ(std::count(Items().looked_at.begin(), Items().looked_at.end(), u"C:\\Apps\\TOOL.EXE"), 0);
+  const std::vector<std::u16string>& looked_at = Items().looked_at;
+  EXPECT_EQ(std::count(looked_at.begin(), looked_at.end(), u"C:\\Apps\\TOOL.EXE"), 0);
   EXPECT_TRUE(Shell().boxes.empty());
 }
 

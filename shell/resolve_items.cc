@@ -57,9 +57,13 @@ bool IsShortcut(const std::u16string& lower_path) { return EndsWith(lower_path, 
 
 std::optional<std::uint32_t> NtHeaderOffset(const std::uint8_t* header, std::size_t size) {
   if (size < kDosHeaderSize || header[0] != 'M' || header[1] != 'Z') return std::nullopt;
-  const std::uint8_t* field = header + kNewHeaderField;
-  return static_cast<std::uint32_t>(field[0]) | static_cast<std::uint32_t>(field[1]) << 8 |
-         static_cast<std::uint32_t>(field[2]) << 16 | static_cast<std::uint32_t>(field[3]) << 24;
+  // Little-endian, as every field of the image.
+  constexpr unsigned kByteBits = 8;
+  std::uint32_t offset = 0;
+  for (std::size_t i = sizeof offset; i-- > 0;) {
+    offset = offset << kByteBits | header[kNewHeaderField + i];
+  }
+  return offset;
 }
 
 ResolvedItems ResolveItems(const Platform& platform, const ItemPlatform& items,

@@ -1,5 +1,8 @@
 #include "shell/worker_command.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace {
 
 constexpr char16_t kRefusalMark = u'|';
@@ -37,19 +40,18 @@ struct Token {
 };
 
 std::optional<PathEnd> RefusalOf(std::u16string_view word) {
-  for (const Refusal& refusal : kRefusals) {
-    if (word == refusal.word) return refusal.end;
-  }
-  return std::nullopt;
+  const auto matches = [word](const Refusal& refusal) { return word == refusal.word; };
+  const auto* const found = std::find_if(std::begin(kRefusals), std::end(kRefusals), matches);
+  if (found == std::end(kRefusals)) return std::nullopt;
+  return found->end;
 }
 
 }  // namespace
 
 const char16_t* RefusalWord(PathEnd end) {
-  for (const Refusal& refusal : kRefusals) {
-    if (end == refusal.end) return refusal.word;
-  }
-  return nullptr;
+  const auto matches = [end](const Refusal& refusal) { return end == refusal.end; };
+  const auto* const found = std::find_if(std::begin(kRefusals), std::end(kRefusals), matches);
+  return found == std::end(kRefusals) ? nullptr : found->word;
 }
 
 std::size_t ShellCommandLineLength(std::u16string_view file, std::u16string_view parameters) {

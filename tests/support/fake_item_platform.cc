@@ -77,7 +77,9 @@ void AddProgram(const std::u16string& path) { state.files[path].bytes = ProgramI
 
 void AddText(const std::u16string& path) { state.files[path].bytes = TextFile(); }
 
-void AddFolder(const std::u16string& path) { state.files[path].attributes = kFileAttributeDirectory; }
+void AddFolder(const std::u16string& path) {
+  state.files[path].attributes = kFileAttributeDirectory;
+}
 
 void AddShortcut(const std::u16string& path, const std::u16string& target) {
   FakeItem& item = state.files[path];
