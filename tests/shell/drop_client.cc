@@ -29,6 +29,7 @@
 // server, the workers and their netsh), so the job's completion port reports
 // each start and end. Every message box captioned "Vantorel" that appears is
 // read and closed with OK. Printed, one per line:
+//   activation <HRESULT of CoCreateInstance, 8 hex digits>   for each class
 //   drop <HRESULT of activation, DragEnter and Drop, 8 hex digits>
 //   start <pid>                       in the order of the job's reports
 //   image <pid> <path hex>            once it can be read (not for a process
@@ -349,6 +350,7 @@ HRESULT DropOn(const Request& request, const std::wstring& class_name, IDataObje
   IDropTarget* target = nullptr;
   result = CoCreateInstance(class_id, nullptr, CLSCTX_LOCAL_SERVER, IID_IDropTarget,
                             reinterpret_cast<void**>(&target));
+  std::printf("activation %08lx\n", static_cast<unsigned long>(result));
   if (FAILED(result)) return result;
   *dropped_on = target;
   const POINTL point{0, 0};
