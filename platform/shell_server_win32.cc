@@ -34,6 +34,7 @@ class DropTarget final : public IDropTarget {
   explicit DropTarget(const char16_t* verb) : verb_(verb) {
     ++TheServer().objects_created;
     ++TheServer().objects_alive;
+    CoAddRefServerProcess();
   }
   DropTarget(const DropTarget&) = delete;
   DropTarget& operator=(const DropTarget&) = delete;
@@ -53,6 +54,9 @@ class DropTarget final : public IDropTarget {
     const ULONG left = --references_;
     if (left == 0) {
       --TheServer().objects_alive;
+      // At 0 COM suspends the classes at once: an activation from here on
+      // starts a new server rather than reaching one that is about to end.
+      CoReleaseServerProcess();
       delete this;
     }
     return left;
@@ -123,8 +127,10 @@ class ClassFactory final : public IClassFactory {
   HRESULT STDMETHODCALLTYPE LockServer(BOOL lock) override {
     if (lock != FALSE) {
       ++TheServer().objects_alive;
+      CoAddRefServerProcess();
     } else if (TheServer().objects_alive > 0) {
       --TheServer().objects_alive;
+      CoReleaseServerProcess();
     }
     return S_OK;
   }
@@ -153,14 +159,21 @@ bool RegisterDropTargetClasses() {
     return false;
   }
   if (FAILED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) return false;
+  // Both classes become available at one moment: an activation of the second
+  // class while the first is registered already cannot start a second server.
   for (Registration& registration : registrations) {
     CLSID class_id;
     if (FAILED(CLSIDFromString(registration.class_id, &class_id)) ||
         FAILED(CoRegisterClassObject(class_id, registration.factory, CLSCTX_LOCAL_SERVER,
-                                     REGCLS_MULTIPLEUSE, &registration.cookie))) {
+                                     REGCLS_MULTIPLEUSE | REGCLS_SUSPENDED,
+                                     &registration.cookie))) {
       RevokeDropTargetClasses();
       return false;
     }
+  }
+  if (FAILED(CoResumeClassObjects())) {
+    RevokeDropTargetClasses();
+    return false;
   }
   return true;
 }

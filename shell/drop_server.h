@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "platform/item_platform.h"
 #include "platform/platform.h"
 #include "platform/shell_platform.h"
 
@@ -18,8 +19,12 @@ constexpr std::uint32_t kServerIdleMs = 30000;
 bool ServerIsDone(const ServerActivity& activity, std::uint64_t idle_ms);
 
 // Makes the classes available, hands each dropped selection in turn to
-// ElevateSelection, and takes the classes back once ServerIsDone. False
-// when COM refused the classes.
-bool ServeDrops(const Platform& platform, const ShellPlatform& shell, std::u16string_view own_path);
+// ElevateSelection, and takes the classes back once ServerIsDone. Then
+// it still hands on every selection already queued or dropped by a client
+// that got its drop target before, until every such target is let go or
+// nothing happened for kServerIdleMs: no selection is lost to the end.
+// False when COM refused the classes.
+bool ServeDrops(const Platform& platform, const ShellPlatform& shell, const ItemPlatform& items,
+                std::u16string_view own_path);
 
 #endif  // VANTOREL_SHELL_DROP_SERVER_H_

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "tests/support/fake_item_platform.h"
 #include "tests/support/fake_platform.h"
 #include "tests/support/fake_shell_platform.h"
 
@@ -27,9 +29,23 @@ ServerActivity Dropped(const std::u16string& verb, const std::vector<std::u16str
   return activity;
 }
 
+// Every program the tests drop exists.
 bool Serve() {
   ResetFake();
-  return ServeDrops(FakePlatform(), FakeShellPlatform(), kOwn);
+  ResetItems();
+  for (const char16_t* path : {u"C:\\a.exe", u"C:\\b.exe", u"C:\\c.exe", u"C:\\b c.exe"}) {
+    AddProgram(path);
+  }
+  return ServeDrops(FakePlatform(), FakeShellPlatform(), FakeItemPlatform(), kOwn);
+}
+
+// The calls after the classes were taken back.
+std::vector<std::string> CallsAfterRevoke() {
+  const auto& calls = Shell().calls;
+  const auto revoke = std::find(calls.begin(), calls.end(), "CoRevokeClassObject");
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "CoRevokeClassObject"), 1);
+  return revoke == calls.end() ? std::vector<std::string>{}
+                               : std::vector<std::string>(revoke + 1, calls.end());
 }
 
 std::uint64_t Started() { return FakeShell{}.now_ms; }
@@ -62,9 +78,12 @@ TEST(ServeDrops, OneDropThenTheClientLetsGo) {
   EXPECT_EQ(Shell().shell_starts[0].file, kOwn);
   EXPECT_EQ(Shell().shell_starts[0].parameters, u"worker block \"C:\\a.exe\" \"C:\\b c.exe\"");
   EXPECT_EQ(Shell().calls.front(), "CoRegisterClassObject");
-  EXPECT_EQ(Shell().calls.back(), "CoRevokeClassObject");
-  // Done as soon as the client let go: no idle wait after that.
-  EXPECT_EQ(Shell().message_timeouts.size(), 3u);
+  // Done as soon as the client let go: no idle wait after that, only a look
+  // at what was queued meanwhile.
+  EXPECT_EQ(CallsAfterRevoke(), (std::vector<std::string>{"GetTickCount64", "GetMessageW",
+                                                          "GetTickCount64"}));
+  EXPECT_EQ(Shell().message_timeouts.size(), 4u);
+  EXPECT_EQ(Shell().message_timeouts.back(), 0u);
   EXPECT_TRUE(Shell().netsh_starts.empty());
 }
 
@@ -106,8 +125,63 @@ TEST(ServeDrops, EndsAfterTheIdleTime) {
     EXPECT_TRUE(Serve()) << c.name;
     EXPECT_EQ(Shell().now_ms - Started(), c.ends_at) << c.name;
     EXPECT_EQ(Shell().shell_starts.size(), c.elevations) << c.name;
-    EXPECT_EQ(Shell().calls.back(), "CoRevokeClassObject") << c.name;
+    // Taken back after the idle time, then only what is queued is looked at.
+    const std::vector<std::string> after = CallsAfterRevoke();
+    EXPECT_EQ(std::count(after.begin(), after.end(), "GetMessageW"), 1) << c.name;
+    EXPECT_EQ(Shell().message_timeouts.back(), 0u) << c.name;
   }
+}
+
+// Drops that reach the server while it ends are handed on as well, in order:
+// queued before the classes were taken back, or made on a target a client
+// got just before.
+TEST(ServeDrops, NoSelectionIsLostWhileTheServerEnds) {
+  const struct {
+    const char* name;
+    std::deque<ServerActivity> activities;
+    std::size_t revoked_after;  // elevations before the classes were taken back
+  } cases[] = {
+      {"a second drop queued behind the first",
+       {Counts(1, 1), Dropped(u"block", {u"C:\\a.exe"}, 1, 0),
+        Dropped(u"unblock", {u"C:\\b.exe"}, 2, 0), Dropped(u"block", {u"C:\\c.exe"}, 2, 0),
+        Counts(2, 0)},
+       3},
+      {"a client that got its target as the first let go",
+       {Counts(1, 1), Dropped(u"block", {u"C:\\a.exe"}, 1, 1), Counts(1, 0),
+        Counts(2, 1), Dropped(u"unblock", {u"C:\\b.exe"}, 2, 1),
+        Dropped(u"block", {u"C:\\c.exe"}, 2, 1), Counts(2, 0)},
+       1},
+      {"a drop queued just as the first client let go",
+       {Counts(1, 1), Dropped(u"block", {u"C:\\a.exe"}, 1, 1), Counts(2, 0),
+        Dropped(u"unblock", {u"C:\\b.exe"}, 2, 0), Dropped(u"block", {u"C:\\c.exe"}, 2, 0)},
+       1},
+  };
+  for (const auto& c : cases) {
+    ResetShell();
+    Shell().activities = c.activities;
+    Shell().step_ms = 0;  // each already waiting when asked
+    EXPECT_TRUE(Serve()) << c.name;
+    std::vector<std::u16string> parameters;
+    for (const FakeShellStart& start : Shell().shell_starts) parameters.push_back(start.parameters);
+    EXPECT_EQ(parameters, (std::vector<std::u16string>{u"worker block \"C:\\a.exe\"",
+                                                       u"worker unblock \"C:\\b.exe\"",
+                                                       u"worker block \"C:\\c.exe\""}))
+        << c.name;
+    const std::vector<std::string> after = CallsAfterRevoke();
+    EXPECT_EQ(std::count(after.begin(), after.end(), "ShellExecuteExW"),
+              static_cast<long>(3 - c.revoked_after))
+        << c.name;
+    EXPECT_TRUE(Shell().activities.empty()) << c.name;
+  }
+
+  // A client that holds its target after the classes were taken back and
+  // never drops: the server still ends after the idle time.
+  ResetShell();
+  Shell().activities = {Counts(1, 1), Dropped(u"block", {u"C:\\a.exe"}, 1, 0), Counts(2, 1)};
+  Shell().step_ms = 0;
+  EXPECT_TRUE(Serve());
+  EXPECT_EQ(Shell().now_ms - Started(), kServerIdleMs);
+  EXPECT_EQ(Shell().shell_starts.size(), 1u);
 }
 
 TEST(ServeDrops, ClassesRefusedByCom) {

@@ -1,83 +1,158 @@
 #include "shell/elevate_selection.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "rules/launch_hidden.h"
 #include "shell/plain_text.h"
+#include "shell/resolve_items.h"
 #include "shell/worker_command.h"
 
 namespace {
+
+constexpr std::uint32_t kErrorAccessDenied = 5;  // ERROR_ACCESS_DENIED
 
 struct Elevation {
   const ShellPlatform& shell;
   std::u16string file;
   std::u16string directory;
-  std::size_t not_started = 0;  // paths left behind
-  std::uint32_t error = 0;      // the shell's last refusal
-  void* worker = nullptr;       // the latest worker started, while it may still run
+  std::vector<std::u16string> too_long;     // items no command line can carry
+  std::vector<std::u16string> unquotable;   // items holding a character no file name holds
+  std::size_t not_started = 0;              // items of runs the shell refused
+  std::size_t started = 0;                  // runs the shell started
+  std::uint32_t error = 0;                  // the shell's last refusal
 };
 
-// The previous worker is let finish first: one prompt, one set of netsh
-// runs and one result box at a time, in the order of the selection.
-std::uint32_t StartWorker(Elevation& elevation, const std::u16string& parameters) {
-  if (elevation.worker != nullptr) {
-    elevation.shell.MsgWaitForMultipleObjects(elevation.worker);
-    elevation.shell.CloseHandle(elevation.worker);
-    elevation.worker = nullptr;
-  }
+// Starts one run and lets it go on alone: the workers keep their order
+// among themselves, so nothing here waits for one to end.
+std::uint32_t StartWorker(Elevation& elevation, const std::u16string& parameters, bool elevated) {
   void* owner = elevation.shell.GetForegroundWindow();
   void* worker = nullptr;
   const std::uint32_t error = elevation.shell.ShellExecuteExW(
-      u"runas", elevation.file.c_str(), parameters.c_str(),
+      elevated ? u"runas" : u"open", elevation.file.c_str(), parameters.c_str(),
       elevation.directory.empty() ? nullptr : elevation.directory.c_str(), owner, &worker);
-  if (error == kErrorSuccess) elevation.worker = worker;
+  if (error == kErrorSuccess && worker != nullptr) elevation.shell.CloseHandle(worker);
   return error;
 }
 
-// Starts each run of the selection at the given limit; false when the user
-// declined.
-bool StartRuns(Elevation& elevation, const ShellDrop& selection, std::size_t limit) {
-  const WorkerBatches runs = BatchWorkerParameters(elevation.file, selection, limit);
-  elevation.not_started += runs.left_out.size();
+bool CanBeQuoted(const std::u16string& path) {
+  return path.find_first_of(std::u16string_view(u"\"|\0", 3)) == std::u16string::npos;
+}
+
+void LeaveBehind(Elevation& elevation, const std::u16string& path) {
+  (CanBeQuoted(path) ? elevation.too_long : elevation.unquotable).push_back(path);
+}
+
+// Starts each run of the programs and refusals at the given limit; false
+// when the user declined.
+bool StartRuns(Elevation& elevation, const ShellDrop& programs,
+               const std::vector<PathOutcome>& refused, std::size_t limit) {
+  const WorkerBatches runs = BatchWorkerParameters(elevation.file, programs, limit, refused);
+  for (const std::size_t index : runs.refused_left_out) LeaveBehind(elevation, refused[index].path);
+  for (const std::size_t index : runs.left_out) LeaveBehind(elevation, programs.paths[index]);
   for (const WorkerBatch& run : runs.batches) {
-    const std::uint32_t error = StartWorker(elevation, run.parameters);
-    if (error == kErrorSuccess) continue;
+    const std::uint32_t error = StartWorker(elevation, run.parameters, !run.paths.empty());
+    if (error == kErrorSuccess) {
+      ++elevation.started;
+      continue;
+    }
     if (error == kErrorCancelled) return false;
     if (error == kErrorInsufficientBuffer && limit > kShortShellCommandLine &&
         ShellCommandLineLength(elevation.file, run.parameters) > kShortShellCommandLine) {
-      ShellDrop shorter{selection.verb, {}};
-      shorter.paths.reserve(run.paths.size());
-      for (const std::size_t index : run.paths) shorter.paths.push_back(selection.paths[index]);
+      ShellDrop shorter{programs.verb, std::vector<std::u16string>(run.paths.size())};
+      std::transform(run.paths.begin(), run.paths.end(), shorter.paths.begin(),
+                     [&programs](std::size_t index) { return programs.paths[index]; });
+      std::vector<PathOutcome> shorter_refused(run.refused.size());
+      std::transform(run.refused.begin(), run.refused.end(), shorter_refused.begin(),
+                     [&refused](std::size_t index) { return refused[index]; });
       const std::size_t before = elevation.not_started;
-      if (!StartRuns(elevation, shorter, kShortShellCommandLine)) return false;
+      if (!StartRuns(elevation, shorter, shorter_refused, kShortShellCommandLine)) return false;
       if (elevation.not_started != before && elevation.error == kErrorSuccess) {
         elevation.error = error;
       }
       continue;
     }
-    elevation.not_started += run.paths.size();
+    elevation.not_started += run.paths.size() + run.refused.size();
     elevation.error = error;
   }
   return true;
 }
 
+std::u16string Items(std::size_t count) {
+  return Decimal(count) + (count == 1 ? u" selected item" : u" selected items");
+}
+
+// The file name after the last "\", or the whole path when it has none.
+std::u16string FileName(const std::u16string& path) {
+  const std::size_t separator = path.find_last_of(u'\\');
+  return separator == std::u16string::npos || separator + 1 == path.size()
+             ? path
+             : path.substr(separator + 1);
+}
+
+// Up to ten names, one a line, then how many more.
+std::u16string Names(const std::vector<std::u16string>& paths) {
+  constexpr std::size_t kNamed = 10;
+  std::u16string text;
+  for (std::size_t i = 0; i < paths.size() && i < kNamed; ++i) text += u"\n" + FileName(paths[i]);
+  if (paths.size() > kNamed) text += u"\nand " + Decimal(paths.size() - kNamed) + u" more";
+  return text;
+}
+
+std::u16string StartFailure(std::uint32_t error) {
+  if (error == kErrorAccessDenied) {
+    return u"Windows refused to start Vantorel with administrator rights (access denied, "
+           u"error 5). Ask an administrator, or try again.";
+  }
+  if (error == kErrorFileNotFound) {
+    return u"Windows could not find VantorelShell.exe to start it (error 2). Repair or reinstall "
+           u"Vantorel.";
+  }
+  return u"Windows could not start Vantorel with administrator rights (error " + Decimal(error) +
+         u").";
+}
+
 std::u16string Report(const Elevation& elevation) {
-  std::u16string text = u"Nothing was changed for " + Programs(elevation.not_started);
-  if (elevation.error == kErrorSuccess) return text + u": the path is too long to pass on.";
-  return text + u": Vantorel could not start with administrator rights (error " +
-         Decimal(elevation.error) + u").";
+  std::u16string text;
+  const auto paragraph = [&text](const std::u16string& more) {
+    if (!text.empty()) text += u"\n\n";
+    text += more;
+  };
+  if (!elevation.too_long.empty()) {
+    const bool one = elevation.too_long.size() == 1;
+    paragraph(u"Nothing was done for " + Items(elevation.too_long.size()) + u": " +
+              (one ? u"its path is" : u"their paths are") + u" too long to pass on." +
+              Names(elevation.too_long));
+  }
+  if (!elevation.unquotable.empty()) {
+    const bool one = elevation.unquotable.size() == 1;
+    paragraph(u"Nothing was done for " + Items(elevation.unquotable.size()) + u": " +
+              (one ? u"its path holds" : u"their paths hold") +
+              u" a character that no Windows file name holds (\", | or NUL)." +
+              Names(elevation.unquotable));
+  }
+  if (elevation.not_started != 0) {
+    paragraph(u"Nothing was done for " + Items(elevation.not_started) + u". " +
+              StartFailure(elevation.error));
+  }
+  return text;
 }
 
 }  // namespace
 
 void ElevateSelection(const Platform& platform, const ShellPlatform& shell,
-                      std::u16string_view own_path, const ShellDrop& drop) {
-  Elevation elevation{shell, std::u16string(own_path), SystemDirectory(platform)};
-  const bool went_on = StartRuns(elevation, drop, kMaxCommandLine);
-  // The last worker goes on alone.
-  if (elevation.worker != nullptr) shell.CloseHandle(elevation.worker);
-  if (!went_on || elevation.not_started == 0) return;
+                      const ItemPlatform& items, std::u16string_view own_path,
+                      const ShellDrop& drop) {
+  const ResolvedItems resolved = ResolveItems(platform, items, drop.paths);
+  Elevation elevation{shell, std::u16string(own_path), SystemDirectory(platform), {}, {}, 0, 0, 0};
+  const bool went_on =
+      StartRuns(elevation, ShellDrop{drop.verb, resolved.programs}, resolved.refused,
+                kMaxCommandLine);
+  if (!went_on) return;
   const std::u16string text = Report(elevation);
-  shell.MessageBoxW(text.c_str(), u"Vantorel", kBoxIconError | kBoxSetForeground);
+  if (text.empty()) return;
+  // A warning when the worker took part of the selection, whose box follows.
+  const std::uint32_t icon = elevation.started > 0 ? kBoxIconWarning : kBoxIconError;
+  shell.MessageBoxW(text.c_str(), u"Vantorel", icon | kBoxSetForeground);
 }

@@ -1,11 +1,13 @@
-// The non-elevated part's answer to a drop: the worker started elevated for
-// the whole selection. It never starts netsh itself.
+// The non-elevated part's answer to a drop: the selection's items sorted
+// into programs and refusals as the user, then the worker started for them.
+// It never starts netsh itself.
 #ifndef VANTOREL_SHELL_ELEVATE_SELECTION_H_
 #define VANTOREL_SHELL_ELEVATE_SELECTION_H_
 
 #include <cstddef>
 #include <string_view>
 
+#include "platform/item_platform.h"
 #include "platform/platform.h"
 #include "platform/shell_platform.h"
 
@@ -14,15 +16,20 @@
 // tried again at most this long.
 constexpr std::size_t kShortShellCommandLine = 2047;
 
-// Starts own_path as the worker for the drop's verb and paths, elevated:
-// ShellExecuteExW "runas", owned by the foreground window at that moment, in
-// the system directory. One run carries as many paths as its command line
-// allows (kMaxCommandLine); a run the shell refuses as too long is split
-// into runs of kShortShellCommandLine. Each run starts once the worker
-// before it has ended. A declined UAC prompt ends it all quietly. Paths that
-// could not be passed on, or whose run the shell refused, are reported in one
-// message box.
+// Resolves the drop's items (ResolveItems), then starts own_path as the
+// worker for the drop's verb, its programs and its refusals, in the system
+// directory, owned by the foreground window at that moment: elevated
+// (ShellExecuteExW "runas") for a run that carries a program, without
+// elevation ("open") for one that carries refusals only, so that they still
+// end in the worker's box without a UAC prompt. One run carries as many
+// items as its command line allows (kMaxCommandLine); a run the shell
+// refuses as too long is split into runs of kShortShellCommandLine. The runs
+// start one after another, none waiting for an earlier worker to end, and
+// each handle the shell gives is closed at once. A declined UAC prompt ends
+// it all quietly. Items that could not be passed on, or whose run the shell
+// refused, are reported in one message box.
 void ElevateSelection(const Platform& platform, const ShellPlatform& shell,
-                      std::u16string_view own_path, const ShellDrop& drop);
+                      const ItemPlatform& items, std::u16string_view own_path,
+                      const ShellDrop& drop);
 
 #endif  // VANTOREL_SHELL_ELEVATE_SELECTION_H_

@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "rules/launch_hidden.h"
+#include "shell/plain_text.h"
 #include "shell/worker_command.h"
+#include "tests/support/fake_item_platform.h"
 #include "tests/support/fake_platform.h"
 #include "tests/support/fake_shell_platform.h"
 
@@ -15,16 +18,24 @@ namespace {
 const std::u16string kOwn = u"C:\\Program Files (x86)\\Vantorel\\VantorelShell.exe";
 constexpr std::uint32_t kAccessDenied = 5;
 
-void Elevate(const std::u16string& verb, const std::vector<std::u16string>& paths) {
+// Drops paths on verb's target; unless told otherwise, each is a program.
+void Elevate(const std::u16string& verb, const std::vector<std::u16string>& paths,
+             bool all_programs = true) {
   ResetFake();
-  ElevateSelection(FakePlatform(), FakeShellPlatform(), kOwn, ShellDrop{verb, paths});
+  if (all_programs) {
+    ResetItems();
+    for (const std::u16string& path : paths) AddProgram(path);
+  }
+  ElevateSelection(FakePlatform(), FakeShellPlatform(), FakeItemPlatform(), kOwn,
+                   ShellDrop{verb, paths});
 }
 
 // Paths of a given length that fill a command line quickly.
 std::vector<std::u16string> LongPaths(std::size_t count, std::size_t length) {
   std::vector<std::u16string> paths;
   for (std::size_t i = 0; i < count; ++i) {
-    std::u16string path = u"C:\\Sélection " + std::u16string(1, static_cast<char16_t>(u'a' + i % 26));
+    std::u16string path = u"C:\\Sélection " + std::u16string(1, static_cast<char16_t>(u'a' + i % 26)) +
+                          Decimal(1000 + i);
     path.append(length - path.size() - 4, u'ü').append(u".exe");
     paths.push_back(path);
   }
@@ -78,8 +89,10 @@ TEST(ElevateSelection, SeveralRunsWhenTheCommandLineWouldBeTooLong) {
   EXPECT_TRUE(Shell().boxes.empty());
 }
 
-// One worker at a time: the next run starts once the one before has ended.
-TEST(ElevateSelection, EachRunWaitsForTheWorkerBefore) {
+// The runs start one after another: none waits for the worker before it to
+// end (the workers keep their order themselves), and each handle is closed
+// as soon as it is given.
+TEST(ElevateSelection, RunsStartWithoutWaitingForTheWorkerBefore) {
   ResetShell();
   Elevate(u"block", LongPaths(300, 300));  // three runs
   ASSERT_EQ(Shell().shell_starts.size(), 3u);
@@ -87,28 +100,88 @@ TEST(ElevateSelection, EachRunWaitsForTheWorkerBefore) {
   for (const std::string& call : Shell().calls) {
     if (call != "GetForegroundWindow") order.push_back(call);
   }
-  EXPECT_EQ(order, (std::vector<std::string>{
-                       "ShellExecuteExW", "MsgWaitForMultipleObjects", "CloseHandle",
-                       "ShellExecuteExW", "MsgWaitForMultipleObjects", "CloseHandle",
-                       "ShellExecuteExW", "CloseHandle"}));
-  EXPECT_EQ(Shell().worker_waits, (std::vector<void*>{FakeWorkerHandle(0), FakeWorkerHandle(1)}));
+  EXPECT_EQ(order, (std::vector<std::string>{"ShellExecuteExW", "CloseHandle", "ShellExecuteExW",
+                                             "CloseHandle", "ShellExecuteExW", "CloseHandle"}));
+  EXPECT_TRUE(Shell().worker_waits.empty());
   EXPECT_EQ(Shell().closed_handles,
             (std::vector<void*>{FakeWorkerHandle(0), FakeWorkerHandle(1), FakeWorkerHandle(2)}));
 
-  // Without a handle from the shell there is nothing to wait for.
+  // Without a handle from the shell there is nothing to close.
   ResetShell();
   Shell().shell_gives_process = false;
   Elevate(u"block", LongPaths(300, 300));
   EXPECT_EQ(Shell().shell_starts.size(), 3u);
-  EXPECT_TRUE(Shell().worker_waits.empty());
   EXPECT_TRUE(Shell().closed_handles.empty());
 
-  // A refused run leaves no worker to wait for.
+  // A refused run gives no handle; the others are still closed.
   ResetShell();
   Shell().shell_execute_errors = {0, 5};
   Elevate(u"block", LongPaths(300, 300));
-  EXPECT_EQ(Shell().worker_waits, (std::vector<void*>{FakeWorkerHandle(0)}));
+  EXPECT_TRUE(Shell().worker_waits.empty());
   EXPECT_EQ(Shell().closed_handles, (std::vector<void*>{FakeWorkerHandle(0), FakeWorkerHandle(2)}));
+}
+
+// Only programs get a netsh run; every refusal travels to the worker with its
+// reason, so that the selection still ends in the worker's one box.
+TEST(ElevateSelection, RefusalsGoToTheWorkersBox) {
+  ResetShell();
+  ResetItems();
+  AddProgram(u"C:\\Apps\\Tool.exe");
+  AddText(u"C:\\Apps\\readme.txt");
+  AddShortcut(u"C:\\Apps\\Shortcut.lnk", u"C:\\Apps\\Tool.exe");
+  AddFolder(u"C:\\Apps\\Folder");
+  AddProgram(u"C:\\Apps\\no extension");
+  Elevate(u"block",
+          {u"C:\\Apps\\Tool.exe", u"C:\\Apps\\readme.txt", u"C:\\Apps\\Shortcut.lnk",
+           u"C:\\Apps\\Folder", u"C:\\Apps\\TOOL.EXE", u"C:\\Apps\\no extension"},
+          false);
+  ASSERT_EQ(Shell().shell_starts.size(), 1u);
+  EXPECT_EQ(Shell().shell_starts[0].verb, u"runas");
+  EXPECT_EQ(Shell().shell_starts[0].parameters,
+            u"worker block \"notprogram|C:\\Apps\\readme.txt\" \"folder|C:\\Apps\\Folder\" "
+            u"\"C:\\Apps\\Tool.exe\" \"C:\\Apps\\no extension\"");
+  // TOOL.EXE is Tool.exe again: not even looked at.
+  const std::vector<std::u16string>& looked_at = Items().looked_at;
+  EXPECT_EQ(std::count(looked_at.begin(), looked_at.end(), u"C:\\Apps\\TOOL.EXE"), 0);
+  EXPECT_TRUE(Shell().boxes.empty());
+}
+
+// A run that carries refusals only needs no rights: it starts without a UAC
+// prompt, and still ends in the worker's box.
+TEST(ElevateSelection, RefusalsOnlyStartWithoutElevation) {
+  ResetShell();
+  ResetItems();
+  AddText(u"C:\\notes.txt");
+  AddFolder(u"C:\\Folder");
+  Elevate(u"unblock", {u"C:\\notes.txt", u"C:\\Folder", u"C:\\gone.exe"}, false);
+  ASSERT_EQ(Shell().shell_starts.size(), 1u);
+  EXPECT_EQ(Shell().shell_starts[0].verb, u"open");
+  EXPECT_EQ(Shell().shell_starts[0].file, kOwn);
+  EXPECT_EQ(Shell().shell_starts[0].directory, u"C:\\Windows\\system32");
+  EXPECT_EQ(Shell().shell_starts[0].parameters,
+            u"worker unblock \"notprogram|C:\\notes.txt\" \"folder|C:\\Folder\" "
+            u"\"missing|C:\\gone.exe\"");
+  EXPECT_EQ(Shell().closed_handles, std::vector<void*>{FakeWorkerHandle(0)});
+  EXPECT_TRUE(Shell().boxes.empty());
+
+  // Refusals that fill a run of their own: that run goes without a prompt,
+  // the programs' run with one.
+  ResetShell();
+  ResetItems();
+  std::vector<std::u16string> paths;
+  for (const std::u16string& path : LongPaths(120, 300)) {
+    AddText(path + u".txt");
+    paths.push_back(path + u".txt");
+  }
+  AddProgram(u"C:\\Apps\\Tool.exe");
+  paths.push_back(u"C:\\Apps\\Tool.exe");
+  Elevate(u"block", paths, false);
+  ASSERT_EQ(Shell().shell_starts.size(), 2u);
+  EXPECT_EQ(Shell().shell_starts[0].verb, u"open");
+  EXPECT_EQ(Shell().shell_starts[1].verb, u"runas");
+  EXPECT_EQ(Shell().shell_starts[1].parameters.substr(0, 13), u"worker block ");
+  EXPECT_NE(Shell().shell_starts[1].parameters.find(u"\"C:\\Apps\\Tool.exe\""),
+            std::u16string::npos);
 }
 
 TEST(ElevateSelection, DeclinedPromptEndsQuietly) {
@@ -178,33 +251,49 @@ TEST(ElevateSelection, ShortRunsHoldAtMost2047Units) {
 }
 
 TEST(ElevateSelection, FailuresAreReportedInOneBox) {
+  const std::u16string too_long = std::u16string(32760, u'x') + u".exe";
+  const std::u16string denied =
+      u"Windows refused to start Vantorel with administrator rights (access denied, error 5). "
+      u"Ask an administrator, or try again.";
   const struct {
     const char* name;
     std::vector<std::u16string> paths;
     std::vector<std::uint32_t> errors;
     std::size_t starts;
     std::u16string text;
+    std::uint32_t icon;
   } cases[] = {
       {"short run refused", {u"C:\\a.exe", u"C:\\b.exe"}, {kAccessDenied}, 1,
-       u"Nothing was changed for 2 programs: Vantorel could not start with administrator rights "
-       u"(error 5)."},
+       u"Nothing was done for 2 selected items. " + denied, kBoxIconError},
       // 107 paths of 300 units fill the first run; the second carries 43.
       {"second of two runs refused", LongPaths(150, 300), {0, kErrorFileNotFound}, 2,
-       u"Nothing was changed for 43 programs: Vantorel could not start with administrator rights "
-       u"(error 2)."},
-      {"path too long for any command line",
-       {u"C:\\" + std::u16string(32760, u'x') + u".exe", u"C:\\a.exe"}, {}, 1,
-       u"Nothing was changed for 1 program: the path is too long to pass on."},
+       u"Nothing was done for 43 selected items. Windows could not find VantorelShell.exe to "
+       u"start it (error 2). Repair or reinstall Vantorel.",
+       kBoxIconWarning},
+      {"path too long for any command line", {u"C:\\" + too_long, u"C:\\a.exe"}, {}, 1,
+       u"Nothing was done for 1 selected item: its path is too long to pass on.\n" + too_long,
+       kBoxIconWarning},
+      {"two paths too long", {u"C:\\" + too_long, u"D:\\" + too_long}, {}, 0,
+       u"Nothing was done for 2 selected items: their paths are too long to pass on.\n" +
+           too_long + u"\n" + too_long,
+       kBoxIconError},
+      {"a quote, not a length", {u"C:\\say \"hi\".exe", u"C:\\a.exe"}, {}, 1,
+       u"Nothing was done for 1 selected item: its path holds a character that no Windows file "
+       u"name holds (\", | or NUL).\nsay \"hi\".exe",
+       kBoxIconWarning},
+      {"quotes and a bar", {u"C:\\a\"b.exe", u"C:\\c|d.exe"}, {}, 0,
+       u"Nothing was done for 2 selected items: their paths hold a character that no Windows "
+       u"file name holds (\", | or NUL).\na\"b.exe\nc|d.exe",
+       kBoxIconError},
       {"short run refused as too long", {u"C:\\a.exe"}, {kErrorInsufficientBuffer}, 1,
-       u"Nothing was changed for 1 program: Vantorel could not start with administrator rights "
-       u"(error 122)."},
+       u"Nothing was done for 1 selected item. Windows could not start Vantorel with "
+       u"administrator rights (error 122).",
+       kBoxIconError},
       {"long run refused otherwise", LongPaths(12, 200), {kAccessDenied}, 1,
-       u"Nothing was changed for 12 programs: Vantorel could not start with administrator rights "
-       u"(error 5)."},
+       u"Nothing was done for 12 selected items. " + denied, kBoxIconError},
       {"refused at full length and in short runs", LongPaths(12, 200),
        {kErrorInsufficientBuffer, kAccessDenied, kAccessDenied}, 3,
-       u"Nothing was changed for 12 programs: Vantorel could not start with administrator rights "
-       u"(error 5)."},
+       u"Nothing was done for 12 selected items. " + denied, kBoxIconError},
   };
   for (const auto& c : cases) {
     ResetShell();
@@ -214,8 +303,19 @@ TEST(ElevateSelection, FailuresAreReportedInOneBox) {
     ASSERT_EQ(Shell().boxes.size(), 1u) << c.name;
     EXPECT_EQ(Shell().boxes[0].text, c.text) << c.name;
     EXPECT_EQ(Shell().boxes[0].caption, u"Vantorel") << c.name;
-    EXPECT_EQ(Shell().boxes[0].type, kBoxIconError | kBoxSetForeground) << c.name;
+    EXPECT_EQ(Shell().boxes[0].type, c.icon | kBoxSetForeground) << c.name;
   }
+
+  // Past ten names, how many more.
+  ResetShell();
+  std::vector<std::u16string> paths;
+  for (int i = 0; i < 12; ++i) paths.push_back(u"C:\\q\"" + Decimal(i) + u".exe");
+  Elevate(u"block", paths);
+  ASSERT_EQ(Shell().boxes.size(), 1u);
+  const std::u16string end = u"\nq\"8.exe\nq\"9.exe\nand 2 more";
+  const std::u16string& text = Shell().boxes[0].text;
+  EXPECT_EQ(text.substr(text.size() - std::min(text.size(), end.size())), end);
+  EXPECT_EQ(text.find(u"q\"10.exe"), std::u16string::npos);
 }
 
 }  // namespace

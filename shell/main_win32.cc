@@ -1,6 +1,7 @@
 // Process entry of VantorelShell.exe, the Explorer companion.
 #include <windows.h>
 
+#include "platform/item_platform_win32.h"
 #include "platform/platform_win32.h"
 #include "platform/shell_platform_win32.h"
 #include "shell/run_shell.h"
@@ -8,6 +9,6 @@
 
 int WINAPI WinMain(HINSTANCE /*instance*/, HINSTANCE /*previous*/, LPSTR /*command_line*/,
                    int /*show*/) {
-  RunShell(Win32Platform(), ShellWin32Platform());  // ends the process
+  RunShell(Win32Platform(), ShellWin32Platform(), ItemWin32Platform());  // ends the process
   return kWorkerFault;
 }

@@ -19,12 +19,12 @@ bool IsComLaunch(const ArgumentList& arguments) {
          (argument == u"-Embedding" || argument == u"/Embedding");
 }
 
-std::uint32_t Run(const Platform& platform, const ShellPlatform& shell) {
+std::uint32_t Run(const Platform& platform, const ShellPlatform& shell, const ItemPlatform& items) {
   const std::u16string own_path = ModulePath(platform);
   const char16_t* command_line = platform.GetCommandLineW();
   const ArgumentList arguments =
       SplitCommandLine(command_line != nullptr ? command_line : u"", own_path);
-  if (IsComLaunch(arguments)) return ServeDrops(platform, shell, own_path) ? 0 : 1;
+  if (IsComLaunch(arguments)) return ServeDrops(platform, shell, items, own_path) ? 0 : 1;
   if (const std::optional<WorkerCommand> command = ParseWorkerCommand(arguments)) {
     return RunWorker(platform, shell, *command);
   }
@@ -46,13 +46,13 @@ constexpr char16_t kFault[] =
 
 }  // namespace
 
-void RunShell(const Platform& platform, const ShellPlatform& shell) {
+void RunShell(const Platform& platform, const ShellPlatform& shell, const ItemPlatform& items) {
   // The worker runs elevated: DLLs loaded by name come from system32 only.
   platform.SetDllDirectoryW(u"");
   platform.SetDefaultDllDirectories(kSearchSystem32);
   std::uint32_t status = kWorkerFault;
   try {
-    status = Run(platform, shell);
+    status = Run(platform, shell, items);
   } catch (const std::bad_alloc&) {
     ReportFault(shell, kOutOfMemory);
   } catch (...) {

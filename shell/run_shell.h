@@ -3,6 +3,7 @@
 #ifndef VANTOREL_SHELL_RUN_SHELL_H_
 #define VANTOREL_SHELL_RUN_SHELL_H_
 
+#include "platform/item_platform.h"
 #include "platform/platform.h"
 #include "platform/shell_platform.h"
 
@@ -13,6 +14,6 @@
 // (WorkerStatus); anything else ends with status 2 and does nothing. A fault
 // is shown in a box captioned "Vantorel" and ends with status 3. Ends
 // through platform.ExitProcess.
-void RunShell(const Platform& platform, const ShellPlatform& shell);
+void RunShell(const Platform& platform, const ShellPlatform& shell, const ItemPlatform& items);
 
 #endif  // VANTOREL_SHELL_RUN_SHELL_H_

@@ -8,6 +8,7 @@
 
 #include "shell/worker.h"
 #include "tests/support/alloc_probe.h"
+#include "tests/support/fake_item_platform.h"
 #include "tests/support/fake_platform.h"
 #include "tests/support/fake_shell_platform.h"
 
@@ -23,7 +24,7 @@ void RunShellOn(const std::u16string& command_line, const Platform& platform = F
   ResetFake();
   Fake().own_path = kOwn;
   Fake().command_line = command_line;
-  RunShell(platform, FakeShellPlatform());
+  RunShell(platform, FakeShellPlatform(), FakeItemPlatform());
 }
 
 TEST(RunShell, TheCommandLineNamesTheRole) {
@@ -70,6 +71,8 @@ TEST(RunShell, ServerStartsItselfAsTheWorker) {
   drop.drop = ShellDrop{u"unblock", {u"C:\\a.exe"}};
   drop.objects_created = 1;
   Shell().activities = {drop};
+  ResetItems();
+  AddProgram(u"C:\\a.exe");
   RunShellOn(u"VantorelShell.exe -Embedding");
   ASSERT_EQ(Shell().shell_starts.size(), 1u);
   EXPECT_EQ(Shell().shell_starts[0].file, kOwn);
@@ -133,7 +136,7 @@ TEST(RunShell, EveryAllocationFailureInTheWorkerIsReported) {
     Fake().own_path = kOwn;
     Fake().command_line = u"v worker block C:\\Apps\\ÉTÉ.exe \"C:\\Users\\Łukasz\\x.exe\"";
     ArmAllocProbe(fail_at);
-    RunShell(FakePlatform(), FakeShellPlatform());
+    RunShell(FakePlatform(), FakeShellPlatform(), FakeItemPlatform());
     DisarmAllocProbe();
     EXPECT_EQ(Fake().live_allocations_at_exit, 0) << "allocation " << fail_at;
     if (AllocationsSeen() <= fail_at) {  // the run got through

@@ -1,11 +1,14 @@
 // The command line of the companion's elevated worker,
 //
-//   "<VantorelShell.exe>" worker <verb> "<path>" "<path>" ...
+//   "<VantorelShell.exe>" worker <verb> "<reason>|<item>" ... "<path>" ...
 //
 // made by the non-elevated part for ShellExecuteExW and read back by the
 // worker with SplitCommandLine (driver/command_line.h), whose rules the
 // quoting follows: a quoted path keeps its blanks, and a backslash before
-// the closing quote is an ordinary character.
+// the closing quote is an ordinary character. An argument with a "|" (which
+// no Windows path holds) is an item the companion refused, with the reason
+// as an ASCII word before it: folder, missing, notprogram, shortcut or
+// unreadable; any other argument is a program to change.
 #ifndef VANTOREL_SHELL_WORKER_COMMAND_H_
 #define VANTOREL_SHELL_WORKER_COMMAND_H_
 
@@ -23,25 +26,33 @@
 constexpr char16_t kWorkerMode[] = u"worker";
 
 struct WorkerBatch {
-  std::vector<std::size_t> paths;  // indices of its paths in the selection
-  std::u16string parameters;       // worker <verb> "<path>"...
+  std::vector<std::size_t> refused;  // indices of its refused items
+  std::vector<std::size_t> paths;    // indices of its paths in the selection
+  std::u16string parameters;         // worker <verb> "<reason>|<item>"... "<path>"...
 };
 
 struct WorkerBatches {
   std::vector<WorkerBatch> batches;
-  std::vector<std::size_t> left_out;  // indices of paths no command line can carry
+  std::vector<std::size_t> left_out;          // indices of paths no command line can carry
+  std::vector<std::size_t> refused_left_out;  // the same for refused items
 };
+
+// The word a refusal travels with; null for an end that is no refusal.
+const char16_t* RefusalWord(PathEnd end);
 
 // The length, in UTF-16 units, of the command line the shell starts file
 // with: "<file>" <parameters>.
 std::size_t ShellCommandLineLength(std::u16string_view file, std::u16string_view parameters);
 
-// The selection's paths, in order, in as few runs of the worker own_path as
-// fit: the command line of each run stays within limit units. A path that
-// holds a double quote or a NUL, or that would not fit even alone, is in no
-// run and listed in left_out.
+// The refused items, then the selection's paths, each in order, in as few
+// runs of the worker own_path as fit: the command line of each run stays
+// within limit units. A run may carry refusals only. An item that holds a
+// double quote, a NUL or a "|", or that would not fit even alone, is in no
+// run and listed in left_out or refused_left_out; so is a refused item with
+// an empty path or an end that is no refusal.
 WorkerBatches BatchWorkerParameters(std::u16string_view own_path, const ShellDrop& selection,
-                                    std::size_t limit);
+                                    std::size_t limit,
+                                    const std::vector<PathOutcome>& refused = {});
 
 struct WorkerCommand {
   std::u16string verb;  // "block" or "unblock"
@@ -49,9 +60,11 @@ struct WorkerCommand {
   std::vector<PathOutcome> refused;   // items the companion refused (PathEnd::kRefused*), in order
 };
 
-// For "worker block|unblock <path>..." with at least one path (the verb
-// exactly as the non-elevated part writes it), the verb and the paths;
-// nothing for any other argument list.
+// For "worker block|unblock <item>..." with at least one item (the verb
+// exactly as the non-elevated part writes it), the verb, the refusals and
+// the paths, each in order; nothing for any other argument list, and
+// nothing when a refusal has an unknown reason word, an empty item or a
+// second "|": the worker acts only on command lines the companion makes.
 std::optional<WorkerCommand> ParseWorkerCommand(const ArgumentList& arguments);
 
 #endif  // VANTOREL_SHELL_WORKER_COMMAND_H_

@@ -148,6 +148,14 @@ TEST(ParseWorkerCommand, OnlyTheWorkersOwnForm) {
       {"verb in capitals", u"x worker Block C:\\a.exe", false},
       {"other verb", u"x worker allow C:\\a.exe", false},
       {"COM's switch", u"x -Embedding", false},
+      {"refusals only", u"x worker block \"folder|C:\\d\" \"missing|C:\\m.exe\"", true},
+      {"every reason word", u"x worker block folder|a missing|b notprogram|c shortcut|d unreadable|e",
+       true},
+      {"unknown reason word", u"x worker block \"toolong|C:\\a.exe\" C:\\b.exe", false},
+      {"reason word in capitals", u"x worker block \"Folder|C:\\d\"", false},
+      {"no reason word", u"x worker block \"|C:\\a.exe\"", false},
+      {"refusal without an item", u"x worker block \"folder|\"", false},
+      {"two marks", u"x worker block \"folder|C:\\a|b\"", false},
   };
   for (const auto& c : cases) {
     const std::optional<WorkerCommand> command =
@@ -159,6 +167,106 @@ TEST(ParseWorkerCommand, OnlyTheWorkersOwnForm) {
   ASSERT_TRUE(command.has_value());
   EXPECT_EQ(command->verb, u"unblock");
   EXPECT_EQ(command->paths, (Paths{u"C:\\a.exe", u"D:\\b c\\d.exe"}));
+  EXPECT_TRUE(command->refused.empty());
+}
+
+std::vector<PathOutcome> Refused(const std::vector<std::pair<PathEnd, std::u16string>>& items) {
+  std::vector<PathOutcome> refused;
+  for (const auto& [end, path] : items) {
+    PathOutcome outcome;
+    outcome.path = path;
+    outcome.end = end;
+    refused.push_back(outcome);
+  }
+  return refused;
+}
+
+// Refusals travel before the programs, each with its reason, and come back
+// exactly as they were, whatever the item's path holds.
+TEST(BatchWorkerParameters, RefusalsTravelWithTheirReasons) {
+  const std::vector<PathOutcome> refused = Refused({
+      {PathEnd::kRefusedFolder, u"C:\\Program Files\\Łódź"},
+      {PathEnd::kRefusedMissing, u"\\\\server\\share\\gone.exe"},
+      {PathEnd::kRefusedNotProgram, u"C:\\notes\\readme.txt"},
+      {PathEnd::kRefusedShortcut, u"C:\\Users\\me\\Desktop\\日本 Link.lnk"},
+      {PathEnd::kRefusedUnreadable, u"C:\\locked\\x.exe"},
+  });
+  const Paths paths = {u"C:\\a b\\Tool.exe"};
+  const WorkerBatches result =
+      BatchWorkerParameters(kOwn, ShellDrop{u"block", paths}, 32766, refused);
+  ASSERT_EQ(result.batches.size(), 1u);
+  EXPECT_EQ(result.batches[0].parameters,
+            u"worker block \"folder|C:\\Program Files\\Łódź\" "
+            u"\"missing|\\\\server\\share\\gone.exe\" \"notprogram|C:\\notes\\readme.txt\" "
+            u"\"shortcut|C:\\Users\\me\\Desktop\\日本 Link.lnk\" "
+            u"\"unreadable|C:\\locked\\x.exe\" \"C:\\a b\\Tool.exe\"");
+  EXPECT_EQ(result.batches[0].refused, (std::vector<std::size_t>{0, 1, 2, 3, 4}));
+  const std::optional<WorkerCommand> command = ParseWorkerCommand(
+      SplitCommandLine(CommandLine(result.batches[0].parameters).c_str(), kOwn));
+  ASSERT_TRUE(command.has_value());
+  EXPECT_EQ(command->paths, paths);
+  ASSERT_EQ(command->refused.size(), refused.size());
+  for (std::size_t i = 0; i < refused.size(); ++i) {
+    EXPECT_EQ(command->refused[i].path, refused[i].path) << i;
+    EXPECT_EQ(command->refused[i].end, refused[i].end) << i;
+  }
+}
+
+TEST(BatchWorkerParameters, RefusalsFillRunsLikePaths) {
+  const std::u16string item = u"C:\\" + std::u16string(100, u'r') + u".txt";
+  const std::u16string path = u"C:\\" + std::u16string(100, u'p') + u".exe";
+  const std::u16string refusal = u"notprogram|" + item;
+  const std::size_t one = CommandLine(u"worker block \"" + refusal + u"\"").size();
+  const std::size_t two = one + path.size() + 3;
+  const std::vector<PathOutcome> refused = Refused({{PathEnd::kRefusedNotProgram, item}});
+  const ShellDrop selection{u"block", {path}};
+
+  // Both fit, then each in a run of its own: the refusals' run has no path.
+  WorkerBatches result = BatchWorkerParameters(kOwn, selection, two, refused);
+  ASSERT_EQ(result.batches.size(), 1u);
+  result = BatchWorkerParameters(kOwn, selection, two - 1, refused);
+  ASSERT_EQ(result.batches.size(), 2u);
+  EXPECT_EQ(result.batches[0].refused, std::vector<std::size_t>{0});
+  EXPECT_TRUE(result.batches[0].paths.empty());
+  EXPECT_EQ(result.batches[0].parameters, u"worker block \"" + refusal + u"\"");
+  EXPECT_EQ(result.batches[1].paths, std::vector<std::size_t>{0});
+  EXPECT_TRUE(result.batches[1].refused.empty());
+  // A refusal only just too long for any run is left out, the program is not.
+  result = BatchWorkerParameters(kOwn, selection, one - 1, refused);
+  EXPECT_EQ(result.refused_left_out, std::vector<std::size_t>{0});
+  EXPECT_TRUE(result.left_out.empty());
+  ASSERT_EQ(result.batches.size(), 1u);
+  EXPECT_EQ(result.batches[0].paths, std::vector<std::size_t>{0});
+
+  // Only refusals: one run that a worker reads back with no path.
+  result = BatchWorkerParameters(kOwn, ShellDrop{u"unblock", {}}, 32766, refused);
+  ASSERT_EQ(result.batches.size(), 1u);
+  const std::optional<WorkerCommand> command = ParseWorkerCommand(
+      SplitCommandLine(CommandLine(result.batches[0].parameters).c_str(), kOwn));
+  ASSERT_TRUE(command.has_value());
+  EXPECT_TRUE(command->paths.empty());
+  ASSERT_EQ(command->refused.size(), 1u);
+  EXPECT_EQ(command->refused[0].path, item);
+}
+
+// What cannot travel stays behind: a quote or NUL in a refused item, an end
+// that is no refusal, an empty item or one with a "|" (the worker would turn
+// the command line down), and a "|" in a program path, which would read
+// back as a refusal.
+TEST(BatchWorkerParameters, ItemsThatCannotTravelAreLeftOut) {
+  const std::vector<PathOutcome> refused =
+      Refused({{PathEnd::kRefusedMissing, u"C:\\say \"hi\".exe"},
+               {PathEnd::kRefusedMissing, std::u16string(u"C:\\n\0ul.exe", 11)},
+               {PathEnd::kDone, u"C:\\done.exe"},
+               {PathEnd::kRefusedFolder, u""},
+               {PathEnd::kRefusedFolder, u"C:\\a|b"},
+               {PathEnd::kRefusedFolder, u"C:\\dir"}});
+  const WorkerBatches result = BatchWorkerParameters(
+      kOwn, ShellDrop{u"block", {u"C:\\a|b.exe", u"C:\\c.exe"}}, 32766, refused);
+  EXPECT_EQ(result.refused_left_out, (std::vector<std::size_t>{0, 1, 2, 3, 4}));
+  EXPECT_EQ(result.left_out, std::vector<std::size_t>{0});
+  ASSERT_EQ(result.batches.size(), 1u);
+  EXPECT_EQ(result.batches[0].parameters, u"worker block \"folder|C:\\dir\" \"C:\\c.exe\"");
 }
 
 }  // namespace

@@ -15,16 +15,28 @@
 //   formats all|shell-items   (plain text) the data object as the shell
 //                  makes it, or without its CF_HDROP list
 //   drop yes|no    (plain text) whether Drop follows DragEnter; default yes
+//   text <hex>     a file name, made (or overwritten) as a small text file
+//   dir <hex>      a folder name, made if missing
+//   shortcut <hex> <hex>  a shortcut file name and the path it leads to,
+//                  made with IShellLinkW and IPersistFile::Save
+//   then <hex>     a second class ID: the same selection is dropped on it too,
+//                  before the first drop target is let go (two activations)
+//                  (text, dir and shortcut are selected, in order, among the
+//                  file lines; a file line's file is made as a minimal
+//                  program image, "MZ" and "PE\0\0")
 //
 // The client runs in a job object that whatever it starts joins (the local
 // server, the workers and their netsh), so the job's completion port reports
 // each start and end. Every message box captioned "Vantorel" that appears is
 // read and closed with OK. Printed, one per line:
+//   activation <HRESULT of CoCreateInstance, 8 hex digits>   for each class
 //   drop <HRESULT of activation, DragEnter and Drop, 8 hex digits>
 //   start <pid>                       in the order of the job's reports
 //   image <pid> <path hex>            once it can be read (not for a process
 //                                     that ended too soon)
 //   end <pid>
+//   ended <pid> <ms>                  how long after the drop targets were
+//                                     let go a process ended
 //   box <pid> <text hex>              the process that showed it
 //   status <pid> <exit status>        of every process that ran in the job
 //                                     and had not ended when it was reported
@@ -74,13 +86,48 @@ bool FromHex(const std::string& hex, std::wstring& text) {
   return true;
 }
 
+// How a selected item is made.
+enum class Kind { kProgram, kText, kFolder, kShortcut };
+
 struct Request {
   std::wstring class_id;
   std::wstring folder;
   std::vector<std::wstring> files;
   bool hide_drop_list = false;
   bool drop = true;
+  std::vector<Kind> kinds;             // of each of files
+  std::vector<std::wstring> targets;   // of each of files: a shortcut's target
+  std::wstring second_class_id;        // empty: one activation only
 };
+
+// The lines for items other than plain program files: "shortcut" carries two
+// values.
+bool ReadItem(const std::string& name, const std::string& value, Request& request) {
+  std::wstring wide;
+  std::wstring target;
+  if (name == "shortcut") {
+    const size_t blank = value.find(' ');
+    if (blank == std::string::npos || !FromHex(value.substr(0, blank), wide) ||
+        !FromHex(value.substr(blank + 1), target)) {
+      return false;
+    }
+    request.kinds.push_back(Kind::kShortcut);
+  } else if (!FromHex(value, wide)) {
+    return false;
+  } else if (name == "text") {
+    request.kinds.push_back(Kind::kText);
+  } else if (name == "dir") {
+    request.kinds.push_back(Kind::kFolder);
+  } else if (name == "then") {
+    request.second_class_id = wide;
+    return true;
+  } else {
+    return false;
+  }
+  request.files.push_back(wide);
+  request.targets.push_back(target);
+  return true;
+}
 
 bool ReadRequest(const char* path, Request& request) {
   FILE* file = std::fopen(path, "rb");
@@ -98,6 +145,8 @@ bool ReadRequest(const char* path, Request& request) {
       request.hide_drop_list = value == "shell-items";
     } else if (name == "drop") {
       request.drop = value != "no";
+    } else if (name == "text" || name == "dir" || name == "shortcut" || name == "then") {
+      ok = ReadItem(name, value, request);
     } else if (!FromHex(value, wide)) {
       ok = false;
     } else if (name == "class") {
@@ -106,6 +155,8 @@ bool ReadRequest(const char* path, Request& request) {
       request.folder = wide;
     } else if (name == "file") {
       request.files.push_back(wide);
+      request.kinds.push_back(Kind::kProgram);
+      request.targets.emplace_back();
     } else {
       ok = false;
     }
@@ -178,17 +229,75 @@ class WithoutDropList final : public IDataObject {
   IDataObject* inner_;
 };
 
+// The smallest file the companion takes for a program image: "MZ", e_lfanew
+// 0x40, and "PE\0\0" there.
+std::string MinimalImage() {
+  std::string bytes(0x80, '\0');
+  bytes[0] = 'M';
+  bytes[1] = 'Z';
+  bytes[0x3C] = 0x40;
+  bytes.replace(0x40, 4, std::string("PE\0\0", 4));
+  return bytes;
+}
+
+bool WriteFile(const std::wstring& path, const std::string& bytes) {
+  const HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  DWORD written = 0;
+  const BOOL ok = ::WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written,
+                              nullptr);
+  CloseHandle(file);
+  return ok != FALSE && written == bytes.size();
+}
+
+// A shortcut as the shell makes one: IShellLinkW saved through IPersistFile.
+bool MakeShortcut(const std::wstring& path, const std::wstring& target) {
+  IShellLinkW* link = nullptr;
+  HRESULT result = CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER,
+                                    IID_IShellLinkW, reinterpret_cast<void**>(&link));
+  if (FAILED(result)) {
+    SetLastError(static_cast<DWORD>(result));
+    return false;
+  }
+  IPersistFile* file = nullptr;
+  result = link->SetPath(target.c_str());
+  if (SUCCEEDED(result)) {
+    result = link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file));
+  }
+  if (SUCCEEDED(result)) result = file->Save(path.c_str(), TRUE);
+  if (file != nullptr) file->Release();
+  link->Release();
+  if (FAILED(result)) SetLastError(static_cast<DWORD>(result));
+  return SUCCEEDED(result);
+}
+
+bool MakeItem(const std::wstring& path, Kind kind, const std::wstring& target) {
+  switch (kind) {
+    case Kind::kProgram:
+      return WriteFile(path, MinimalImage());
+    case Kind::kText:
+      return WriteFile(path, "A text file that is no program.\r\n");
+    case Kind::kFolder:
+      return CreateDirectoryW(path.c_str(), nullptr) != FALSE ||
+             GetLastError() == ERROR_ALREADY_EXISTS;
+    case Kind::kShortcut:
+      return MakeShortcut(path, target);
+  }
+  return false;
+}
+
 bool MakeFiles(const Request& request) {
   const int made = SHCreateDirectoryExW(nullptr, request.folder.c_str(), nullptr);
   if (made != ERROR_SUCCESS && made != ERROR_ALREADY_EXISTS) {
     SetLastError(made);
     return false;
   }
-  for (const std::wstring& name : request.files) {
-    const HANDLE file = CreateFileW((request.folder + L"\\" + name).c_str(), GENERIC_WRITE, 0,
-                                    nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return false;
-    CloseHandle(file);
+  for (size_t i = 0; i < request.files.size(); ++i) {
+    if (!MakeItem(request.folder + L"\\" + request.files[i], request.kinds[i],
+                  request.targets[i])) {
+      return false;
+    }
   }
   return true;
 }
@@ -233,13 +342,15 @@ HRESULT SelectionDataObject(const Request& request, IDataObject** data) {
 
 // What Explorer does with a DropTarget verb: activate, enter, drop. The
 // target is left to the caller to let go.
-HRESULT DropOn(const Request& request, IDataObject* data, IDropTarget** dropped_on) {
+HRESULT DropOn(const Request& request, const std::wstring& class_name, IDataObject* data,
+               IDropTarget** dropped_on) {
   CLSID class_id;
-  HRESULT result = CLSIDFromString(request.class_id.c_str(), &class_id);
+  HRESULT result = CLSIDFromString(class_name.c_str(), &class_id);
   if (FAILED(result)) return result;
   IDropTarget* target = nullptr;
   result = CoCreateInstance(class_id, nullptr, CLSCTX_LOCAL_SERVER, IID_IDropTarget,
                             reinterpret_cast<void**>(&target));
+  std::printf("activation %08lx\n", static_cast<unsigned long>(result));
   if (FAILED(result)) return result;
   *dropped_on = target;
   const POINTL point{0, 0};
@@ -261,6 +372,7 @@ struct Watch {
   std::map<DWORD, HANDLE> processes;  // every process of the job but this one
   std::set<DWORD> running;
   std::set<DWORD> named;  // processes whose image path was printed
+  ULONGLONG let_go = 0;   // when the drop targets were let go
 };
 
 // Keeps a handle to a process of the job, for its image path and status. A
@@ -328,6 +440,7 @@ bool TakeReports(Watch& watch, DWORD wait_ms) {
                event == JOB_OBJECT_MSG_ABNORMAL_EXIT_PROCESS) {
       watch.running.erase(pid);
       std::printf("end %lu\n", pid);
+      if (watch.let_go != 0) std::printf("ended %lu %llu\n", pid, GetTickCount64() - watch.let_go);
     }
   }
   return started;
@@ -352,14 +465,19 @@ int main(int argc, char** argv) {
     return Fail("job", GetLastError());
   }
 
-  if (!MakeFiles(request)) return Fail("files", GetLastError());
   HRESULT result = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
   if (FAILED(result)) return Fail("com", result);
+  if (!MakeFiles(request)) return Fail("files", GetLastError());
   IDataObject* data = nullptr;
   result = SelectionDataObject(request, &data);
   if (FAILED(result)) return Fail("data-object", result);
   IDropTarget* target = nullptr;
-  result = DropOn(request, data, &target);
+  result = DropOn(request, request.class_id, data, &target);
+  // A second activation, of the other class, while the first target is held.
+  IDropTarget* second = nullptr;
+  if (SUCCEEDED(result) && !request.second_class_id.empty()) {
+    result = DropOn(request, request.second_class_id, data, &second);
+  }
   data->Release();
 
   Watch watch;
@@ -370,6 +488,8 @@ int main(int argc, char** argv) {
   bool any_started = TakeReports(watch, 0);
   PrintImagePaths(watch);
   if (target != nullptr) target->Release();
+  if (second != nullptr) second->Release();
+  watch.let_go = GetTickCount64();
   std::printf("drop %08lx\n", static_cast<unsigned long>(result));
   std::fflush(stdout);
 

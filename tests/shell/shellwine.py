@@ -11,17 +11,22 @@ winetest's (winetest.selected_build(); see the top of winetest.py).
     prefix.reg('add', key, ..., view=build.registry_view)  # /reg:32|64 or none
     run = drop(prefix, client, class_id, 'C:\\Apps', ['Tool.exe'])
 
-drop(prefix, client, class_id, folder, files, formats='all', drop='yes')
-runs the client (a C:\\ path in the prefix) for a selection of files in
-folder, which it makes first, and returns a Run; formats 'shell-items' hides
-the data object's CF_HDROP list, drop 'no' leaves after DragEnter.
+drop(prefix, client, class_id, folder, files, formats='all', drop='yes',
+items=(), then=None) runs the client (a C:\\ path in the prefix) for a
+selection of files in folder, which it makes first (each a minimal program
+image), and returns a Run; formats 'shell-items' hides the data object's
+CF_HDROP list, drop 'no' leaves after DragEnter. items adds to the selection,
+after files and in order, ('file', name), ('text', name), ('dir', name) or
+('shortcut', name, target); then, a second class ID, has the selection
+dropped on that class too before the first drop target is let go.
 
-Run(drop, events, images, boxes, statuses, records): the HRESULT of
+Run(drop, events, images, boxes, statuses, records, ended): the HRESULT of
 activation, DragEnter and Drop; ('start'|'end', pid) in the order the job
 reported them; the image path of each process that ran long enough to be
 asked; (pid, text) of each result box, in order; the exit status of each
-process still there when it was reported; and the netsh records
-(winetest.Record) the run left.
+process still there when it was reported; the netsh records
+(winetest.Record) the run left; and for each process that ended after the
+drop targets were let go, how many milliseconds after.
 """
 
 import collections
@@ -31,7 +36,7 @@ import tempfile
 
 import winetest
 
-Run = collections.namedtuple('Run', 'drop events images boxes statuses records')
+Run = collections.namedtuple('Run', 'drop events images boxes statuses records ended')
 
 
 class ShellPrefix(winetest.WinePrefix):
@@ -73,10 +78,13 @@ def _wide_hex(text):
     return winetest.wide(text).hex()
 
 
-def drop(prefix, client, class_id, folder, files, formats='all', drop='yes'):
+def drop(prefix, client, class_id, folder, files, formats='all', drop='yes', items=(), then=None):
     lines = ['class ' + _wide_hex(class_id), 'folder ' + _wide_hex(folder),
              'formats ' + formats, 'drop ' + drop]
     lines += ['file ' + _wide_hex(name) for name in files]
+    lines += [' '.join([item[0]] + [_wide_hex(value) for value in item[1:]]) for item in items]
+    if then is not None:
+        lines.append('then ' + _wide_hex(then))
     request = client.rsplit('\\', 1)[0] + '\\request.txt'
     with open(prefix.unix_path(request), 'w', encoding='ascii') as out:
         out.write(''.join(line + '\n' for line in lines))
@@ -91,7 +99,7 @@ def drop(prefix, client, class_id, folder, files, formats='all', drop='yes'):
     if done.returncode != 0 or 'error' in text:
         raise winetest.LaunchError('drop_client.exe failed (exit %d): %s'
                                    % (done.returncode, text[-2000:]))
-    events, images, boxes, statuses = [], {}, [], {}
+    events, images, boxes, statuses, ended = [], {}, [], {}, {}
     drop_result = None
     for line in text.splitlines():
         fields = line.split(' ')
@@ -105,4 +113,6 @@ def drop(prefix, client, class_id, folder, files, formats='all', drop='yes'):
             boxes.append((int(fields[1]), winetest.from_wide(bytes.fromhex(fields[2]))))
         elif fields[0] == 'status':
             statuses[int(fields[1])] = int(fields[2])
-    return Run(drop_result, events, images, boxes, statuses, prefix.take_records())
+        elif fields[0] == 'ended':
+            ended[int(fields[1])] = int(fields[2])
+    return Run(drop_result, events, images, boxes, statuses, prefix.take_records(), ended)

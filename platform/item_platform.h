@@ -1,0 +1,35 @@
+// The operations through which the companion, running as the user, looks at
+// the items of a dropped selection before it elevates (shell/resolve_items).
+//
+// Like the other tables, each entry keeps the name of the Windows function
+// it stands for and promises only what the companion needs of it.
+#ifndef VANTOREL_PLATFORM_ITEM_PLATFORM_H_
+#define VANTOREL_PLATFORM_ITEM_PLATFORM_H_
+
+#include <cstdint>
+#include <string>
+
+struct ItemPlatform {
+  // The FILE_ATTRIBUTE_* bits of path; kInvalidFileAttributes when they
+  // cannot be read, with the Win32 error in *error.
+  std::uint32_t (*GetFileAttributesW)(const char16_t* path, std::uint32_t* error);
+  // Reads up to size bytes of the file path from offset, the file opened for
+  // reading only and shared for reading, writing and deleting. 0 with the
+  // number of bytes read in *read (fewer at the end of the file), else the
+  // Win32 error.
+  std::uint32_t (*ReadFile)(const char16_t* path, std::uint64_t offset, std::uint8_t* buffer,
+                            std::uint32_t size, std::uint32_t* read);
+  // The file-system path a shortcut file (.lnk) leads to, as it stores it
+  // (IShellLinkW loaded through IPersistFile, then GetPath), environment
+  // strings expanded; the link is not resolved, so nothing is searched and
+  // no window is shown. An HRESULT; on success *target is the path, empty
+  // when the shortcut leads to no file-system path.
+  std::int32_t (*IShellLinkW_GetPath)(const char16_t* path, std::u16string* target);
+};
+
+// Windows' values for the codes and flags the resolution uses.
+constexpr std::uint32_t kInvalidFileAttributes = 0xFFFFFFFF;  // INVALID_FILE_ATTRIBUTES
+constexpr std::uint32_t kFileAttributeDirectory = 0x10;       // FILE_ATTRIBUTE_DIRECTORY
+constexpr std::uint32_t kErrorPathNotFound = 3;               // ERROR_PATH_NOT_FOUND
+
+#endif  // VANTOREL_PLATFORM_ITEM_PLATFORM_H_

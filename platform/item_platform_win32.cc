@@ -1,0 +1,105 @@
+#include "platform/item_platform_win32.h"
+
+#include <windows.h>
+#include <objbase.h>
+#include <shlobj.h>
+#include <shobjidl.h>
+
+#include "platform/wide_win32.h"
+
+namespace {
+
+// The longest path Windows knows, with its NUL.
+constexpr DWORD kLongestPath = 32768;
+
+std::uint32_t Attributes(const char16_t* path, std::uint32_t* error) {
+  const DWORD attributes = ::GetFileAttributesW(Wide(path));
+  if (attributes == INVALID_FILE_ATTRIBUTES) *error = ::GetLastError();
+  return attributes;
+}
+
+// Shared for everything, so that a program that is running, being written or
+// being deleted can still be looked at, and nothing is held against others.
+std::uint32_t Read(const char16_t* path, std::uint64_t offset, std::uint8_t* buffer,
+                   std::uint32_t size, std::uint32_t* read) {
+  constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+  const HANDLE file = ::CreateFileW(Wide(path), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return ::GetLastError();
+  LARGE_INTEGER position;
+  position.QuadPart = static_cast<LONGLONG>(offset);
+  DWORD done = 0;
+  DWORD error = ERROR_SUCCESS;
+  if (::SetFilePointerEx(file, position, nullptr, FILE_BEGIN) == FALSE ||
+      ::ReadFile(file, buffer, size, &done, nullptr) == FALSE) {
+    error = ::GetLastError();
+  }
+  ::CloseHandle(file);
+  // Past the end of the file is no error: nothing is read there.
+  if (error == ERROR_NEGATIVE_SEEK || error == ERROR_HANDLE_EOF) {
+    error = ERROR_SUCCESS;
+    done = 0;
+  }
+  *read = done;
+  return error;
+}
+
+template <typename T>
+void Let(T*& object) {
+  if (object != nullptr) object->Release();
+  object = nullptr;
+}
+
+// GetPath without Resolve: Resolve may search the disks or the network for a
+// moved target and track links, which the user did not ask for; the path the
+// shortcut stores is what it stands for. GetPath gives it expanded where the
+// shortcut keeps it with environment strings; what still holds a "%" is
+// expanded here, in the user's environment.
+HRESULT LinkPath(IShellLinkW* link, const char16_t* path, std::u16string* target) {
+  IPersistFile* file = nullptr;
+  HRESULT result = link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file));
+  if (SUCCEEDED(result)) result = file->Load(Wide(path), STGM_READ);
+  Let(file);
+  if (FAILED(result)) return result;
+  std::u16string stored(kLongestPath, u'\0');
+  result = link->GetPath(Wide(stored.data()), static_cast<int>(kLongestPath), nullptr, 0);
+  if (FAILED(result)) return result;
+  stored.resize(stored.find(u'\0'));  // S_FALSE: no file-system path, left empty
+  if (stored.find(u'%') != std::u16string::npos) {
+    std::u16string expanded(kLongestPath, u'\0');
+    const DWORD length = ::ExpandEnvironmentStringsW(Wide(stored.c_str()), Wide(expanded.data()),
+                                                     kLongestPath);
+    if (length == 0 || length > kLongestPath) return HRESULT_FROM_WIN32(::GetLastError());
+    expanded.resize(length - 1);
+    stored = std::move(expanded);
+  }
+  *target = std::move(stored);
+  return S_OK;
+}
+
+std::int32_t ShortcutTarget(const char16_t* path, std::u16string* target) {
+  const HRESULT initialized = ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+  if (FAILED(initialized) && initialized != RPC_E_CHANGED_MODE) return initialized;
+  IShellLinkW* link = nullptr;
+  HRESULT result = ::CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER,
+                                      IID_IShellLinkW, reinterpret_cast<void**>(&link));
+  if (SUCCEEDED(result)) {
+    try {
+      result = LinkPath(link, path, target);
+    } catch (...) {
+      Let(link);
+      if (SUCCEEDED(initialized)) ::CoUninitialize();
+      throw;
+    }
+  }
+  Let(link);
+  if (SUCCEEDED(initialized)) ::CoUninitialize();
+  return result;
+}
+
+}  // namespace
+
+const ItemPlatform& ItemWin32Platform() {
+  static const ItemPlatform platform{Attributes, Read, ShortcutTarget};
+  return platform;
+}

@@ -1,0 +1,89 @@
+#include "tests/support/fake_item_platform.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "tests/support/alloc_probe.h"
+
+namespace {
+
+FakeItems state;
+
+constexpr std::uint32_t kFileNotFound = 2;  // ERROR_FILE_NOT_FOUND
+
+std::uint32_t Attributes(const char16_t* path, std::uint32_t* error) {
+  AllocProbePause pause;
+  state.calls.emplace_back("GetFileAttributesW");
+  state.looked_at.emplace_back(path);
+  const auto found = state.files.find(path);
+  if (found == state.files.end()) {
+    *error = kFileNotFound;
+    return kInvalidFileAttributes;
+  }
+  if (found->second.attributes == kInvalidFileAttributes) *error = found->second.error;
+  return found->second.attributes;
+}
+
+std::uint32_t Read(const char16_t* path, std::uint64_t offset, std::uint8_t* buffer,
+                   std::uint32_t size, std::uint32_t* read) {
+  AllocProbePause pause;
+  state.calls.emplace_back("ReadFile");
+  state.looked_at.emplace_back(path);
+  const auto found = state.files.find(path);
+  if (found == state.files.end()) return kFileNotFound;
+  const FakeItem& item = found->second;
+  if (item.read_error != 0) return item.read_error;
+  const std::uint64_t available = offset < item.bytes.size() ? item.bytes.size() - offset : 0;
+  *read = static_cast<std::uint32_t>(std::min<std::uint64_t>(available, size));
+  if (*read != 0) std::memcpy(buffer, item.bytes.data() + offset, *read);
+  return 0;
+}
+
+std::int32_t LinkPath(const char16_t* path, std::u16string* target) {
+  AllocProbePause pause;
+  state.calls.emplace_back("IShellLinkW_GetPath");
+  state.looked_at.emplace_back(path);
+  const auto found = state.files.find(path);
+  if (found == state.files.end()) return -1;
+  if (found->second.link_result >= 0) *target = found->second.link_target;
+  return found->second.link_result;
+}
+
+}  // namespace
+
+FakeItems& Items() { return state; }
+
+void ResetItems() { state = FakeItems{}; }
+
+const ItemPlatform& FakeItemPlatform() {
+  static const ItemPlatform platform{Attributes, Read, LinkPath};
+  return platform;
+}
+
+std::string ProgramImage(std::uint32_t nt_offset) {
+  std::string bytes(std::max<std::size_t>(nt_offset + 256, 64), '\0');
+  bytes[0] = 'M';
+  bytes[1] = 'Z';
+  for (int i = 0; i < 4; ++i) bytes[0x3C + i] = static_cast<char>((nt_offset >> (8 * i)) & 0xFF);
+  bytes.replace(nt_offset, 4, std::string("PE\0\0", 4));
+  return bytes;
+}
+
+std::string TextFile() {
+  return "MZ is how this text happens to begin, and it goes on for more than sixty-four bytes.\n";
+}
+
+void AddProgram(const std::u16string& path) { state.files[path].bytes = ProgramImage(); }
+
+void AddText(const std::u16string& path) { state.files[path].bytes = TextFile(); }
+
+void AddFolder(const std::u16string& path) {
+  state.files[path].attributes = kFileAttributeDirectory;
+}
+
+void AddShortcut(const std::u16string& path, const std::u16string& target) {
+  FakeItem& item = state.files[path];
+  item.bytes = std::string("L\0\0\0", 4) + std::string(72, '\x01');
+  item.link_result = 0;
+  item.link_target = target;
+}

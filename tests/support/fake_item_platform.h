@@ -1,0 +1,47 @@
+// A stand-in file system for the companion's look at dropped items
+// (platform/item_platform.h).
+//
+// FakeItemPlatform() is a table whose entries act on the one FakeItems state
+// returned by Items(); ResetItems() empties it: every path is then missing.
+#ifndef VANTOREL_TESTS_SUPPORT_FAKE_ITEM_PLATFORM_H_
+#define VANTOREL_TESTS_SUPPORT_FAKE_ITEM_PLATFORM_H_
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/item_platform.h"
+
+struct FakeItem {
+  std::uint32_t attributes = 0x80;  // FILE_ATTRIBUTE_NORMAL; kInvalidFileAttributes: see error
+  std::uint32_t error = 0;          // GetFileAttributesW's error when attributes are invalid
+  std::string bytes;                // the file's content
+  std::uint32_t read_error = 0;     // when not 0, ReadFile fails with it
+  std::int32_t link_result = -1;    // IShellLinkW_GetPath's HRESULT; E_FAIL-like by default
+  std::u16string link_target;
+};
+
+struct FakeItems {
+  std::map<std::u16string, FakeItem> files;  // by exact path; missing: ERROR_FILE_NOT_FOUND
+  std::vector<std::string> calls;            // names of the operations called, in order
+  std::vector<std::u16string> looked_at;     // every path asked about, in order
+};
+
+FakeItems& Items();
+void ResetItems();
+const ItemPlatform& FakeItemPlatform();
+
+// Contents for FakeItem::bytes: a minimal program image (an "MZ" header whose
+// e_lfanew is nt_offset, "PE\0\0" there), and a text file.
+std::string ProgramImage(std::uint32_t nt_offset = 0x80);
+std::string TextFile();
+
+// Adds files to Items(): a program image, a text file, a folder, and a
+// shortcut leading to target.
+void AddProgram(const std::u16string& path);
+void AddText(const std::u16string& path);
+void AddFolder(const std::u16string& path);
+void AddShortcut(const std::u16string& path, const std::u16string& target);
+
+#endif  // VANTOREL_TESTS_SUPPORT_FAKE_ITEM_PLATFORM_H_
