@@ -122,9 +122,10 @@ TEST(RunWorker, StatusBoxAndPolicy) {
        u"C:\\Folder\\: this is not the full path of a program file.",
        false},
       {"a path ending in a slash names a folder", u"block", {u"C:\\Tools/", u"D:/Apps/Tool/"}, {},
-       kModifyStateOk, kWorkerSomeFailed, kBoxIconWarning,
-       u"Could not block 2 programs:\nC:\\Tools/: this is not a program file.\n"
-       u"D:/Apps/Tool/: this is not a program file.",
+       kModifyStateOk, kWorkerSomeFailed, kBoxIconError,
+       u"No program was blocked.\n\nSkipped 2 items:\n"
+       u"C:\\Tools/: this is not the full path of a program file.\n"
+       u"D:/Apps/Tool/: this is not the full path of a program file.",
        false},
   };
   for (const auto& c : cases) {
