@@ -10,6 +10,7 @@
 #include "tests/support/alloc_probe.h"
 #include "tests/support/fake_platform.h"
 #include "tests/support/fake_shell_platform.h"
+#include "tests/support/fake_worker_platform.h"
 
 namespace {
 
@@ -23,7 +24,7 @@ void RunShellOn(const std::u16string& command_line, const Platform& platform = F
   ResetFake();
   Fake().own_path = kOwn;
   Fake().command_line = command_line;
-  RunShell(platform, FakeShellPlatform());
+  RunShell(platform, FakeShellPlatform(), FakeWorkerPlatform());
 }
 
 TEST(RunShell, TheCommandLineNamesTheRole) {
@@ -44,13 +45,12 @@ TEST(RunShell, TheCommandLineNamesTheRole) {
       {"Vantorel.exe's form", u"VantorelShell.exe block C:\\a.exe", true, kWorkerUsage, false, 0},
       {"worker without a path", u"VantorelShell.exe worker block", true, kWorkerUsage, false, 0},
       {"COM's switch and more", u"VantorelShell.exe -Embedding x", true, kWorkerUsage, false, 0},
-      {"COM's switch as a path", u"VantorelShell.exe worker block -Embedding", true,
-       kWorkerSomeFailed, false, 1},
+      {"COM's switch as a path: not absolute", u"VantorelShell.exe worker block -Embedding",
+       true, kWorkerSomeFailed, false, 0},
   };
   for (const auto& c : cases) {
     ResetShell();
     Shell().com_accepts_classes = c.com_accepts;
-    if (c.name == std::string("COM's switch as a path")) Shell().netsh_ends = {{kWaitObject0, 1, true}};
     RunShellOn(c.command_line);
     EXPECT_EQ(Fake().exits, std::vector<std::uint32_t>{c.status}) << c.name;
     EXPECT_EQ(Called("CoRegisterClassObject"), c.serves) << c.name;
@@ -58,7 +58,8 @@ TEST(RunShell, TheCommandLineNamesTheRole) {
     EXPECT_TRUE(Shell().shell_starts.empty()) << c.name;
     EXPECT_TRUE(Fake().starts.empty()) << c.name;
     // A box only from a worker; none for a usage error.
-    EXPECT_EQ(Shell().boxes.size(), c.netsh_starts > 0 ? 1u : 0u) << c.name;
+    const bool worker = c.status == kWorkerAllDone || c.status == kWorkerSomeFailed;
+    EXPECT_EQ(Shell().boxes.size(), worker && !c.serves ? 1u : 0u) << c.name;
   }
 }
 
@@ -104,6 +105,14 @@ TEST(RunShell, FaultsAreReported) {
        u"Vantorel could not lower-case its arguments. No firewall rule was changed."},
       {"anything else", [](char16_t*, std::uint32_t) -> std::uint32_t { throw 7; },
        u"Vantorel stopped on an unexpected fault."},
+      {"the runtime's own words",
+       [](char16_t*, std::uint32_t) -> std::uint32_t {
+         throw std::length_error("vector::_M_realloc_insert");
+       },
+       u"Vantorel stopped on an unexpected fault."},
+      {"a runtime error of the library",
+       [](char16_t*, std::uint32_t) -> std::uint32_t { throw std::range_error("range"); },
+       u"Vantorel stopped on an unexpected fault."},
   };
   for (const auto& c : cases) {
     ResetShell();
@@ -129,7 +138,7 @@ TEST(RunShell, EveryAllocationFailureInTheWorkerIsReported) {
     Fake().own_path = kOwn;
     Fake().command_line = u"v worker block C:\\Apps\\ÉTÉ.exe \"C:\\Users\\Łukasz\\x.exe\"";
     ArmAllocProbe(fail_at);
-    RunShell(FakePlatform(), FakeShellPlatform());
+    RunShell(FakePlatform(), FakeShellPlatform(), FakeWorkerPlatform());
     DisarmAllocProbe();
     EXPECT_EQ(Fake().live_allocations_at_exit, 0) << "allocation " << fail_at;
     if (AllocationsSeen() <= fail_at) {  // the run got through
