@@ -40,7 +40,19 @@ class Runs {
       : platform_(platform), shell_(shell), worker_(worker), job_(job), runs_(runs),
         outcomes_(runs.size()) {
     for (std::size_t n = 0; n < runs.size(); ++n) outcomes_[n].path = runs[n].path;
+    // Between a start and its place here nothing may allocate (and fail).
+    running_.reserve(kMostNetshAtOnce);
   }
+  // On a fault (an exception) runs may still be going: ended here, since the
+  // job may not hold them (a job inside a job is refused before Windows 8).
+  ~Runs() {
+    for (const Running& running : running_) {
+      worker_.TerminateProcess(running.process, 1);
+      shell_.CloseHandle(running.process);
+    }
+  }
+  Runs(const Runs&) = delete;
+  Runs& operator=(const Runs&) = delete;
 
   std::vector<PathOutcome> Run(bool* cancelled) {
     for (;;) {

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <new>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "shell/netsh_waited.h"
+#include "tests/support/alloc_probe.h"
 #include "shell/worker_turn.h"
 #include "tests/support/fake_platform.h"
 #include "tests/support/fake_shell_platform.h"
@@ -216,6 +218,40 @@ TEST(RunNetshSideBySide, StartsThatFailAndWaitsThatFail) {
   outcomes = RunOn(Runs(2), &cancelled, nullptr);
   EXPECT_EQ(Count(outcomes, PathEnd::kDone), 2u);
   EXPECT_TRUE(Worker().assigned.empty());
+}
+
+// A fault (here each allocation failing in turn) while runs are going
+// leaves none running: each is ended or had ended, and every handle is
+// closed once.
+TEST(RunNetshSideBySide, AFaultLeavesNoNetshRunning) {
+  const std::vector<NetshRun> runs = Runs(6);
+  long failures = 0;
+  for (long fail_at = 0;; ++fail_at) {
+    Reset();
+    Worker().netsh_ms = {100, kFakeNever, 300, 400, 500, 600};
+    bool cancelled = false;
+    bool failed = false;
+    ArmAllocProbe(fail_at);
+    try {
+      RunOn(runs, &cancelled);
+    } catch (const std::bad_alloc&) {
+      failed = true;
+    }
+    DisarmAllocProbe();
+    for (std::size_t n = 0; n < Shell().netsh_starts.size(); ++n) {
+      void* process = FakeProcessHandle(n);
+      EXPECT_EQ(std::count(Shell().closed_handles.begin(), Shell().closed_handles.end(), process), 1)
+          << "allocation " << fail_at << ", run " << n;
+      const bool ended = Worker().netsh_ms[n] != kFakeNever &&
+                         Shell().netsh_start_times[n] + Worker().netsh_ms[n] <= Shell().now_ms;
+      const bool terminated = std::count(Worker().terminated.begin(), Worker().terminated.end(),
+                                         process) == 1;
+      EXPECT_TRUE(ended || terminated) << "allocation " << fail_at << ", run " << n;
+    }
+    if (!failed) break;
+    ++failures;
+  }
+  EXPECT_GT(failures, 3);
 }
 
 }  // namespace

@@ -9,6 +9,12 @@
 // A test picks other exit statuses with "<own full path>.exits": a line
 // "<status> <hex>" makes each start whose command line holds the text of the
 // hex (UTF-16LE bytes) end with that status.
+//
+// Times, for tests of runs side by side: each record also has "pid=<hex>
+// start=<hex>", its process ID and the system time (milliseconds, from
+// GetSystemTimeAsFileTime) when it began. "<own full path>.sleep" holds the
+// milliseconds (decimal) each start then sleeps before it ends, 0xFFFFFFFF
+// for ever; after the sleep it appends "end pid=<hex> at=<hex>".
 #include <windows.h>
 #include <tlhelp32.h>
 
@@ -105,6 +111,31 @@ DWORD ChosenStatus(const std::wstring& own_path, const std::wstring& command_lin
   return 0;
 }
 
+// Milliseconds since 1601, as the system clock tells.
+ULONGLONG NowMs() {
+  FILETIME now;
+  GetSystemTimeAsFileTime(&now);
+  return ((static_cast<ULONGLONG>(now.dwHighDateTime) << 32) | now.dwLowDateTime) / 10000;
+}
+
+void AppendTime(std::string& line, ULONGLONG ms) {
+  AppendNumber(line, static_cast<DWORD>(ms >> 32));
+  AppendNumber(line, static_cast<DWORD>(ms));
+}
+
+// One append-only write per line, so lines of concurrent starts never
+// interleave.
+bool AppendLine(const std::wstring& own_path, const std::string& line) {
+  const HANDLE log = CreateFileW((own_path + L".log").c_str(), FILE_APPEND_DATA,
+                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                 nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (log == INVALID_HANDLE_VALUE) return false;
+  DWORD written = 0;
+  const BOOL ok = WriteFile(log, line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
+  CloseHandle(log);
+  return ok && written == line.size();
+}
+
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
@@ -127,17 +158,22 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   AppendWide(line, directory.data(), directory.size());
   line += " parent=";
   AppendNumber(line, ParentProcessId());
+  line += " pid=";
+  AppendNumber(line, GetCurrentProcessId());
+  line += " start=";
+  AppendTime(line, NowMs());
   line += '\n';
+  if (!AppendLine(own_path, line)) return 3;
 
-  // One append-only write per record, so records of concurrent starts never
-  // interleave.
-  const HANDLE log = CreateFileW((own_path + L".log").c_str(), FILE_APPEND_DATA,
-                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                 nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (log == INVALID_HANDLE_VALUE) return 3;
-  DWORD written = 0;
-  const BOOL ok = WriteFile(log, line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
-  CloseHandle(log);
-  if (!ok || written != line.size()) return 4;
+  const std::string sleep = ReadAll(own_path + L".sleep");
+  if (!sleep.empty()) {
+    Sleep(std::strtoul(sleep.c_str(), nullptr, 10));
+    std::string end = "end pid=";
+    AppendNumber(end, GetCurrentProcessId());
+    end += " at=";
+    AppendTime(end, NowMs());
+    end += '\n';
+    if (!AppendLine(own_path, end)) return 4;
+  }
   return ChosenStatus(own_path, command_line);
 }

@@ -43,9 +43,13 @@ LC_ALL) unless a run names another.
                                  log is removed.
   .log_exists(folder)            whether <folder>\\netsh.exe.log exists.
 
-Record(command_line, flags, show, current_directory, parent): GetCommandLineW
-and the current directory as str (lone surrogates kept), STARTUPINFO dwFlags
-and wShowWindow, and the ID of the process that started netsh.
+Record(command_line, flags, show, current_directory, parent, pid, start, end):
+GetCommandLineW and the current directory as str (lone surrogates kept),
+STARTUPINFO dwFlags and wShowWindow, the ID of the process that started
+netsh, its own ID, and the system times (ms) it began and, when a sleep was
+asked for (set_netsh_sleep) and it lived to the end of it, ended (else None).
+  .set_netsh_sleep(ms, folder=SYSTEM32)  each later netsh sleeps ms before it
+                                 ends (None: not at all, 0xFFFFFFFF: for ever).
 split_program(command_line) -> (program, rest): the first token as Windows
 programs find it (quoted, or up to the first blank), and the text after the
 single blank that follows it.
@@ -70,7 +74,8 @@ SW_HIDE = 0
 # A run that outlasts this is hung; launch.exe gives up on its own earlier.
 RUN_TIMEOUT_SECONDS = 300
 
-Record = collections.namedtuple('Record', 'command_line flags show current_directory parent')
+Record = collections.namedtuple(
+    'Record', 'command_line flags show current_directory parent pid start end')
 RunResult = collections.namedtuple('RunResult', 'status processes code_page')
 
 
@@ -114,7 +119,22 @@ def _parse_record(line):
                   flags=int(fields['flags'], 16),
                   show=int(fields['show'], 16),
                   current_directory=from_wide(bytes.fromhex(fields['cwd'])),
-                  parent=int(fields['parent'], 16))
+                  parent=int(fields['parent'], 16),
+                  pid=int(fields['pid'], 16),
+                  start=int(fields['start'], 16),
+                  end=None)
+
+
+def _parse_records(lines):
+    """The records, each with the end time of its "end" line, if any."""
+    records, ends = [], {}
+    for line in lines:
+        if line.startswith('end '):
+            fields = dict(field.split('=', 1) for field in line.split(' ')[1:])
+            ends[int(fields['pid'], 16)] = int(fields['at'], 16)
+        else:
+            records.append(_parse_record(line))
+    return [record._replace(end=ends.get(record.pid)) for record in records]
 
 
 class WinePrefix:
@@ -203,7 +223,16 @@ class WinePrefix:
         except FileNotFoundError:
             return []
         os.remove(path)
-        return [_parse_record(line) for line in lines]
+        return _parse_records(lines)
+
+    def set_netsh_sleep(self, ms, folder=SYSTEM32):
+        path = self.unix_path(folder + '\\netsh.exe.sleep')
+        if ms is None:
+            if os.path.exists(path):
+                os.remove(path)
+            return
+        with open(path, 'w', encoding='ascii') as out:
+            out.write('%d\n' % ms)
 
     def run(self, command_line, current_directory, program=None, code_page=1252):
         self._requests += 1
