@@ -12,9 +12,11 @@
 //
 // Times, for tests of runs side by side: each record also has "pid=<hex>
 // start=<hex>", its process ID and the system time (milliseconds, from
-// GetSystemTimeAsFileTime) when it began. "<own full path>.sleep" holds the
-// milliseconds (decimal) each start then sleeps before it ends, 0xFFFFFFFF
-// for ever; after the sleep it appends "end pid=<hex> at=<hex>".
+// GetSystemTimeAsFileTime) when it began. "<own full path>.sleep" makes
+// starts sleep before they end: a line "<ms>" (decimal; 4294967295: for
+// ever) for every start, "<ms> <hex>" for those whose command line holds the
+// text of the hex; the first line that fits decides. After a sleep the start
+// appends "end pid=<hex> at=<hex>".
 #include <windows.h>
 #include <tlhelp32.h>
 
@@ -93,22 +95,28 @@ std::wstring FromHex(const std::string& hex) {
   return std::wstring(reinterpret_cast<const wchar_t*>(bytes.data()), bytes.size() / 2);
 }
 
-DWORD ChosenStatus(const std::wstring& own_path, const std::wstring& command_line) {
-  const std::string exits = ReadAll(own_path + L".exits");
+// The value of the first "<value> <hex>" line of lines whose text the
+// command line holds; a line without a text fits every command line when
+// any_line. Nothing fits: fallback.
+DWORD ChosenValue(const std::string& lines, const std::wstring& command_line, bool any_line,
+                  DWORD fallback) {
   size_t start = 0;
-  while (start < exits.size()) {
-    size_t end = exits.find('\n', start);
-    if (end == std::string::npos) end = exits.size();
-    const std::string line = exits.substr(start, end - start);
+  while (start < lines.size()) {
+    size_t end = lines.find('\n', start);
+    if (end == std::string::npos) end = lines.size();
+    const std::string line = lines.substr(start, end - start);
     start = end + 1;
     const size_t blank = line.find(' ');
-    if (blank == std::string::npos) continue;
+    if (blank == std::string::npos) {
+      if (any_line && !line.empty()) return std::strtoul(line.c_str(), nullptr, 10);
+      continue;
+    }
     const std::wstring text = FromHex(line.substr(blank + 1));
     if (!text.empty() && command_line.find(text) != std::wstring::npos) {
       return std::strtoul(line.substr(0, blank).c_str(), nullptr, 10);
     }
   }
-  return 0;
+  return fallback;
 }
 
 // Milliseconds since 1601, as the system clock tells.
@@ -165,9 +173,10 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   line += '\n';
   if (!AppendLine(own_path, line)) return 3;
 
-  const std::string sleep = ReadAll(own_path + L".sleep");
-  if (!sleep.empty()) {
-    Sleep(std::strtoul(sleep.c_str(), nullptr, 10));
+  constexpr DWORD kNoSleep = 0xFFFFFFFE;
+  const DWORD sleep = ChosenValue(ReadAll(own_path + L".sleep"), command_line, true, kNoSleep);
+  if (sleep != kNoSleep) {
+    Sleep(sleep);
     std::string end = "end pid=";
     AppendNumber(end, GetCurrentProcessId());
     end += " at=";
@@ -175,5 +184,5 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     end += '\n';
     if (!AppendLine(own_path, end)) return 4;
   }
-  return ChosenStatus(own_path, command_line);
+  return ChosenValue(ReadAll(own_path + L".exits"), command_line, false, 0);
 }

@@ -48,8 +48,11 @@ GetCommandLineW and the current directory as str (lone surrogates kept),
 STARTUPINFO dwFlags and wShowWindow, the ID of the process that started
 netsh, its own ID, and the system times (ms) it began and, when a sleep was
 asked for (set_netsh_sleep) and it lived to the end of it, ended (else None).
-  .set_netsh_sleep(ms, folder=SYSTEM32)  each later netsh sleeps ms before it
-                                 ends (None: not at all, 0xFFFFFFFF: for ever).
+  .set_netsh_sleep(ms, folder=SYSTEM32, only=None)  each later netsh sleeps
+                                 ms before it ends (None: not at all,
+                                 0xFFFFFFFF: for ever); with only, a dict
+                                 {text: ms}, those whose command line holds
+                                 text sleep that long instead.
 split_program(command_line) -> (program, rest): the first token as Windows
 programs find it (quoted, or up to the first blank), and the text after the
 single blank that follows it.
@@ -126,15 +129,20 @@ def _parse_record(line):
 
 
 def _parse_records(lines):
-    """The records, each with the end time of its "end" line, if any."""
-    records, ends = [], {}
+    """The records, each with the end time of its "end" line, if any: that
+    of the latest record of its process ID before it (IDs are reused)."""
+    records, latest = [], {}
     for line in lines:
         if line.startswith('end '):
             fields = dict(field.split('=', 1) for field in line.split(' ')[1:])
-            ends[int(fields['pid'], 16)] = int(fields['at'], 16)
+            index = latest.pop(int(fields['pid'], 16), None)
+            if index is not None:
+                records[index] = records[index]._replace(end=int(fields['at'], 16))
         else:
-            records.append(_parse_record(line))
-    return [record._replace(end=ends.get(record.pid)) for record in records]
+            record = _parse_record(line)
+            latest[record.pid] = len(records)
+            records.append(record)
+    return records
 
 
 class WinePrefix:
@@ -225,14 +233,17 @@ class WinePrefix:
         os.remove(path)
         return _parse_records(lines)
 
-    def set_netsh_sleep(self, ms, folder=SYSTEM32):
+    def set_netsh_sleep(self, ms, folder=SYSTEM32, only=None):
         path = self.unix_path(folder + '\\netsh.exe.sleep')
-        if ms is None:
+        if ms is None and not only:
             if os.path.exists(path):
                 os.remove(path)
             return
+        lines = ['%d %s' % (text_ms, wide(text).hex()) for text, text_ms in (only or {}).items()]
+        if ms is not None:
+            lines.append('%d' % ms)
         with open(path, 'w', encoding='ascii') as out:
-            out.write('%d\n' % ms)
+            out.write(''.join(line + '\n' for line in lines))
 
     def run(self, command_line, current_directory, program=None, code_page=1252):
         self._requests += 1

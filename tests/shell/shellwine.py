@@ -13,12 +13,19 @@ runs the client (a C:\\ path in the prefix) for a selection of files in
 folder, which it makes first, and returns a Run; formats 'shell-items' hides
 the data object's CF_HDROP list, drop 'no' leaves after DragEnter.
 
-Run(drop, events, images, boxes, statuses, records): the HRESULT of
-activation, DragEnter and Drop; ('start'|'end', pid) in the order the job
-reported them; the image path of each process that ran long enough to be
-asked; (pid, text) of each result box, in order; the exit status of each
-process still there when it was reported; and the netsh records
-(winetest.Record) the run left.
+run_processes(prefix, client, starts) has the client start, instead of a
+drop, each (after_ms, command_line) of starts that many milliseconds after
+it began, in its job, and returns a Run as drop does (drop 0).
+
+Run(drop, events, images, boxes, statuses, records, icons, progress): the
+HRESULT of activation, DragEnter and Drop; ('start'|'end', pid) in the order
+the job reported them; the image path of each process that ran long enough
+to be asked; (pid, text) of each result box, in order; the exit status of
+each process still there when it was reported; the netsh records
+(winetest.Record) the run left; (pid, icon, foreground) of each box, icon
+'error', 'warning', 'information', 'question', 'none', 'other' or
+'unreadable' (Wine lets no other process read an icon's pixels); and (pid, text) of
+each new text of a progress window, its lines joined with newlines.
 """
 
 import collections
@@ -28,7 +35,7 @@ import tempfile
 
 import winetest
 
-Run = collections.namedtuple('Run', 'drop events images boxes statuses records')
+Run = collections.namedtuple('Run', 'drop events images boxes statuses records icons progress')
 
 
 class ShellPrefix(winetest.WinePrefix):
@@ -73,6 +80,15 @@ def drop(prefix, client, class_id, folder, files, formats='all', drop='yes'):
     lines = ['class ' + _wide_hex(class_id), 'folder ' + _wide_hex(folder),
              'formats ' + formats, 'drop ' + drop]
     lines += ['file ' + _wide_hex(name) for name in files]
+    return _client_run(prefix, client, lines)
+
+
+def run_processes(prefix, client, starts):
+    return _client_run(prefix, client, ['run %d %s' % (after_ms, _wide_hex(command_line))
+                                        for after_ms, command_line in starts])
+
+
+def _client_run(prefix, client, lines):
     request = client.rsplit('\\', 1)[0] + '\\request.txt'
     with open(prefix.unix_path(request), 'w', encoding='ascii') as out:
         out.write(''.join(line + '\n' for line in lines))
@@ -87,7 +103,7 @@ def drop(prefix, client, class_id, folder, files, formats='all', drop='yes'):
     if done.returncode != 0 or 'error' in text:
         raise winetest.LaunchError('drop_client.exe failed (exit %d): %s'
                                    % (done.returncode, text[-2000:]))
-    events, images, boxes, statuses = [], {}, [], {}
+    events, images, boxes, statuses, icons, progress = [], {}, [], {}, [], []
     drop_result = None
     for line in text.splitlines():
         fields = line.split(' ')
@@ -99,6 +115,11 @@ def drop(prefix, client, class_id, folder, files, formats='all', drop='yes'):
             images[int(fields[1])] = winetest.from_wide(bytes.fromhex(fields[2]))
         elif fields[0] == 'box':
             boxes.append((int(fields[1]), winetest.from_wide(bytes.fromhex(fields[2]))))
+        elif fields[0] == 'boxicon':
+            icons.append((int(fields[1]), fields[2], fields[3] == '1'))
+        elif fields[0] == 'progress':
+            progress.append((int(fields[1]), winetest.from_wide(bytes.fromhex(fields[2]))))
         elif fields[0] == 'status':
             statuses[int(fields[1])] = int(fields[2])
-    return Run(drop_result, events, images, boxes, statuses, prefix.take_records())
+    return Run(drop_result, events, images, boxes, statuses, prefix.take_records(), icons,
+               progress)
