@@ -13,8 +13,12 @@
 #include "platform/worker_platform.h"
 #include "shell/path_outcome.h"
 
-// The most netsh processes a worker runs at once.
-constexpr std::size_t kMostNetshAtOnce = 4;
+// The most netsh processes a worker runs at once. bench.sh builds a
+// companion with 1 here, to set the product beside one run at a time.
+#ifndef VANTOREL_NETSH_AT_ONCE
+#define VANTOREL_NETSH_AT_ONCE 4
+#endif
+constexpr std::size_t kMostNetshAtOnce = VANTOREL_NETSH_AT_ONCE;
 // How long a stopped netsh is given to be gone before the worker goes on.
 constexpr std::uint32_t kStoppedWaitMs = 5000;
 
