@@ -172,8 +172,9 @@ bool Release(void* mutex) { return ::ReleaseMutex(static_cast<HANDLE>(mutex)) !=
 
 void* Semaphore(const char16_t* name) {
   AdminsOnly admins;
+  constexpr LONG kMostTickets = 0x7FFFFFFF;  // never reached: the count starts again at 0
   return ::CreateSemaphoreW(admins.descriptor != nullptr ? &admins.attributes : nullptr, 0,
-                            0x7FFFFFFF, Wide(name));
+                            kMostTickets, Wide(name));
 }
 
 bool Count(void* semaphore, std::uint32_t* previous) {

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "shell/netsh_waited.h"
+#include "shell/plain_text.h"
 #include "shell/worker_turn.h"
 
 namespace {
@@ -13,15 +14,6 @@ struct Running {
   void* process;
   std::uint64_t started_ms;
 };
-
-std::u16string Decimal(std::size_t number) {
-  std::u16string digits;
-  do {
-    digits.insert(digits.begin(), static_cast<char16_t>(u'0' + number % 10));
-    number /= 10;
-  } while (number != 0);
-  return digits;
-}
 
 // Ends a netsh that ran too long and waits until it is gone: a rule it may
 // still add must not come after the worker has gone on.
@@ -114,8 +106,9 @@ class Runs {
     }
     const auto slice = static_cast<std::uint32_t>(
         std::min<std::uint64_t>(deadline - now, kCancelLookMs));
-    std::vector<void*> handles;
-    for (const Running& running : running_) handles.push_back(running.process);
+    std::vector<void*> handles(running_.size());
+    std::transform(running_.begin(), running_.end(), handles.begin(),
+                   [](const Running& running) { return running.process; });
     const auto count = static_cast<std::uint32_t>(handles.size());
     const std::uint32_t waited = worker_.MsgWaitForMultipleObjects(count, handles.data(), slice);
     if (waited < kWaitObject0 + count) {

@@ -1,5 +1,7 @@
 #include "shell/worker.h"
 
+#include <algorithm>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -56,7 +58,9 @@ void ChangeInTurn(const Platform& platform, const ShellPlatform& shell,
     report.order_not_ensured = !turn.ensured;
     worker.SetLine(1, verb_line);  // in place of the wait's words
     if (turn.cancelled) {
-      for (const NetshRun& run : runs) outcomes.push_back(PathOutcome{run.path, PathEnd::kCancelled, 0});
+      std::transform(runs.begin(), runs.end(), std::back_inserter(outcomes), [](const NetshRun& run) {
+        return PathOutcome{run.path, PathEnd::kCancelled, 0};
+      });
       report.cancelled = true;
     } else {
       void* job = worker.CreateJobObjectW();
@@ -66,8 +70,12 @@ void ChangeInTurn(const Platform& platform, const ShellPlatform& shell,
     GiveUpTurn(shell, worker, turn);
   }
   std::size_t next = 0;
-  for (std::optional<PathOutcome>& outcome : refused) {
-    report.outcomes.push_back(outcome ? std::move(*outcome) : std::move(outcomes[next++]));
+  for (const std::optional<PathOutcome>& outcome : refused) {
+    if (outcome) {
+      report.outcomes.push_back(*outcome);
+    } else {
+      report.outcomes.push_back(std::move(outcomes[next++]));
+    }
   }
 }
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "shell/plain_text.h"
+
 const char16_t kWaitingLine[] = u"Waiting for an earlier selection to finish";
 
 namespace {
@@ -11,28 +13,26 @@ bool Signalled(std::uint32_t waited) {
 }
 
 std::u16string TicketName(const std::u16string& prefix, std::uint32_t number) {
-  std::u16string digits;
-  do {
-    digits.insert(digits.begin(), static_cast<char16_t>(u'0' + number % 10));
-    number /= 10;
-  } while (number != 0);
-  return prefix + u"Ticket" + digits;
+  return prefix + u"Ticket" + Decimal(number);
 }
 
 // Takes the next number and makes its mutex, owned, while the queue's guard
 // is held: a later worker then always finds it.
 void TakeTicket(const ShellPlatform& shell, const WorkerPlatform& worker, WorkerTurn& turn) {
   bool existed = false;
-  void* guard = worker.CreateMutexW((turn.prefix + u"Queue").c_str(), false, &existed);
+  const std::u16string guard_name = turn.prefix + u"Queue";
+  void* guard = worker.CreateMutexW(guard_name.c_str(), false, &existed);
   if (guard == nullptr) return;
   if (!Signalled(worker.MsgWaitForMultipleObjects(1, &guard, kTicketWaitMs))) {
     shell.CloseHandle(guard);
     return;
   }
-  turn.tickets = worker.CreateSemaphoreW((turn.prefix + u"Tickets").c_str());
+  const std::u16string tickets_name = turn.prefix + u"Tickets";
+  turn.tickets = worker.CreateSemaphoreW(tickets_name.c_str());
   std::uint32_t number = 0;
   if (turn.tickets != nullptr && worker.ReleaseSemaphore(turn.tickets, &number)) {
-    void* ticket = worker.CreateMutexW(TicketName(turn.prefix, number).c_str(), true, &existed);
+    const std::u16string ticket_name = TicketName(turn.prefix, number);
+    void* ticket = worker.CreateMutexW(ticket_name.c_str(), true, &existed);
     // A ticket of that name made by someone else is not ours to own.
     if (ticket != nullptr && existed) {
       shell.CloseHandle(ticket);
@@ -80,7 +80,8 @@ WorkerTurn TakeTurn(const ShellPlatform& shell, const WorkerPlatform& worker) {
   bool said = false;
   const std::uint32_t first = turn.number > kEarlierTickets ? turn.number - kEarlierTickets : 0;
   for (std::uint32_t number = first; number < turn.number; ++number) {
-    void* earlier = worker.OpenMutexW(TicketName(turn.prefix, number).c_str());
+    const std::u16string earlier_name = TicketName(turn.prefix, number);
+    void* earlier = worker.OpenMutexW(earlier_name.c_str());
     if (earlier == nullptr) continue;  // done, or ended
     if (!said) {
       worker.SetLine(1, kWaitingLine);
