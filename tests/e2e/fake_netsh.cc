@@ -131,17 +131,24 @@ void AppendTime(std::string& line, ULONGLONG ms) {
   AppendNumber(line, static_cast<DWORD>(ms));
 }
 
-// One append-only write per line, so lines of concurrent starts never
-// interleave.
+// One append-only write per line, under a mutex: Wine's appends are a seek
+// and a write, so lines of concurrent starts could land on each other.
 bool AppendLine(const std::wstring& own_path, const std::string& line) {
+  const HANDLE turn = CreateMutexW(nullptr, FALSE, L"Local\\VantorelNetshStandInLog");
+  if (turn == nullptr || WaitForSingleObject(turn, 10000) == WAIT_TIMEOUT) return false;
   const HANDLE log = CreateFileW((own_path + L".log").c_str(), FILE_APPEND_DATA,
                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                  nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (log == INVALID_HANDLE_VALUE) return false;
-  DWORD written = 0;
-  const BOOL ok = WriteFile(log, line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
-  CloseHandle(log);
-  return ok && written == line.size();
+  bool ok = false;
+  if (log != INVALID_HANDLE_VALUE) {
+    DWORD written = 0;
+    ok = WriteFile(log, line.data(), static_cast<DWORD>(line.size()), &written, nullptr) &&
+         written == line.size();
+    CloseHandle(log);
+  }
+  ReleaseMutex(turn);
+  CloseHandle(turn);
+  return ok;
 }
 
 }  // namespace
