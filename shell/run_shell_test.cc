@@ -128,6 +128,24 @@ TEST(RunShell, FaultsAreReported) {
   }
 }
 
+// Where nobody sees the window station, a fault shows no box: the status
+// alone tells.
+TEST(RunShell, NoFaultBoxOnAHiddenWindowStation) {
+  for (const bool visible : {true, false}) {
+    ResetShell();
+    ResetWorker();
+    Platform platform = FakePlatform();
+    platform.CharLowerBuffW = [](char16_t*, std::uint32_t) -> std::uint32_t { throw 7; };
+    ResetFake();
+    Fake().own_path = kOwn;
+    Fake().command_line = u"v worker block C:\\a.exe";
+    Fake().window_station_flags = visible ? kWindowStationVisible : 0;
+    RunShell(platform, FakeShellPlatform(), FakeWorkerPlatform());
+    EXPECT_EQ(Fake().exits, std::vector<std::uint32_t>{kWorkerFault});
+    EXPECT_EQ(Shell().boxes.size(), visible ? 1u : 0u);
+  }
+}
+
 // Failing each allocation of a worker run in turn: each ends with status 3
 // and one box about memory, and leaves nothing allocated.
 TEST(RunShell, EveryAllocationFailureInTheWorkerIsReported) {
