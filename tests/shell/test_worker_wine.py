@@ -123,20 +123,33 @@ class WorkerUnderWine(unittest.TestCase):
         self.assert_boxes(run, [(pid, 'information')])
 
     def test_a_netsh_that_hangs_is_ended_and_none_outlives_the_worker(self):
-        self.prefix.set_netsh_sleep(None, only={'\\hangs.exe': HANGS})
-        paths = ['C:\\Apps\\hangs.exe', 'C:\\Apps\\works.exe']
+        # Four that hang take every place: the fifth starts only once one of
+        # them has been ended.
+        self.prefix.set_netsh_sleep(None, only={'\\hangs': HANGS})
+        paths = ['C:\\Apps\\hangs %d.exe' % i for i in range(4)] + ['C:\\Apps\\works.exe']
         run, (pid,) = self.run_workers([(0, worker('block', paths))])
-        self.assertEqual(len(run.records), 2)
-        hung = [record for record in run.records if 'hangs.exe' in record.command_line]
-        self.assertEqual(len(hung), 1)
-        self.assertIsNone(hung[0].end, 'the hanging netsh ran to its end')
-        # Every netsh had ended before the worker did.
-        ends = [p for event, p in run.events if event == 'end']
-        self.assertIn(hung[0].pid, ends)
-        self.assertLess(ends.index(hung[0].pid), ends.index(pid))
+        self.assertEqual(len(run.records), 5)
+        hung = [record.pid for record in run.records if 'hangs' in record.command_line]
+        works, = [record.pid for record in run.records if 'works' in record.command_line]
+        self.assertEqual(len(hung), 4)
+        self.assertTrue(all(record.end is None for record in run.records if record.pid in hung),
+                        'a hanging netsh ran to its end')
+        # When the fifth started, fewer than four others ran; every netsh
+        # had ended before the worker did.
+        running = set()
+        for event, process in run.events:
+            if process == works and event == 'start':
+                self.assertLess(len(running & set(hung)), 4, 'started beside four that hang')
+            elif event == 'start':
+                running.add(process)
+            else:
+                running.discard(process)
+        ends = [process for event, process in run.events if event == 'end']
+        for process in hung + [works]:
+            self.assertLess(ends.index(process), ends.index(pid))
         self.assertEqual(run.statuses[pid], 1)
         (_, text), = run.boxes
-        self.assertIn('hangs.exe', text)
+        self.assertIn('hangs 0.exe', text)
         self.assert_boxes(run, [(pid, 'warning')])
 
     def test_paths_that_are_not_absolute_start_nothing(self):
