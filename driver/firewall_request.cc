@@ -36,7 +36,3 @@ std::optional<std::u16string> NetshArgumentsForRequest(const Platform& platform,
   if (!CanNameAProgram(lower_path)) return std::nullopt;
   return NetshArgumentsFor(platform, rule_verb, lower_path);
 }
-
-std::u16string RuleNameForRequest(const Platform& platform, std::u16string_view path) {
-  return RuleNameOf(platform, LowerWide(platform, path));
-}

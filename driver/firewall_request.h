@@ -18,8 +18,4 @@ std::optional<std::u16string> NetshArgumentsForRequest(const Platform& platform,
                                                        std::u16string_view verb,
                                                        std::u16string_view path);
 
-// The name of the rule NetshArgumentsForRequest's text adds or deletes for
-// path (lower-cased as there).
-std::u16string RuleNameForRequest(const Platform& platform, std::u16string_view path);
-
 #endif  // VANTOREL_DRIVER_FIREWALL_REQUEST_H_

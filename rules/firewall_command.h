@@ -17,7 +17,4 @@ enum class RuleVerb { kBlock, kUnblock };
 // unit for unit.
 std::u16string NetshArgumentsFor(const Platform& platform, RuleVerb verb, std::u16string_view path);
 
-// The rule name NetshArgumentsFor puts in its text for path, as UTF-16.
-std::u16string RuleNameOf(const Platform& platform, std::u16string_view path);
-
 #endif  // VANTOREL_RULES_FIREWALL_COMMAND_H_

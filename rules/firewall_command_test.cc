@@ -62,7 +62,6 @@ TEST(NetshArgumentsFor, NamesAndTextsInEveryCodePage) {
     EXPECT_EQ(NetshArgumentsFor(FakePlatform(), RuleVerb::kUnblock, c.path),
               u"advfirewall firewall delete rule name=\"" + c.rule + u"\" program=\"" + c.path + u"\"")
         << c.name;
-      EXPECT_EQ(RuleNameOf(FakePlatform(), c.path), c.rule) << c.name;
   }
 }
 

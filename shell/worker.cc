@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "driver/firewall_request.h"
+#include "driver/request_rule_name.h"
 #include "shell/absolute_path.h"
 #include "shell/local_rules_policy.h"
 #include "shell/netsh_runs.h"
