@@ -6,7 +6,11 @@
 #     out/Vantorel.exe under WoW64, each against a program that only calls
 #     CreateProcessW built for the same machine, with a netsh.exe that exits
 #     at once;
-#   - the size of out/Vantorel.exe and what it is made of.
+#   - the size of out/Vantorel.exe and what it is made of;
+#   - whole selections of 1, 10, 50 and 150 paths run by the companion's
+#     worker (out/x64/VantorelShell.exe) under wine64 with a netsh stand-in
+#     that takes 250 ms, beside the same selections run by a bench-only
+#     build of it that runs one netsh at a time.
 #   ./bench.sh            the table
 #   ./bench.sh --summary  only "name value" lines
 # BENCH_DIR (default build/bench) holds its builds and wine prefix; OUT_DIR
@@ -122,6 +126,20 @@ cmake --build "$bench/i686-map" -j "$jobs" --target Vantorel >/dev/null
 echo "exe_bytes $(stat -c %s "$out/Vantorel.exe")" >>"$results"
 $python bench/map_breakdown.py "$bench/i686-map/Vantorel.map" "$bench/i686-map/out/Vantorel.exe" |
   sed 's/^/size_/' >>"$results"
+
+# Selections: the product's worker beside a build of the same sources that
+# runs one netsh at a time (VANTOREL_NETSH_AT_ONCE=1), in one prefix, the
+# two alternating. The x86-64 build's test helpers start the worker and close
+# its box.
+note "selections under wine64 (250 ms netsh)"
+cmake -S . -B "$bench/x64-one" --no-warn-unused-cli -DCMAKE_BUILD_TYPE=Release \
+  -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-x86_64.cmake -DVANTOREL_OUT_DIR="$bench/x64-one/out" \
+  -DCMAKE_CXX_FLAGS=-DVANTOREL_NETSH_AT_ONCE=1 >/dev/null
+cmake --build "$bench/x64-one" -j "$jobs" --target VantorelShell fake_netsh launch drop_client \
+  >/dev/null
+rm -rf "$bench/selections"  # a prefix of their own (the harness sets the WINE variables)
+$python bench/selection_bench.py "$bench/selections" "$out/x64/VantorelShell.exe" \
+  "$bench/x64-one/out/VantorelShell.exe" "$bench/x64-one" >>"$results"
 
 cpu=$(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -n 1)
 $python bench/report.py "$bench/md5.json" "$results" "$cpu, $(nproc) CPUs" \

@@ -25,16 +25,19 @@ def md5_times(path):
 
 
 def read_results(path):
-    """({name: value}, {"wine": [(a ms, b ms)...], "wine_i686": [...]})"""
-    values, pairs = {}, {"wine": [], "wine_i686": []}
+    """({name: value}, {"wine": [(a ms, b ms)...], "wine_i686": [...]},
+    {paths: (four at a time ms, one at a time ms)})"""
+    values, pairs, selections = {}, {"wine": [], "wine_i686": []}, {}
     with open(path, encoding="utf-8") as lines:
         for line in lines:
             name, *numbers = line.split()
             if name.endswith("_pair_us"):
                 pairs[name[:-len("_pair_us")]].append(tuple(int(n) / 1000 for n in numbers))
+            elif name == "selection_ms":
+                selections[int(numbers[0])] = (int(numbers[1]), int(numbers[2]))
             else:
                 values[name] = int(numbers[0])
-    return values, pairs
+    return values, pairs, selections
 
 
 def print_wall_time(title, exe, pairs):
@@ -54,7 +57,7 @@ def print_wall_time(title, exe, pairs):
 def main():
     md5_path, results_path, machine = sys.argv[1:4]
     times = md5_times(md5_path)
-    values, pairs = read_results(results_path)
+    values, pairs, selections = read_results(results_path)
     ratio = {size: times[("OpenSslMd5", size)] / times[("Ours", size)] for size in SIZES}
     evp = {size: times[("OpenSslEvp", size)] / times[("Ours", size)] for size in SIZES}
     wine_ratio = statistics.median(a / b for a, b in pairs["wine"])
@@ -68,6 +71,8 @@ def main():
         "run_vs_baseline_wine_i686": i686_ratio,
         "exe_bytes": values["exe_bytes"],
     }
+    for size, (product, one) in selections.items():
+        summary[f"selection_{size}_vs_one_at_a_time"] = f"{product / one:.3f}"
     if "--summary" in sys.argv[4:]:
         for name, value in summary.items():
             print(name, value)
@@ -103,6 +108,12 @@ def main():
              ("headers, relocations, padding", "size_rest"))
     for label, key in parts:
         print(f"  {label:<48}{values[key]:>8}")
+    if selections:
+        print("\nSelections under wine64, worker start to box closed (netsh stand-in takes 250 ms;"
+              " goal for 150 paths: at most 0.35)")
+        print(f"  {'paths':<7}{'4 at a time':>14}{'1 at a time':>14}{'ratio':>8}")
+        for size, (product, one) in selections.items():
+            print(f"  {size:<7}{product / 1000:>12.1f} s{one / 1000:>12.1f} s{product / one:>8.3f}")
     print("\nSummary")
     for name, value in summary.items():
         print(f"  {name} {value}")

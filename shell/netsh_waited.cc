@@ -4,30 +4,26 @@
 
 #include "rules/launch_hidden.h"
 
-PathOutcome RunNetshWaited(const Platform& platform, const ShellPlatform& shell,
-                           std::u16string_view arguments) {
-  PathOutcome outcome;
+std::optional<PathEnd> StartNetsh(const Platform& platform, const ShellPlatform& shell,
+                                  std::u16string_view arguments, void** process) {
   const std::u16string directory = SystemDirectory(platform);
-  if (directory.empty()) return outcome;  // kNotStarted
+  if (directory.empty()) return PathEnd::kNotStarted;
   const std::u16string netsh = NetshPath(directory);
   std::u16string command_line = NetshCommandLine(netsh, arguments);
-  if (command_line.size() > kMaxCommandLine) {
-    outcome.end = PathEnd::kTooLong;
-    return outcome;
-  }
-  void* process = nullptr;
+  if (command_line.size() > kMaxCommandLine) return PathEnd::kTooLong;
   if (!shell.CreateProcessW(netsh.c_str(), command_line.data(), kCreateNoWindow, kUseShowWindow,
-                            kShowHidden, directory.c_str(), &process)) {
-    return outcome;
+                            kShowHidden, directory.c_str(), process)) {
+    return PathEnd::kNotStarted;
   }
-  const std::uint32_t waited = shell.WaitForSingleObject(process, kNetshTimeoutMs);
-  if (waited == kWaitTimeout) {
-    outcome.end = PathEnd::kTimedOut;
-  } else if (waited == kWaitObject0 && shell.GetExitCodeProcess(process, &outcome.exit_code)) {
+  return std::nullopt;
+}
+
+PathOutcome EndedNetsh(const ShellPlatform& shell, void* process) {
+  PathOutcome outcome;
+  if (shell.GetExitCodeProcess(process, &outcome.exit_code)) {
     outcome.end = outcome.exit_code == 0 ? PathEnd::kDone : PathEnd::kFailed;
   } else {
     outcome.end = PathEnd::kUnread;
   }
-  shell.CloseHandle(process);
   return outcome;
 }

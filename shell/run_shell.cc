@@ -10,6 +10,15 @@
 #include "shell/worker.h"
 #include "shell/worker_command.h"
 
+// What a fault means to the user: a sentence of ours, never the runtime's
+// own text. A worker may have changed some programs before it.
+const char16_t kOutOfMemoryText[] =
+    u"Vantorel ran out of memory, so the selection may have been handled only in part. Close "
+    u"some programs, then select the programs again and repeat the action.";
+const char16_t kFaultText[] =
+    u"Vantorel stopped on an unexpected fault, so the selection may have been handled only in "
+    u"part. Select the programs again and repeat the action.";
+
 namespace {
 
 // COM starts a local server with this switch.
@@ -19,44 +28,40 @@ bool IsComLaunch(const ArgumentList& arguments) {
          (argument == u"-Embedding" || argument == u"/Embedding");
 }
 
-std::uint32_t Run(const Platform& platform, const ShellPlatform& shell, const ItemPlatform& items) {
+std::uint32_t Run(const Platform& platform, const ShellPlatform& shell,
+                  const WorkerPlatform& worker, const ItemPlatform& items) {
   const std::u16string own_path = ModulePath(platform);
   const char16_t* command_line = platform.GetCommandLineW();
   const ArgumentList arguments =
       SplitCommandLine(command_line != nullptr ? command_line : u"", own_path);
   if (IsComLaunch(arguments)) return ServeDrops(platform, shell, items, own_path) ? 0 : 1;
   if (const std::optional<WorkerCommand> command = ParseWorkerCommand(arguments)) {
-    return RunWorker(platform, shell, *command);
+    return RunWorker(platform, shell, worker, *command);
   }
   return kWorkerUsage;
 }
 
-void ReportFault(const ShellPlatform& shell, const char16_t* text) {
+// As Vantorel.exe does: no box on a window station nobody sees.
+void ReportFault(const Platform& platform, const ShellPlatform& shell, const char16_t* text) {
+  std::uint32_t flags = 0;
+  if (platform.GetUserObjectInformationW(&flags) && (flags & kWindowStationVisible) == 0) return;
   shell.MessageBoxW(text, u"Vantorel", kBoxIconError | kBoxSetForeground);
 }
 
-// What a fault means to the user: a sentence of ours, never the runtime's
-// own text. A worker may have changed some programs before it.
-constexpr char16_t kOutOfMemory[] =
-    u"Vantorel ran out of memory, so the selection may have been handled only in part. Close "
-    u"some programs, then select the programs again and repeat the action.";
-constexpr char16_t kFault[] =
-    u"Vantorel stopped on an unexpected fault, so the selection may have been handled only in "
-    u"part. Select the programs again and repeat the action.";
-
 }  // namespace
 
-void RunShell(const Platform& platform, const ShellPlatform& shell, const ItemPlatform& items) {
+void RunShell(const Platform& platform, const ShellPlatform& shell, const WorkerPlatform& worker,
+              const ItemPlatform& items) {
   // The worker runs elevated: DLLs loaded by name come from system32 only.
   platform.SetDllDirectoryW(u"");
   platform.SetDefaultDllDirectories(kSearchSystem32);
   std::uint32_t status = kWorkerFault;
   try {
-    status = Run(platform, shell, items);
+    status = Run(platform, shell, worker, items);
   } catch (const std::bad_alloc&) {
-    ReportFault(shell, kOutOfMemory);
+    ReportFault(platform, shell, kOutOfMemoryText);
   } catch (...) {
-    ReportFault(shell, kFault);
+    ReportFault(platform, shell, kFaultText);
   }
   platform.ExitProcess(status);
 }

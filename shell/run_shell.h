@@ -6,14 +6,21 @@
 #include "platform/item_platform.h"
 #include "platform/platform.h"
 #include "platform/shell_platform.h"
+#include "platform/worker_platform.h"
+
+// The fault boxes' texts.
+extern const char16_t kOutOfMemoryText[];
+extern const char16_t kFaultText[];
 
 // Keeps DLLs loaded by name out of the current and the executable's folder,
 // then: started by COM ("-Embedding" or "/Embedding"), serves the drop
 // targets until done, status 0 (1 when COM refused them); started as
 // "worker <verb> <path>...", runs the worker and ends with its status
 // (WorkerStatus); anything else ends with status 2 and does nothing. A fault
-// is shown in a box captioned "Vantorel" and ends with status 3. Ends
-// through platform.ExitProcess.
-void RunShell(const Platform& platform, const ShellPlatform& shell, const ItemPlatform& items);
+// ends with status 3, told in a sentence of ours (never the runtime's own
+// words) in a box captioned "Vantorel" where the window station is
+// visible. Ends through platform.ExitProcess.
+void RunShell(const Platform& platform, const ShellPlatform& shell, const WorkerPlatform& worker,
+              const ItemPlatform& items);
 
 #endif  // VANTOREL_SHELL_RUN_SHELL_H_

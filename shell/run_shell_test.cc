@@ -11,6 +11,7 @@
 #include "tests/support/fake_item_platform.h"
 #include "tests/support/fake_platform.h"
 #include "tests/support/fake_shell_platform.h"
+#include "tests/support/fake_worker_platform.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ void RunShellOn(const std::u16string& command_line, const Platform& platform = F
   ResetFake();
   Fake().own_path = kOwn;
   Fake().command_line = command_line;
-  RunShell(platform, FakeShellPlatform(), FakeItemPlatform());
+  RunShell(platform, FakeShellPlatform(), FakeWorkerPlatform(), FakeItemPlatform());
 }
 
 TEST(RunShell, TheCommandLineNamesTheRole) {
@@ -45,13 +46,12 @@ TEST(RunShell, TheCommandLineNamesTheRole) {
       {"Vantorel.exe's form", u"VantorelShell.exe block C:\\a.exe", true, kWorkerUsage, false, 0},
       {"worker without a path", u"VantorelShell.exe worker block", true, kWorkerUsage, false, 0},
       {"COM's switch and more", u"VantorelShell.exe -Embedding x", true, kWorkerUsage, false, 0},
-      {"COM's switch as a path", u"VantorelShell.exe worker block -Embedding", true,
-       kWorkerSomeFailed, false, 1},
+      {"COM's switch as a path: not absolute", u"VantorelShell.exe worker block -Embedding",
+       true, kWorkerSomeFailed, false, 0},
   };
   for (const auto& c : cases) {
     ResetShell();
     Shell().com_accepts_classes = c.com_accepts;
-    if (c.name == std::string("COM's switch as a path")) Shell().netsh_ends = {{kWaitObject0, 1, true}};
     RunShellOn(c.command_line);
     EXPECT_EQ(Fake().exits, std::vector<std::uint32_t>{c.status}) << c.name;
     EXPECT_EQ(Called("CoRegisterClassObject"), c.serves) << c.name;
@@ -59,7 +59,8 @@ TEST(RunShell, TheCommandLineNamesTheRole) {
     EXPECT_TRUE(Shell().shell_starts.empty()) << c.name;
     EXPECT_TRUE(Fake().starts.empty()) << c.name;
     // A box only from a worker; none for a usage error.
-    EXPECT_EQ(Shell().boxes.size(), c.netsh_starts > 0 ? 1u : 0u) << c.name;
+    const bool worker = c.status == kWorkerAllDone || c.status == kWorkerSomeFailed;
+    EXPECT_EQ(Shell().boxes.size(), worker && !c.serves ? 1u : 0u) << c.name;
   }
 }
 
@@ -97,7 +98,7 @@ TEST(RunShell, DllSearchIsNarrowedFirstAndExitIsLast) {
 // Every fault, the flow's own or the runtime's, is told in a sentence of
 // ours; the runtime's text never reaches the box.
 TEST(RunShell, FaultsAreReported) {
-  const std::u16string kFaultText =
+  const std::u16string kExpected =
       u"Vantorel stopped on an unexpected fault, so the selection may have been handled only in "
       u"part. Select the programs again and repeat the action.";
   const struct {
@@ -111,6 +112,8 @@ TEST(RunShell, FaultsAreReported) {
        }},
       {"lower-cased in part", [](char16_t*, std::uint32_t) -> std::uint32_t { return 1; }},
       {"anything else", [](char16_t*, std::uint32_t) -> std::uint32_t { throw 7; }},
+      {"a runtime error of the library",
+       [](char16_t*, std::uint32_t) -> std::uint32_t { throw std::range_error("range"); }},
   };
   for (const auto& c : cases) {
     ResetShell();
@@ -120,9 +123,27 @@ TEST(RunShell, FaultsAreReported) {
     EXPECT_EQ(Fake().exits, std::vector<std::uint32_t>{kWorkerFault}) << c.name;
     EXPECT_TRUE(Shell().netsh_starts.empty()) << c.name;
     ASSERT_EQ(Shell().boxes.size(), 1u) << c.name;
-    EXPECT_EQ(Shell().boxes[0].text, kFaultText) << c.name;
+    EXPECT_EQ(Shell().boxes[0].text, kExpected) << c.name;
     EXPECT_EQ(Shell().boxes[0].caption, u"Vantorel") << c.name;
     EXPECT_EQ(Shell().boxes[0].type, kBoxIconError | kBoxSetForeground) << c.name;
+  }
+}
+
+// Where nobody sees the window station, a fault shows no box: the status
+// alone tells.
+TEST(RunShell, NoFaultBoxOnAHiddenWindowStation) {
+  for (const bool visible : {true, false}) {
+    ResetShell();
+    ResetWorker();
+    Platform platform = FakePlatform();
+    platform.CharLowerBuffW = [](char16_t*, std::uint32_t) -> std::uint32_t { throw 7; };
+    ResetFake();
+    Fake().own_path = kOwn;
+    Fake().command_line = u"v worker block C:\\a.exe";
+    Fake().window_station_flags = visible ? kWindowStationVisible : 0;
+    RunShell(platform, FakeShellPlatform(), FakeWorkerPlatform(), FakeItemPlatform());
+    EXPECT_EQ(Fake().exits, std::vector<std::uint32_t>{kWorkerFault});
+    EXPECT_EQ(Shell().boxes.size(), visible ? 1u : 0u);
   }
 }
 
@@ -136,7 +157,7 @@ TEST(RunShell, EveryAllocationFailureInTheWorkerIsReported) {
     Fake().own_path = kOwn;
     Fake().command_line = u"v worker block C:\\Apps\\ÉTÉ.exe \"C:\\Users\\Łukasz\\x.exe\"";
     ArmAllocProbe(fail_at);
-    RunShell(FakePlatform(), FakeShellPlatform(), FakeItemPlatform());
+    RunShell(FakePlatform(), FakeShellPlatform(), FakeWorkerPlatform(), FakeItemPlatform());
     DisarmAllocProbe();
     EXPECT_EQ(Fake().live_allocations_at_exit, 0) << "allocation " << fail_at;
     if (AllocationsSeen() <= fail_at) {  // the run got through

@@ -1,5 +1,6 @@
 // The companion's elevated worker: one firewall change per path of its own
-// command line, then one box that says how it went.
+// command line, in the order workers were started, shown while it works,
+// then one box that says how it went.
 #ifndef VANTOREL_SHELL_WORKER_H_
 #define VANTOREL_SHELL_WORKER_H_
 
@@ -7,23 +8,35 @@
 
 #include "platform/platform.h"
 #include "platform/shell_platform.h"
+#include "platform/worker_platform.h"
 #include "shell/worker_command.h"
 
 enum WorkerStatus : std::uint32_t {
   kWorkerAllDone = 0,        // every program is blocked or restored (or already was)
-  kWorkerSomeFailed = 1,     // at least one path failed (the box names it)
+  kWorkerSomeFailed = 1,     // at least one path failed or was cancelled (the box names it)
   kWorkerUsage = 2,          // not a worker command line: nothing was done
   kWorkerFault = 3,          // a runtime fault, reported in a message box
   kWorkerPolicyIgnores = 4,  // every rule was added, but group policy makes Windows ignore them (or may)
 };
 
-// For each path in turn: the netsh text Vantorel.exe gives for it (the same
-// core code, so the same rule name), netsh started the same way and waited
-// for, unless the firewall says the wanted state holds already. For
-// "block", then whether local rules take effect and the firewall is on.
-// Shows the summary in one message box captioned "Vantorel" and returns the
-// status. Writes no file and does nothing else.
+// The progress window's title and its line 1 for each verb.
+extern const char16_t kProgressTitle[];
+extern const char16_t kBlockingLine[];
+extern const char16_t kRestoringLine[];
+extern const char16_t kCancelText[];
+
+// Shows the progress window (where the window station is visible), waits
+// for the turn of this selection (worker_turn.h), then, for each absolute
+// path whose wanted state the firewall does not already report, runs netsh
+// with the text Vantorel.exe gives for it (the same core code, so the same
+// rule name), side by side (netsh_runs.h), each in a job that ends it
+// should the worker end; a path that is not absolute starts nothing. Gives
+// up the turn, then, for "block", asks whether local rules take effect and
+// the firewall is on. Shows the report (the refusals of the command first)
+// in one message box captioned "Vantorel" where the window station is
+// visible, and returns the status. Writes no file and does nothing else. A
+// command with refusals only runs nothing and takes no turn.
 WorkerStatus RunWorker(const Platform& platform, const ShellPlatform& shell,
-                       const WorkerCommand& command);
+                       const WorkerPlatform& worker, const WorkerCommand& command);
 
 #endif  // VANTOREL_SHELL_WORKER_H_

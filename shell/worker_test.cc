@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "shell/worker_turn.h"
 #include "tests/support/fake_platform.h"
 #include "tests/support/fake_shell_platform.h"
+#include "tests/support/fake_worker_platform.h"
 
 namespace {
 
@@ -23,8 +26,14 @@ std::u16string VantorelStarts(const std::u16string& verb, const std::u16string& 
 WorkerStatus RunWorkerOn(const std::u16string& verb, const std::vector<std::u16string>& paths,
                          FakeCodePage code_page = FakeCodePage::k1252) {
   ResetFake();
+  ResetWorker();
   Fake().code_page = code_page;
-  return RunWorker(FakePlatform(), FakeShellPlatform(), WorkerCommand{verb, paths, {}});
+  // A started netsh that WaitForSingleObject would not see end runs on.
+  for (const FakeNetshEnd& end : Shell().netsh_ends) {
+    Worker().netsh_ms.push_back(end.wait == kWaitTimeout ? kFakeNever : kFakeNetshMs);
+  }
+  return RunWorker(FakePlatform(), FakeShellPlatform(), FakeWorkerPlatform(),
+                   WorkerCommand{verb, paths, {}});
 }
 
 // The same core code as Vantorel.exe: the same rule name and netsh text for
@@ -56,25 +65,41 @@ TEST(RunWorker, EachPathGetsWhatVantorelGives) {
   }
 }
 
-// One netsh at a time: each is waited for and its handle closed before the
-// next one starts.
-TEST(RunWorker, NetshRunsOneAfterTheOther) {
+std::size_t At(const std::string& name, std::size_t from = 0) {
+  const auto& calls = Shell().calls;
+  const auto found = std::find(calls.begin() + static_cast<std::ptrdiff_t>(from), calls.end(), name);
+  EXPECT_NE(found, calls.end()) << name << " was not called";
+  return static_cast<std::size_t>(found - calls.begin());
+}
+
+std::size_t LastAt(const std::string& name) {
+  const auto& calls = Shell().calls;
+  const auto found = std::find(calls.rbegin(), calls.rend(), name);
+  EXPECT_NE(found, calls.rend()) << name << " was not called";
+  return static_cast<std::size_t>(calls.rend() - found) - 1;
+}
+
+// The progress window first; the turn before any netsh; every netsh in the
+// job; the turn given up and the window closed before the box.
+TEST(RunWorker, WindowTurnJobThenBox) {
   ResetShell();
-  RunWorkerOn(u"block", {u"C:\\a.exe", u"C:\\b.exe", u"C:\\c.exe"});
-  std::vector<std::string> netsh_calls;
-  for (const std::string& call : Shell().calls) {
-    if (call == "CreateProcessW" || call == "WaitForSingleObject" || call == "GetExitCodeProcess" ||
-        call == "CloseHandle") {
-      netsh_calls.push_back(call);
-    }
-  }
-  const std::vector<std::string> one = {"CreateProcessW", "WaitForSingleObject",
-                                        "GetExitCodeProcess", "CloseHandle"};
-  std::vector<std::string> three;
-  for (int i = 0; i < 3; ++i) three.insert(three.end(), one.begin(), one.end());
-  EXPECT_EQ(netsh_calls, three);
-  EXPECT_EQ(Shell().closed_handles,
+  EXPECT_EQ(RunWorkerOn(u"block", {u"C:\\a.exe", u"C:\\b.exe", u"C:\\c.exe"}), kWorkerAllDone);
+  EXPECT_EQ(At("StartProgressDialog"), 0u);
+  EXPECT_LT(At("CreateMutexW"), At("CreateProcessW"));
+  EXPECT_LT(At("CreateJobObjectW"), At("CreateProcessW"));
+  EXPECT_EQ(Worker().assigned,
             (std::vector<void*>{FakeProcessHandle(0), FakeProcessHandle(1), FakeProcessHandle(2)}));
+  EXPECT_EQ(Worker().lines.at(0), u"title|Vantorel");
+  EXPECT_EQ(Worker().lines.at(2), u"1|" + std::u16string(kBlockingLine));
+  // The job is closed after the last netsh, then the own ticket is let go.
+  const std::vector<void*>& closed = Shell().closed_handles;
+  const auto job = std::find(closed.begin(), closed.end(), FakeJobHandle());
+  ASSERT_NE(job, closed.end());
+  EXPECT_EQ(std::count(closed.begin(), job, FakeProcessHandle(2)), 1);
+  EXPECT_EQ(Worker().released.back(), u"Vantorel\\Ticket0");
+  EXPECT_LT(LastAt("ReleaseMutex"), At("StopProgressDialog"));
+  EXPECT_LT(At("StopProgressDialog"), At("MessageBoxW"));
+  EXPECT_EQ(Shell().calls.back(), "MessageBoxW");
 }
 
 TEST(RunWorker, StatusBoxAndPolicy) {
@@ -164,7 +189,9 @@ TEST(RunWorker, NoSystemDirectoryStartsNothing) {
   ResetShell();
   ResetFake();
   Fake().system_directory.clear();
-  EXPECT_EQ(RunWorker(FakePlatform(), FakeShellPlatform(), WorkerCommand{u"block", {u"C:\\a.exe"}, {}}),
+  ResetWorker();
+  EXPECT_EQ(RunWorker(FakePlatform(), FakeShellPlatform(), FakeWorkerPlatform(),
+                      WorkerCommand{u"block", {u"C:\\a.exe"}, {}}),
             kWorkerSomeFailed);
   EXPECT_TRUE(Shell().netsh_starts.empty());
   ASSERT_EQ(Shell().boxes.size(), 1u);
@@ -218,6 +245,125 @@ TEST(RunWorker, FirewallViewSettlesPathsWithoutNetsh) {
     EXPECT_EQ(Shell().boxes[0].type, c.icon | kBoxSetForeground) << c.name;
     EXPECT_EQ(!Shell().profiles_asked.empty(), c.off_asked) << c.name;
   }
+}
+
+// Only absolute paths get a netsh run; the others keep their place in
+// the report.
+TEST(RunWorker, OnlyAbsolutePathsAreChanged) {
+  ResetShell();
+  EXPECT_EQ(RunWorkerOn(u"block", {u"app.exe", u"C:", u"C:\\a.exe", u"C:app.exe",
+                                   u"\\\\srv\\share\\b.exe", u"\\x.exe"}),
+            kWorkerSomeFailed);
+  ASSERT_EQ(Shell().netsh_starts.size(), 2u);
+  EXPECT_NE(Shell().netsh_starts[0].command_line.find(u"program=\"c:\\a.exe\""),
+            std::u16string::npos);
+  EXPECT_NE(Shell().netsh_starts[1].command_line.find(u"program=\"\\\\srv\\share\\b.exe\""),
+            std::u16string::npos);
+  ASSERT_EQ(Shell().boxes.size(), 1u);
+  const std::u16string& text = Shell().boxes[0].text;
+  std::size_t refused = 0;
+  for (std::size_t at = text.find(u": this is not a program file."); at != std::u16string::npos;
+       at = text.find(u": this is not a program file.", at + 1)) {
+    ++refused;
+  }
+  EXPECT_EQ(refused, 4u) << "each path that is not absolute named";
+}
+
+// Where nobody sees the window station: no progress window and no box, the
+// status alone tells; the work is the same.
+TEST(RunWorker, UnattendedShowsNothing) {
+  for (const bool visible : {true, false}) {
+    ResetShell();
+    ResetFake();
+    ResetWorker();
+    Fake().window_station_flags = visible ? kWindowStationVisible : 0;
+    Shell().netsh_ends = {{kWaitObject0, 1, true}};
+    EXPECT_EQ(RunWorker(FakePlatform(), FakeShellPlatform(), FakeWorkerPlatform(),
+                        WorkerCommand{u"block", {u"C:\\a.exe", u"C:\\b.exe"}, {}}),
+              kWorkerSomeFailed);
+    EXPECT_EQ(Shell().netsh_starts.size(), 2u);
+    EXPECT_EQ(Shell().boxes.size(), visible ? 1u : 0u);
+    const auto& calls = Worker().calls;
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "StartProgressDialog"), visible ? 1 : 0);
+  }
+}
+
+// A command of refusals only: no netsh, no turn, no progress window; the
+// box names them.
+TEST(RunWorker, RefusalsOnlyRunNothing) {
+  ResetShell();
+  ResetFake();
+  ResetWorker();
+  WorkerCommand command{u"unblock", {}, {PathOutcome{u"C:\\readme.txt", PathEnd::kRefusedNotProgram, 0}}};
+  EXPECT_EQ(RunWorker(FakePlatform(), FakeShellPlatform(), FakeWorkerPlatform(), command),
+            kWorkerSomeFailed);
+  EXPECT_TRUE(Shell().netsh_starts.empty());
+  EXPECT_TRUE(Worker().calls.empty());
+  ASSERT_EQ(Shell().boxes.size(), 1u);
+  EXPECT_NE(Shell().boxes[0].text.find(u"readme.txt"), std::u16string::npos);
+}
+
+TEST(RunWorker, CancelledBeforeDuringAndWhileWaiting) {
+  const struct {
+    const char* name;
+    std::uint64_t cancel_after_ms;
+    bool earlier_selection;  // an earlier worker holds its ticket for ever
+    std::size_t started;     // of 6 paths, 250 ms each
+    WorkerStatus status;
+  } cases[] = {
+      {"before the first start", 0, false, 0, kWorkerSomeFailed},
+      {"while four run", 100, false, 4, kWorkerSomeFailed},
+      {"while waiting for an earlier selection", 1000, true, 0, kWorkerSomeFailed},
+      {"after the last", 5000, false, 6, kWorkerAllDone},
+  };
+  for (const auto& c : cases) {
+    ResetShell();
+    ResetFake();
+    ResetWorker();
+    Worker().cancel_at_ms = Shell().now_ms + c.cancel_after_ms;
+    if (c.earlier_selection) {
+      Worker().semaphores[u"Vantorel\\Tickets"] = 1;
+      Worker().mutexes[u"Vantorel\\Ticket0"] = FakeMutex{kFakeNever, false};
+    }
+    const std::vector<std::u16string> paths = {u"C:\\a.exe", u"C:\\b.exe", u"C:\\c.exe",
+                                               u"C:\\d.exe", u"C:\\e.exe", u"C:\\f.exe"};
+    EXPECT_EQ(RunWorker(FakePlatform(), FakeShellPlatform(), FakeWorkerPlatform(),
+                        WorkerCommand{u"block", paths, {}}),
+              c.status)
+        << c.name;
+    EXPECT_EQ(Shell().netsh_starts.size(), c.started) << c.name;
+    EXPECT_EQ(Shell().closed_handles.size() >= c.started, true) << c.name;
+    ASSERT_EQ(Shell().boxes.size(), 1u) << c.name;
+    const std::u16string& text = Shell().boxes[0].text;
+    std::size_t cancelled = 0;
+    for (std::size_t at = text.find(u"cancelled"); at != std::u16string::npos;
+         at = text.find(u"cancelled", at + 1)) {
+      ++cancelled;
+    }
+    EXPECT_EQ(cancelled, 6 - c.started) << c.name;
+  }
+}
+
+// A name held for ever by someone else delays the worker only so long.
+TEST(RunWorker, AnEarlierTicketHeldForEverDelaysOnlySoLong) {
+  ResetShell();
+  ResetFake();
+  ResetWorker();
+  Worker().private_namespace = false;
+  Worker().semaphores[u"Global\\Vantorel.Tickets"] = 1;
+  Worker().mutexes[u"Global\\Vantorel.Ticket0"] = FakeMutex{kFakeNever, false};
+  const std::uint64_t start = Shell().now_ms;
+  EXPECT_EQ(RunWorker(FakePlatform(), FakeShellPlatform(), FakeWorkerPlatform(),
+                      WorkerCommand{u"block", {u"C:\\a.exe"}, {}}),
+            kWorkerAllDone);
+  EXPECT_EQ(Shell().netsh_starts.size(), 1u);
+  EXPECT_GE(Shell().netsh_start_times.at(0) - start, kTurnWaitMs);
+  EXPECT_LT(Shell().netsh_start_times.at(0) - start, kTurnWaitMs + kCancelLookMs);
+  EXPECT_NE(std::find(Worker().lines.begin(), Worker().lines.end(),
+                      u"1|" + std::u16string(kWaitingLine)),
+            Worker().lines.end());
+  // Line 1 says the verb again once the wait is over.
+  EXPECT_EQ(Worker().lines.at(Worker().lines.size() - 3), u"1|" + std::u16string(kBlockingLine));
 }
 
 }  // namespace

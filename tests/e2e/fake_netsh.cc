@@ -9,6 +9,14 @@
 // A test picks other exit statuses with "<own full path>.exits": a line
 // "<status> <hex>" makes each start whose command line holds the text of the
 // hex (UTF-16LE bytes) end with that status.
+//
+// Times, for tests of runs side by side: each record also has "pid=<hex>
+// start=<hex>", its process ID and the system time (milliseconds, from
+// GetSystemTimeAsFileTime) when it began. "<own full path>.sleep" makes
+// starts sleep before they end: a line "<ms>" (decimal; 4294967295: for
+// ever) for every start, "<ms> <hex>" for those whose command line holds the
+// text of the hex; the first line that fits decides. After a sleep the start
+// appends "end pid=<hex> at=<hex>".
 #include <windows.h>
 #include <tlhelp32.h>
 
@@ -87,22 +95,60 @@ std::wstring FromHex(const std::string& hex) {
   return std::wstring(reinterpret_cast<const wchar_t*>(bytes.data()), bytes.size() / 2);
 }
 
-DWORD ChosenStatus(const std::wstring& own_path, const std::wstring& command_line) {
-  const std::string exits = ReadAll(own_path + L".exits");
+// The value of the first "<value> <hex>" line of lines whose text the
+// command line holds; a line without a text fits every command line when
+// any_line. Nothing fits: fallback.
+DWORD ChosenValue(const std::string& lines, const std::wstring& command_line, bool any_line,
+                  DWORD fallback) {
   size_t start = 0;
-  while (start < exits.size()) {
-    size_t end = exits.find('\n', start);
-    if (end == std::string::npos) end = exits.size();
-    const std::string line = exits.substr(start, end - start);
+  while (start < lines.size()) {
+    size_t end = lines.find('\n', start);
+    if (end == std::string::npos) end = lines.size();
+    const std::string line = lines.substr(start, end - start);
     start = end + 1;
     const size_t blank = line.find(' ');
-    if (blank == std::string::npos) continue;
+    if (blank == std::string::npos) {
+      if (any_line && !line.empty()) return std::strtoul(line.c_str(), nullptr, 10);
+      continue;
+    }
     const std::wstring text = FromHex(line.substr(blank + 1));
     if (!text.empty() && command_line.find(text) != std::wstring::npos) {
       return std::strtoul(line.substr(0, blank).c_str(), nullptr, 10);
     }
   }
-  return 0;
+  return fallback;
+}
+
+// Milliseconds since 1601, as the system clock tells.
+ULONGLONG NowMs() {
+  FILETIME now;
+  GetSystemTimeAsFileTime(&now);
+  return ((static_cast<ULONGLONG>(now.dwHighDateTime) << 32) | now.dwLowDateTime) / 10000;
+}
+
+void AppendTime(std::string& line, ULONGLONG ms) {
+  AppendNumber(line, static_cast<DWORD>(ms >> 32));
+  AppendNumber(line, static_cast<DWORD>(ms));
+}
+
+// One append-only write per line, under a mutex: Wine's appends are a seek
+// and a write, so lines of concurrent starts could land on each other.
+bool AppendLine(const std::wstring& own_path, const std::string& line) {
+  const HANDLE turn = CreateMutexW(nullptr, FALSE, L"Local\\VantorelNetshStandInLog");
+  if (turn == nullptr || WaitForSingleObject(turn, 10000) == WAIT_TIMEOUT) return false;
+  const HANDLE log = CreateFileW((own_path + L".log").c_str(), FILE_APPEND_DATA,
+                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                 nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  bool ok = false;
+  if (log != INVALID_HANDLE_VALUE) {
+    DWORD written = 0;
+    ok = WriteFile(log, line.data(), static_cast<DWORD>(line.size()), &written, nullptr) &&
+         written == line.size();
+    CloseHandle(log);
+  }
+  ReleaseMutex(turn);
+  CloseHandle(turn);
+  return ok;
 }
 
 }  // namespace
@@ -127,17 +173,23 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   AppendWide(line, directory.data(), directory.size());
   line += " parent=";
   AppendNumber(line, ParentProcessId());
+  line += " pid=";
+  AppendNumber(line, GetCurrentProcessId());
+  line += " start=";
+  AppendTime(line, NowMs());
   line += '\n';
+  if (!AppendLine(own_path, line)) return 3;
 
-  // One append-only write per record, so records of concurrent starts never
-  // interleave.
-  const HANDLE log = CreateFileW((own_path + L".log").c_str(), FILE_APPEND_DATA,
-                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                 nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (log == INVALID_HANDLE_VALUE) return 3;
-  DWORD written = 0;
-  const BOOL ok = WriteFile(log, line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
-  CloseHandle(log);
-  if (!ok || written != line.size()) return 4;
-  return ChosenStatus(own_path, command_line);
+  constexpr DWORD kNoSleep = 0xFFFFFFFE;
+  const DWORD sleep = ChosenValue(ReadAll(own_path + L".sleep"), command_line, true, kNoSleep);
+  if (sleep != kNoSleep) {
+    Sleep(sleep);
+    std::string end = "end pid=";
+    AppendNumber(end, GetCurrentProcessId());
+    end += " at=";
+    AppendTime(end, NowMs());
+    end += '\n';
+    if (!AppendLine(own_path, end)) return 4;
+  }
+  return ChosenValue(ReadAll(own_path + L".exits"), command_line, false, 0);
 }

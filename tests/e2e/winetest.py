@@ -84,9 +84,16 @@ LC_ALL) unless a run names another.
                                  log is removed.
   .log_exists(folder)            whether <folder>\\netsh.exe.log exists.
 
-Record(command_line, flags, show, current_directory, parent): GetCommandLineW
-and the current directory as str (lone surrogates kept), STARTUPINFO dwFlags
-and wShowWindow, and the ID of the process that started netsh.
+Record(command_line, flags, show, current_directory, parent, pid, start, end):
+GetCommandLineW and the current directory as str (lone surrogates kept),
+STARTUPINFO dwFlags and wShowWindow, the ID of the process that started
+netsh, its own ID, and the system times (ms) it began and, when a sleep was
+asked for (set_netsh_sleep) and it lived to the end of it, ended (else None).
+  .set_netsh_sleep(ms, folder=None, only=None)  each later netsh sleeps
+                                 ms before it ends (None: not at all,
+                                 0xFFFFFFFF: for ever); with only, a dict
+                                 {text: ms}, those whose command line holds
+                                 text sleep that long instead.
 split_program(command_line) -> (program, rest): the first token as Windows
 programs find it (quoted, or up to the first blank), and the text after the
 single blank that follows it.
@@ -118,7 +125,8 @@ SW_HIDE = 0
 # A run that outlasts this is hung; launch.exe gives up on its own earlier.
 RUN_TIMEOUT_SECONDS = 300
 
-Record = collections.namedtuple('Record', 'command_line flags show current_directory parent')
+Record = collections.namedtuple(
+    'Record', 'command_line flags show current_directory parent pid start end')
 RunResult = collections.namedtuple('RunResult', 'status processes code_page')
 Build = collections.namedtuple(
     'Build', 'name bits exe_dir tools_dir client_dir wine environment system32 program_files '
@@ -272,7 +280,27 @@ def _parse_record(line):
                   flags=int(fields['flags'], 16),
                   show=int(fields['show'], 16),
                   current_directory=from_wide(bytes.fromhex(fields['cwd'])),
-                  parent=int(fields['parent'], 16))
+                  parent=int(fields['parent'], 16),
+                  pid=int(fields['pid'], 16),
+                  start=int(fields['start'], 16),
+                  end=None)
+
+
+def _parse_records(lines):
+    """The records, each with the end time of its "end" line, if any: that
+    of the latest record of its process ID before it (IDs are reused)."""
+    records, latest = [], {}
+    for line in lines:
+        if line.startswith('end '):
+            fields = dict(field.split('=', 1) for field in line.split(' ')[1:])
+            index = latest.pop(int(fields['pid'], 16), None)
+            if index is not None:
+                records[index] = records[index]._replace(end=int(fields['at'], 16))
+        else:
+            record = _parse_record(line)
+            latest[record.pid] = len(records)
+            records.append(record)
+    return records
 
 
 class WinePrefix:
@@ -366,7 +394,19 @@ class WinePrefix:
         except FileNotFoundError:
             return []
         os.remove(path)
-        return [_parse_record(line) for line in lines]
+        return _parse_records(lines)
+
+    def set_netsh_sleep(self, ms, folder=None, only=None):
+        path = self.unix_path((folder or self.build.system32) + '\\netsh.exe.sleep')
+        if ms is None and not only:
+            if os.path.exists(path):
+                os.remove(path)
+            return
+        lines = ['%d %s' % (text_ms, wide(text).hex()) for text, text_ms in (only or {}).items()]
+        if ms is not None:
+            lines.append('%d' % ms)
+        with open(path, 'w', encoding='ascii') as out:
+            out.write(''.join(line + '\n' for line in lines))
 
     def run(self, command_line, current_directory, program=None, code_page=1252):
         self._requests += 1

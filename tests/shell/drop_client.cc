@@ -24,6 +24,9 @@
 //                  (text, dir and shortcut are selected, in order, among the
 //                  file lines; a file line's file is made as a minimal
 //                  program image, "MZ" and "PE\0\0")
+//   run <ms> <hex> instead of a drop (no class, folder or files then): starts
+//                  the command line of the hex ms milliseconds after the
+//                  client started; one line per process, in order
 //
 // The client runs in a job object that whatever it starts joins (the local
 // server, the workers and their netsh), so the job's completion port reports
@@ -38,6 +41,14 @@
 //   ended <pid> <ms>                  how long after the drop targets were
 //                                     let go a process ended
 //   box <pid> <text hex>              the process that showed it
+//   boxicon <pid> <icon> <foreground> right after: error, warning,
+//                                     information, question, none, other or
+//                                     unreadable (under Wine), and 1 when the
+//                                     box was the foreground window
+//   progress <pid> <text hex>         each new text of a progress window
+//                                     (a "Vantorel" dialog that is not a
+//                                     message box): its controls' texts, one
+//                                     a line
 //   status <pid> <exit status>        of every process that ran in the job
 //                                     and had not ended when it was reported
 // and exit status 0; on a failure of the client itself a line
@@ -48,6 +59,7 @@
 #include <shobjidl.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <set>
 #include <string>
@@ -89,6 +101,11 @@ bool FromHex(const std::string& hex, std::wstring& text) {
 // How a selected item is made.
 enum class Kind { kProgram, kText, kFolder, kShortcut };
 
+struct Start {
+  DWORD after_ms;
+  std::wstring command_line;
+};
+
 struct Request {
   std::wstring class_id;
   std::wstring folder;
@@ -98,6 +115,7 @@ struct Request {
   std::vector<Kind> kinds;             // of each of files
   std::vector<std::wstring> targets;   // of each of files: a shortcut's target
   std::wstring second_class_id;        // empty: one activation only
+  std::vector<Start> starts;  // processes to start instead of a drop
 };
 
 // The lines for items other than plain program files: "shortcut" carries two
@@ -129,6 +147,17 @@ bool ReadItem(const std::string& name, const std::string& value, Request& reques
   return true;
 }
 
+// "run <ms> <hex>": a process to start.
+bool ReadStart(const std::string& value, Request& request) {
+  const size_t blank = value.find(' ');
+  std::wstring command_line;
+  if (blank == std::string::npos || !FromHex(value.substr(blank + 1), command_line)) return false;
+  request.starts.push_back(
+      Start{static_cast<DWORD>(std::strtoul(value.substr(0, blank).c_str(), nullptr, 10)),
+            command_line});
+  return true;
+}
+
 bool ReadRequest(const char* path, Request& request) {
   FILE* file = std::fopen(path, "rb");
   if (file == nullptr) return false;
@@ -147,6 +176,8 @@ bool ReadRequest(const char* path, Request& request) {
       request.drop = value != "no";
     } else if (name == "text" || name == "dir" || name == "shortcut" || name == "then") {
       ok = ReadItem(name, value, request);
+    } else if (name == "run") {
+      ok = ReadStart(value, request);
     } else if (!FromHex(value, wide)) {
       ok = false;
     } else if (name == "class") {
@@ -162,7 +193,8 @@ bool ReadRequest(const char* path, Request& request) {
     }
   }
   std::fclose(file);
-  return ok && !request.class_id.empty() && !request.folder.empty() && !request.files.empty();
+  return ok && (!request.starts.empty() ||
+                (!request.class_id.empty() && !request.folder.empty() && !request.files.empty()));
 }
 
 // A data object that passes everything on to the shell's but offers no
@@ -369,6 +401,7 @@ struct Watch {
   HANDLE job;
   HANDLE port;
   std::set<HWND> boxes_seen;
+  std::map<HWND, std::wstring> progress_texts;  // the last text printed of each
   std::map<DWORD, HANDLE> processes;  // every process of the job but this one
   std::set<DWORD> running;
   std::set<DWORD> named;  // processes whose image path was printed
@@ -400,6 +433,73 @@ void PrintImagePaths(Watch& watch) {
   }
 }
 
+BOOL CALLBACK FindIcon(HWND child, LPARAM context) {
+  wchar_t kind[16];
+  if (GetClassNameW(child, kind, 16) == 0 || lstrcmpiW(kind, L"Static") != 0 ||
+      (GetWindowLongW(child, GWL_STYLE) & SS_TYPEMASK) != SS_ICON) {
+    return TRUE;
+  }
+  *reinterpret_cast<HICON*>(context) = reinterpret_cast<HICON>(SendMessageW(child, STM_GETICON, 0, 0));
+  return FALSE;
+}
+
+// An icon's pixels and mask, to tell icons apart across processes (each
+// may hold its own handle to the same system icon).
+std::string IconBits(HICON icon) {
+  std::string bits;
+  ICONINFO info{};
+  if (!GetIconInfo(icon, &info)) return bits;
+  for (HBITMAP bitmap : {info.hbmColor, info.hbmMask}) {
+    BITMAP header{};
+    if (bitmap == nullptr || GetObjectW(bitmap, sizeof header, &header) == 0) continue;
+    std::string part(static_cast<size_t>(header.bmWidthBytes) * header.bmHeight, '\0');
+    part.resize(GetBitmapBits(bitmap, static_cast<LONG>(part.size()), part.data()));
+    bits += part;
+    DeleteObject(bitmap);
+  }
+  return bits;
+}
+
+// The standard icon a message box shows, by the icon its icon control (a
+// static control with SS_ICON) holds: the box loads one of the system
+// icons IDI_ERROR, IDI_WARNING, IDI_INFORMATION or IDI_QUESTION.
+const char* BoxIcon(HWND box) {
+  HICON icon = nullptr;
+  EnumChildWindows(box, FindIcon, reinterpret_cast<LPARAM>(&icon));
+  if (icon == nullptr) return "none";
+  const std::string shown = IconBits(icon);
+  const struct {
+    WORD id;
+    const char* name;
+  } kIcons[] = {{32513, "error"}, {32515, "warning"}, {32516, "information"}, {32514, "question"}};
+  for (const auto& known : kIcons) {
+    const HICON system = LoadIconW(nullptr, MAKEINTRESOURCEW(known.id));
+    if (system == icon || (!shown.empty() && IconBits(system) == shown)) return known.name;
+  }
+  // Wine keeps an icon's pixels in the process that loaded it: another
+  // process cannot read them.
+  return shown.empty() ? "unreadable" : "other";
+}
+
+BOOL CALLBACK AddChildText(HWND child, LPARAM context) {
+  std::wstring& texts = *reinterpret_cast<std::wstring*>(context);
+  wchar_t text[1024];
+  const int length = GetWindowTextW(child, text, 1024);
+  if (length > 0 && IsWindowVisible(child)) texts.append(text, length).push_back(L'\n');
+  return TRUE;
+}
+
+// A progress window is read, not closed: its texts are printed when they
+// change.
+void ReadProgress(Watch& watch, HWND window, DWORD process) {
+  std::wstring texts;
+  EnumChildWindows(window, AddChildText, reinterpret_cast<LPARAM>(&texts));
+  std::wstring& last = watch.progress_texts[window];
+  if (texts == last) return;
+  last = texts;
+  std::printf("progress %lu %s\n", process, Hex(texts).c_str());
+}
+
 BOOL CALLBACK CloseBox(HWND window, LPARAM context) {
   Watch& watch = *reinterpret_cast<Watch*>(context);
   wchar_t caption[16];
@@ -409,14 +509,21 @@ BOOL CALLBACK CloseBox(HWND window, LPARAM context) {
       !IsWindowVisible(window) || watch.boxes_seen.count(window) != 0) {
     return TRUE;
   }
-  // The message text is the box's static control 0xFFFF.
-  std::wstring text(4096, L'\0');
-  text.resize(GetDlgItemTextW(window, 0xFFFF, text.data(), static_cast<int>(text.size())));
   DWORD process = 0;
   GetWindowThreadProcessId(window, &process);
+  // The message text is the box's static control 0xFFFF; a dialog without
+  // one is the progress window.
+  if (GetDlgItem(window, 0xFFFF) == nullptr) {
+    ReadProgress(watch, window, process);
+    return TRUE;
+  }
+  std::wstring text(4096, L'\0');
+  text.resize(GetDlgItemTextW(window, 0xFFFF, text.data(), static_cast<int>(text.size())));
   Follow(watch, process);
   PrintImagePaths(watch);
   std::printf("box %lu %s\n", process, Hex(text).c_str());
+  std::printf("boxicon %lu %s %d\n", process, BoxIcon(window),
+              GetForegroundWindow() == window ? 1 : 0);
   watch.boxes_seen.insert(window);
   PostMessageW(window, WM_COMMAND, IDOK, 0);
   return TRUE;
@@ -446,6 +553,52 @@ bool TakeReports(Watch& watch, DWORD wait_ms) {
   return started;
 }
 
+// Reads and closes boxes and prints the job's reports until everything
+// that started has ended; then the statuses.
+int WatchUntilAllEnded(Watch& watch, bool any_started, ULONGLONG deadline,
+                       const std::vector<Start>& starts, ULONGLONG started_ms) {
+  size_t next = 0;
+  while (next < starts.size() || !any_started || !watch.running.empty()) {
+    if (GetTickCount64() > deadline) return Fail("timeout", 0);
+    while (next < starts.size() && GetTickCount64() >= started_ms + starts[next].after_ms) {
+      std::wstring command_line = starts[next++].command_line;
+      STARTUPINFOW startup{};
+      startup.cb = sizeof startup;
+      PROCESS_INFORMATION process{};
+      if (!CreateProcessW(nullptr, command_line.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                          nullptr, &startup, &process)) {
+        return Fail("run", GetLastError());
+      }
+      CloseHandle(process.hThread);
+      CloseHandle(process.hProcess);
+    }
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
+    EnumWindows(CloseBox, reinterpret_cast<LPARAM>(&watch));
+    any_started = TakeReports(watch, 20) || any_started;
+    PrintImagePaths(watch);
+  }
+  EnumWindows(CloseBox, reinterpret_cast<LPARAM>(&watch));
+  for (const auto& [pid, process] : watch.processes) {
+    DWORD status = 0;
+    WaitForSingleObject(process, INFINITE);
+    GetExitCodeProcess(process, &status);
+    std::printf("status %lu %lu\n", pid, status);
+    CloseHandle(process);
+  }
+  return 0;
+}
+
+// The processes of a request started in its job, each at its time.
+int RunStarts(const Request& request, HANDLE job, HANDLE port) {
+  Watch watch;
+  watch.job = job;
+  watch.port = port;
+  std::printf("drop 00000000\n");
+  const ULONGLONG now = GetTickCount64();
+  return WatchUntilAllEnded(watch, false, now + kRunTimeoutMs, request.starts, now);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -465,6 +618,7 @@ int main(int argc, char** argv) {
     return Fail("job", GetLastError());
   }
 
+  if (!request.starts.empty()) return RunStarts(request, job, port);
   HRESULT result = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
   if (FAILED(result)) return Fail("com", result);
   if (!MakeFiles(request)) return Fail("files", GetLastError());

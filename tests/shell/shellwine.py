@@ -20,13 +20,21 @@ after files and in order, ('file', name), ('text', name), ('dir', name) or
 ('shortcut', name, target); then, a second class ID, has the selection
 dropped on that class too before the first drop target is let go.
 
-Run(drop, events, images, boxes, statuses, records, ended): the HRESULT of
-activation, DragEnter and Drop; ('start'|'end', pid) in the order the job
-reported them; the image path of each process that ran long enough to be
-asked; (pid, text) of each result box, in order; the exit status of each
-process still there when it was reported; the netsh records
-(winetest.Record) the run left; and for each process that ended after the
-drop targets were let go, how many milliseconds after.
+run_processes(prefix, client, starts) has the client start, instead of a
+drop, each (after_ms, command_line) of starts that many milliseconds after
+it began, in its job, and returns a Run as drop does (drop 0).
+
+Run(drop, events, images, boxes, statuses, records, ended, icons, progress):
+the HRESULT of activation, DragEnter and Drop; ('start'|'end', pid) in the
+order the job reported them; the image path of each process that ran long
+enough to be asked; (pid, text) of each result box, in order; the exit
+status of each process still there when it was reported; the netsh records
+(winetest.Record) the run left; for each process that ended after the drop
+targets were let go, how many milliseconds after; (pid, icon, foreground)
+of each box, icon 'error', 'warning', 'information', 'question', 'none',
+'other' or 'unreadable' (Wine lets no other process read an icon's
+pixels); and (pid, text) of each new text of a progress window, its lines
+joined with newlines.
 """
 
 import collections
@@ -36,7 +44,8 @@ import tempfile
 
 import winetest
 
-Run = collections.namedtuple('Run', 'drop events images boxes statuses records ended')
+Run = collections.namedtuple('Run', 'drop events images boxes statuses records ended icons '
+                                  'progress')
 
 
 class ShellPrefix(winetest.WinePrefix):
@@ -85,6 +94,15 @@ def drop(prefix, client, class_id, folder, files, formats='all', drop='yes', ite
     lines += [' '.join([item[0]] + [_wide_hex(value) for value in item[1:]]) for item in items]
     if then is not None:
         lines.append('then ' + _wide_hex(then))
+    return _client_run(prefix, client, lines)
+
+
+def run_processes(prefix, client, starts):
+    return _client_run(prefix, client, ['run %d %s' % (after_ms, _wide_hex(command_line))
+                                        for after_ms, command_line in starts])
+
+
+def _client_run(prefix, client, lines):
     request = client.rsplit('\\', 1)[0] + '\\request.txt'
     with open(prefix.unix_path(request), 'w', encoding='ascii') as out:
         out.write(''.join(line + '\n' for line in lines))
@@ -99,7 +117,7 @@ def drop(prefix, client, class_id, folder, files, formats='all', drop='yes', ite
     if done.returncode != 0 or 'error' in text:
         raise winetest.LaunchError('drop_client.exe failed (exit %d): %s'
                                    % (done.returncode, text[-2000:]))
-    events, images, boxes, statuses, ended = [], {}, [], {}, {}
+    events, images, boxes, statuses, ended, icons, progress = [], {}, [], {}, {}, [], []
     drop_result = None
     for line in text.splitlines():
         fields = line.split(' ')
@@ -111,8 +129,13 @@ def drop(prefix, client, class_id, folder, files, formats='all', drop='yes', ite
             images[int(fields[1])] = winetest.from_wide(bytes.fromhex(fields[2]))
         elif fields[0] == 'box':
             boxes.append((int(fields[1]), winetest.from_wide(bytes.fromhex(fields[2]))))
+        elif fields[0] == 'boxicon':
+            icons.append((int(fields[1]), fields[2], fields[3] == '1'))
+        elif fields[0] == 'progress':
+            progress.append((int(fields[1]), winetest.from_wide(bytes.fromhex(fields[2]))))
         elif fields[0] == 'status':
             statuses[int(fields[1])] = int(fields[2])
         elif fields[0] == 'ended':
             ended[int(fields[1])] = int(fields[2])
-    return Run(drop_result, events, images, boxes, statuses, prefix.take_records(), ended)
+    return Run(drop_result, events, images, boxes, statuses, prefix.take_records(), ended, icons,
+               progress)

@@ -103,7 +103,7 @@ class ShellUnderWine(unittest.TestCase):
 
     def assert_runs(self, run, expected):
         """expected: one (netsh command lines, box text, exit status) for each
-        elevated run, in order."""
+        elevated run, in order (the command lines of one run in any order)."""
         self.assertEqual(run.drop, 0, 'HRESULT of the drop')
         shell_processes = [pid for event, pid in run.events if event == 'start'
                            and run.images.get(pid, '').lower() == SERVER.lower()]
@@ -118,9 +118,11 @@ class ShellUnderWine(unittest.TestCase):
         self.assertEqual(run.statuses[server], 0, 'status of the server')
         for worker, (command_lines, text, status) in zip(workers, expected):
             box = boxes[worker]
-            started = [record.command_line for record in run.records if record.parent == worker]
+            # Side by side, the netsh of one worker may record in any order.
+            started = sorted(record.command_line for record in run.records
+                             if record.parent == worker)
             self.assertEqual(len(started), len(command_lines), 'netsh starts of one worker')
-            for got, wanted in zip(started, command_lines):
+            for got, wanted in zip(started, sorted(command_lines)):
                 self.assertEqual(got, wanted)
             self.assertEqual(box, text, 'text of the result box')
             self.assertEqual(run.statuses[worker], status, 'exit status of the worker')
@@ -131,16 +133,14 @@ class ShellUnderWine(unittest.TestCase):
             self.assertTrue(record.flags & winetest.STARTF_USESHOWWINDOW)
             self.assertEqual(record.show, winetest.SW_HIDE)
             self.assertEqual(record.current_directory.lower(), 'c:\\windows\\system32')
-        # One netsh at a time: each had ended before the next one started.
-        # Only within one worker: the runs of a selection now start without
-        # waiting for one another, and it is the workers' own turn-taking that
-        # orders them.
+        # At most four netsh at a time, across the workers too: they take
+        # turns.
         running = set()
         for event, pid in run.events:
-            if pid in shell_processes or len(workers) > 1:
+            if pid in shell_processes:
                 continue
             if event == 'start':
-                self.assertEqual(running, set(), 'netsh %d started while another ran' % pid)
+                self.assertLess(len(running), 4, 'netsh %d started while four ran' % pid)
                 running.add(pid)
             else:
                 running.discard(pid)

@@ -84,6 +84,7 @@ bool Create(const char16_t* application, char16_t* command_line, std::uint32_t c
   AllocProbePause pause;
   state.calls.emplace_back("CreateProcessW");
   const std::size_t n = state.netsh_starts.size();
+  state.netsh_start_times.push_back(state.now_ms);
   state.netsh_starts.push_back(FakeStart{Text(application), Text(command_line), creation_flags,
                                          startup_flags, show, Text(directory)});
   if (!state.create_succeeds) return false;

@@ -77,6 +77,7 @@ struct FakeShell {
   std::vector<void*> foreground_windows;  // what each GetForegroundWindow answered
   std::vector<void*> worker_waits;        // each MsgWaitForMultipleObjects's process
   std::vector<FakeStart> netsh_starts;    // each CreateProcessW
+  std::vector<std::uint64_t> netsh_start_times;  // now_ms at each CreateProcessW
   std::vector<std::uint32_t> wait_times;  // each WaitForSingleObject's milliseconds
   std::vector<void*> closed_handles;
   std::vector<std::u16string> registry_reads;  // "<subkey>|<value>"

@@ -1,0 +1,195 @@
+#include "platform/worker_platform_win32.h"
+
+#include <windows.h>
+#include <sddl.h>
+#include <shlguid.h>
+#include <shlobj.h>
+
+#include "platform/wide_win32.h"
+
+namespace {
+
+// The one progress window of the process, and whether it made COM ready.
+IProgressDialog* progress = nullptr;
+bool progress_initialized_com = false;
+
+bool StartProgress(const char16_t* title, const char16_t* cancel_text) {
+  const HRESULT initialized = ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+  progress_initialized_com = SUCCEEDED(initialized);
+  if (FAILED(::CoCreateInstance(CLSID_ProgressDialog, nullptr, CLSCTX_INPROC_SERVER,
+                                IID_IProgressDialog, reinterpret_cast<void**>(&progress)))) {
+    progress = nullptr;
+  } else {
+    progress->SetTitle(Wide(title));
+    progress->SetCancelMsg(Wide(cancel_text), nullptr);
+    if (FAILED(progress->StartProgressDialog(nullptr, nullptr, PROGDLG_NORMAL | PROGDLG_NOMINIMIZE,
+                                             nullptr))) {
+      progress->Release();
+      progress = nullptr;
+    }
+  }
+  if (progress == nullptr && progress_initialized_com) ::CoUninitialize();
+  return progress != nullptr;
+}
+
+// Line 3 holds a path, shortened with an ellipsis where it does not fit.
+void Line(std::uint32_t line, const char16_t* text) {
+  if (progress != nullptr) progress->SetLine(line, Wide(text), line == 3 ? TRUE : FALSE, nullptr);
+}
+
+void Progress(std::uint64_t completed, std::uint64_t total) {
+  if (progress != nullptr) progress->SetProgress64(completed, total);
+}
+
+bool Cancelled() { return progress != nullptr && progress->HasUserCancelled() != FALSE; }
+
+void StopProgress() {
+  if (progress == nullptr) return;
+  progress->StopProgressDialog();
+  progress->Release();
+  progress = nullptr;
+  if (progress_initialized_com) ::CoUninitialize();
+}
+
+void* Job() {
+  const HANDLE job = ::CreateJobObjectW(nullptr, nullptr);
+  if (job == nullptr) return nullptr;
+  JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
+  limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+  if (::SetInformationJobObject(job, JobObjectExtendedLimitInformation, &limits,
+                                sizeof limits) == FALSE) {
+    ::CloseHandle(job);
+    return nullptr;
+  }
+  return job;
+}
+
+bool Assign(void* job, void* process) {
+  return ::AssignProcessToJobObject(static_cast<HANDLE>(job), static_cast<HANDLE>(process)) !=
+         FALSE;
+}
+
+bool Terminate(void* process, std::uint32_t exit_code) {
+  return ::TerminateProcess(static_cast<HANDLE>(process), exit_code) != FALSE;
+}
+
+std::uint32_t WaitPumping(std::uint32_t count, void* const* handles, std::uint32_t milliseconds) {
+  const ULONGLONG deadline = ::GetTickCount64() + milliseconds;
+  for (;;) {
+    const ULONGLONG now = ::GetTickCount64();
+    const DWORD left = now >= deadline ? 0 : static_cast<DWORD>(deadline - now);
+    const DWORD woken = ::MsgWaitForMultipleObjectsEx(
+        count, reinterpret_cast<const HANDLE*>(handles), left, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+    if (woken != WAIT_OBJECT_0 + count) return woken;
+    MSG message;
+    while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE) != FALSE) {
+      ::TranslateMessage(&message);
+      ::DispatchMessageW(&message);
+    }
+    if (left == 0) return WAIT_TIMEOUT;
+  }
+}
+
+// Only Administrators and SYSTEM may open what the worker names, and the
+// descriptor is protected from inherited entries.
+struct AdminsOnly {
+  AdminsOnly() {
+    if (::ConvertStringSecurityDescriptorToSecurityDescriptorW(
+            L"D:P(A;;GA;;;BA)(A;;GA;;;SY)", SDDL_REVISION_1, &descriptor, nullptr) == FALSE) {
+      descriptor = nullptr;
+    }
+    attributes.nLength = sizeof attributes;
+    attributes.lpSecurityDescriptor = descriptor;
+    attributes.bInheritHandle = FALSE;
+  }
+  ~AdminsOnly() {
+    if (descriptor != nullptr) ::LocalFree(descriptor);
+  }
+  AdminsOnly(const AdminsOnly&) = delete;
+  AdminsOnly& operator=(const AdminsOnly&) = delete;
+  PSECURITY_DESCRIPTOR descriptor = nullptr;
+  SECURITY_ATTRIBUTES attributes{};
+};
+
+template <typename Function>
+Function Kernel32(const char* name) {
+  const HMODULE kernel32 = ::GetModuleHandleW(L"kernel32.dll");
+  if (kernel32 == nullptr) return nullptr;
+  return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(::GetProcAddress(kernel32, name)));
+}
+
+// Looked up at run time: Wine lacks AddSIDToBoundaryDescriptor, and an
+// import of it would keep the program from starting there.
+bool PrivateNamespace() {
+  static HANDLE space = nullptr;
+  if (space != nullptr) return true;
+  using CreateBoundary = HANDLE(WINAPI*)(LPCWSTR, ULONG);
+  using AddSid = BOOL(WINAPI*)(HANDLE*, PSID);
+  using DeleteBoundary = VOID(WINAPI*)(HANDLE);
+  using CreateSpace = HANDLE(WINAPI*)(LPSECURITY_ATTRIBUTES, LPVOID, LPCWSTR);
+  using OpenSpace = HANDLE(WINAPI*)(LPVOID, LPCWSTR);
+  const auto create_boundary = Kernel32<CreateBoundary>("CreateBoundaryDescriptorW");
+  const auto add_sid = Kernel32<AddSid>("AddSIDToBoundaryDescriptor");
+  const auto delete_boundary = Kernel32<DeleteBoundary>("DeleteBoundaryDescriptor");
+  const auto create_space = Kernel32<CreateSpace>("CreatePrivateNamespaceW");
+  const auto open_space = Kernel32<OpenSpace>("OpenPrivateNamespaceW");
+  if (create_boundary == nullptr || add_sid == nullptr || delete_boundary == nullptr ||
+      create_space == nullptr || open_space == nullptr) {
+    return false;
+  }
+  BYTE sid[SECURITY_MAX_SID_SIZE];
+  DWORD sid_size = sizeof sid;
+  if (::CreateWellKnownSid(WinBuiltinAdministratorsSid, nullptr, sid, &sid_size) == FALSE) {
+    return false;
+  }
+  HANDLE boundary = create_boundary(L"Vantorel", 0);
+  if (boundary == nullptr) return false;
+  if (add_sid(&boundary, sid) != FALSE) {
+    AdminsOnly admins;
+    space = create_space(admins.descriptor != nullptr ? &admins.attributes : nullptr, boundary,
+                         L"Vantorel");
+    if (space == nullptr && ::GetLastError() == ERROR_ALREADY_EXISTS) {
+      space = open_space(boundary, L"Vantorel");
+    }
+  }
+  delete_boundary(boundary);
+  return space != nullptr;
+}
+
+void* Mutex(const char16_t* name, bool initial_owner, bool* existed) {
+  AdminsOnly admins;
+  const HANDLE mutex = ::CreateMutexW(admins.descriptor != nullptr ? &admins.attributes : nullptr,
+                                      initial_owner ? TRUE : FALSE, Wide(name));
+  *existed = mutex != nullptr && ::GetLastError() == ERROR_ALREADY_EXISTS;
+  return mutex;
+}
+
+void* OpenMutex(const char16_t* name) {
+  return ::OpenMutexW(SYNCHRONIZE | MUTEX_MODIFY_STATE, FALSE, Wide(name));
+}
+
+bool Release(void* mutex) { return ::ReleaseMutex(static_cast<HANDLE>(mutex)) != FALSE; }
+
+void* Semaphore(const char16_t* name) {
+  AdminsOnly admins;
+  constexpr LONG kMostTickets = 0x7FFFFFFF;  // never reached: the count starts again at 0
+  return ::CreateSemaphoreW(admins.descriptor != nullptr ? &admins.attributes : nullptr, 0,
+                            kMostTickets, Wide(name));
+}
+
+bool Count(void* semaphore, std::uint32_t* previous) {
+  LONG before = 0;
+  if (::ReleaseSemaphore(static_cast<HANDLE>(semaphore), 1, &before) == FALSE) return false;
+  *previous = static_cast<std::uint32_t>(before);
+  return true;
+}
+
+}  // namespace
+
+const WorkerPlatform& WorkerWin32Platform() {
+  static const WorkerPlatform platform{
+      StartProgress, Line,    Progress,   Cancelled, StopProgress,     Job,
+      Assign,        Terminate, WaitPumping, PrivateNamespace, Mutex, OpenMutex,
+      Release,       Semaphore, Count};
+  return platform;
+}

@@ -1,0 +1,64 @@
+// A recording stand-in for the worker's Windows operations
+// (platform/worker_platform.h), used together with fake_shell_platform.h:
+// its clock is Shell().now_ms, its netsh processes are the ones the fake
+// shell's CreateProcessW started, and its handles are closed through the
+// fake shell's CloseHandle.
+//
+// FakeWorkerPlatform() acts on the one FakeWorker state returned by
+// Worker(); ResetWorker() puts it back to a healthy machine: the progress
+// window and the job can be made, private namespaces exist, no name is
+// taken, every netsh runs kFakeNetshMs and the user never cancels.
+#ifndef VANTOREL_TESTS_SUPPORT_FAKE_WORKER_PLATFORM_H_
+#define VANTOREL_TESTS_SUPPORT_FAKE_WORKER_PLATFORM_H_
+
+#include <cstdint>
+#include <limits>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/worker_platform.h"
+
+constexpr std::uint64_t kFakeNever = std::numeric_limits<std::uint64_t>::max();
+constexpr std::uint64_t kFakeNetshMs = 250;
+
+// A named mutex as another process left it.
+struct FakeMutex {
+  std::uint64_t held_until_ms = 0;  // its holder releases it then (kFakeNever: never)
+  bool abandoned = false;           // its holder ends without releasing it
+};
+
+struct FakeWorker {
+  // What the machine answers.
+  bool progress_starts = true;
+  std::uint64_t cancel_at_ms = kFakeNever;  // HasUserCancelled answers true from then on
+  std::vector<std::uint64_t> netsh_ms;      // each started netsh's run time; kFakeNetshMs after
+  bool job_made = true;
+  bool private_namespace = true;
+  bool waits_fail = false;                   // every MsgWaitForMultipleObjects fails
+  std::map<std::u16string, FakeMutex> mutexes;  // names other processes hold or held
+  std::map<std::u16string, std::uint32_t> semaphores;  // counts of existing semaphores
+  std::vector<std::u16string> refused_names;  // names no object can be made or opened under
+
+  // What the worker did, in order.
+  std::vector<std::string> calls;  // also added to Shell().calls
+  std::vector<std::u16string> lines;  // "<line>|<text>" of each SetLine
+  std::vector<std::uint64_t> progress_done;  // each SetProgress64's completed
+  std::vector<void*> assigned;        // each process put into the job
+  std::vector<void*> terminated;
+  std::vector<std::vector<void*>> waits;   // the handles of each MsgWaitForMultipleObjects
+  std::vector<std::u16string> made;        // "<name>" of each mutex made, owned or not ("+" first when owned)
+  std::vector<std::u16string> released;    // names of each ReleaseMutex
+  std::vector<std::u16string> opened;      // names of each OpenMutexW that found one
+};
+
+FakeWorker& Worker();
+void ResetWorker();
+const WorkerPlatform& FakeWorkerPlatform();
+
+// The job handle the fake gives.
+void* FakeJobHandle();
+// The name behind a handle the fake gave for a named object, or "".
+std::u16string FakeNameOf(void* handle);
+
+#endif  // VANTOREL_TESTS_SUPPORT_FAKE_WORKER_PLATFORM_H_
