@@ -230,8 +230,9 @@ TEST(RunWorker, FirewallViewSettlesPathsWithoutNetsh) {
     Shell().rules_answer = true;
     Shell().firewall_off = kProfilePublic;
     ResetFake();
+    ResetWorker();
     Shell().rules = {{kRuleA, {u"C:\\A.exe", kRuleDirectionOut, kRuleActionBlock}}};
-    EXPECT_EQ(RunWorker(FakePlatform(), FakeShellPlatform(),
+    EXPECT_EQ(RunWorker(FakePlatform(), FakeShellPlatform(), FakeWorkerPlatform(),
                         WorkerCommand{c.verb, {u"C:\\a.exe", u"C:\\b.exe"}, {}}),
               kWorkerAllDone)
         << c.name;
@@ -262,8 +263,9 @@ TEST(RunWorker, OnlyAbsolutePathsAreChanged) {
   ASSERT_EQ(Shell().boxes.size(), 1u);
   const std::u16string& text = Shell().boxes[0].text;
   std::size_t refused = 0;
-  for (std::size_t at = text.find(u": this is not a program file."); at != std::u16string::npos;
-       at = text.find(u": this is not a program file.", at + 1)) {
+  const std::u16string kNotAbsolute = u": this is not the full path of a program file.";
+  for (std::size_t at = text.find(kNotAbsolute); at != std::u16string::npos;
+       at = text.find(kNotAbsolute, at + 1)) {
     ++refused;
   }
   EXPECT_EQ(refused, 4u) << "each path that is not absolute named";
@@ -335,10 +337,14 @@ TEST(RunWorker, CancelledBeforeDuringAndWhileWaiting) {
     EXPECT_EQ(Shell().closed_handles.size() >= c.started, true) << c.name;
     ASSERT_EQ(Shell().boxes.size(), 1u) << c.name;
     const std::u16string& text = Shell().boxes[0].text;
+    // The box lists the programs left as they were, one a line, after
+    // "You cancelled, so ...:".
     std::size_t cancelled = 0;
-    for (std::size_t at = text.find(u"cancelled"); at != std::u16string::npos;
-         at = text.find(u"cancelled", at + 1)) {
-      ++cancelled;
+    const std::size_t list = text.find(u"You cancelled");
+    if (list != std::u16string::npos) {
+      const std::size_t end = text.find(u"\n\n", list);
+      const std::u16string paragraph = text.substr(list, end - list);
+      cancelled = static_cast<std::size_t>(std::count(paragraph.begin(), paragraph.end(), u'\n'));
     }
     EXPECT_EQ(cancelled, 6 - c.started) << c.name;
   }
