@@ -66,9 +66,10 @@ class SelectionUnderWine(test_shell_wine.ShellUnderWine):
         worker = shell_processes[1]
         programs = [folder + '\\Tool.exe', folder + '\\Elsewhere\\Linked.exe',
                     folder + '\\Helper', folder + '\\saver.scr']
-        self.assertEqual([record.command_line for record in run.records],
-                         ['"%s" %s' % (NETSH, ascii_arguments('block', path))
-                          for path in programs])
+        # Once each, side by side: in any order.
+        self.assertEqual(sorted(record.command_line for record in run.records),
+                         sorted('"%s" %s' % (NETSH, ascii_arguments('block', path))
+                                for path in programs))
         self.assertTrue(all(record.parent == worker for record in run.records))
         # One box, from the worker, naming every refused item.
         self.assertEqual([pid for pid, _ in run.boxes], [worker])
@@ -101,12 +102,14 @@ class SelectionUnderWine(test_shell_wine.ShellUnderWine):
                 shell_processes = self.processes(run)
                 self.assertEqual(len(shell_processes), 3, 'one server and two workers')
                 server, first_worker, second_worker = shell_processes
+                # Side by side, one worker's netsh may record in any order.
                 by_worker = {}
                 for record in run.records:
                     by_worker.setdefault(record.parent, []).append(record.command_line)
+                by_worker = {worker: sorted(lines) for worker, lines in by_worker.items()}
                 self.assertEqual(by_worker, {
-                    worker: ['"%s" %s' % (NETSH, ascii_arguments(verb, folder + '\\' + name))
-                             for name in files]
+                    worker: sorted('"%s" %s' % (NETSH, ascii_arguments(verb, folder + '\\' + name))
+                                   for name in files)
                     for worker, verb in ((first_worker, 'block'), (second_worker, second_verb))})
                 self.assertEqual(sorted(pid for pid, _ in run.boxes),
                                  sorted([first_worker, second_worker]))
