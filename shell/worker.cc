@@ -56,7 +56,11 @@ std::vector<PathOutcome> Interleaved(const std::vector<std::optional<PathOutcome
   outcomes.reserve(fixed.size());
   std::size_t next = 0;
   for (const std::optional<PathOutcome>& outcome : fixed) {
-    outcomes.push_back(outcome ? *outcome : std::move(others[next++]));
+    if (outcome) {
+      outcomes.push_back(*outcome);
+    } else {
+      outcomes.push_back(std::move(others[next++]));
+    }
   }
   return outcomes;
 }
