@@ -8,14 +8,14 @@ namespace {
 
 bool IsBlank(char16_t unit) { return unit >= 1 && unit <= u' '; }
 
+}  // namespace
+
 // An empty program value would make the rule match every program, one of
 // blanks names none, and a trailing backslash or slash names a folder.
-bool CanNameAProgram(std::u16string_view path) {
-  return !path.empty() && !std::all_of(path.begin(), path.end(), IsBlank) &&
-         path.back() != u'\\' && path.back() != u'/';
+bool CanNameAProgram(std::u16string_view lower_path) {
+  return !lower_path.empty() && !std::all_of(lower_path.begin(), lower_path.end(), IsBlank) &&
+         lower_path.back() != u'\\' && lower_path.back() != u'/';
 }
-
-}  // namespace
 
 // The verb comes first on every command line; the order is the command's own.
 // NOLINTBEGIN(bugprone-easily-swappable-parameters)
@@ -35,10 +35,4 @@ std::optional<std::u16string> NetshArgumentsForRequest(const Platform& platform,
   const std::u16string lower_path = LowerWide(platform, path);
   if (!CanNameAProgram(lower_path)) return std::nullopt;
   return NetshArgumentsFor(platform, rule_verb, lower_path);
-}
-
-std::optional<FirewallRule> RuleForRequest(const Platform& platform, std::u16string_view path) {
-  const std::u16string lower_path = LowerWide(platform, path);
-  if (!CanNameAProgram(lower_path)) return std::nullopt;
-  return FirewallRuleFor(platform, lower_path);
 }

@@ -19,9 +19,8 @@ std::optional<std::u16string> NetshArgumentsForRequest(const Platform& platform,
                                                        std::u16string_view verb,
                                                        std::u16string_view path);
 
-// The rule whose add or delete text NetshArgumentsForRequest gives for path:
-// its name and program value as netsh gets them; nothing where it gives no
-// text.
-std::optional<FirewallRule> RuleForRequest(const Platform& platform, std::u16string_view path);
+// Whether a lower-cased path can name a program file: not empty, not all
+// blanks (units 1 to 32), not ending in a backslash or a slash.
+bool CanNameAProgram(std::u16string_view lower_path);
 
 #endif  // VANTOREL_DRIVER_FIREWALL_REQUEST_H_

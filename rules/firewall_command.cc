@@ -16,10 +16,3 @@ std::u16string NetshArgumentsFor(const Platform& platform, RuleVerb verb, std::u
   return verb == RuleVerb::kBlock ? BlockArguments(rule_name, path)
                                   : UnblockArguments(rule_name, path);
 }
-
-FirewallRule FirewallRuleFor(const Platform& platform, std::u16string_view path) {
-  if (const std::optional<std::string> bytes = ExactAnsi(platform, path)) {
-    return {WidenAnsi(platform, RuleNameFor(*bytes)), WidenAnsi(platform, *bytes)};
-  }
-  return {RuleNameForUtf16(path), std::u16string(path)};
-}

@@ -17,12 +17,4 @@ enum class RuleVerb { kBlock, kUnblock };
 // unit for unit.
 std::u16string NetshArgumentsFor(const Platform& platform, RuleVerb verb, std::u16string_view path);
 
-// The rule that NetshArgumentsFor's text names for a lower-cased path: its
-// name and program value exactly as that text gives them to netsh.
-struct FirewallRule {
-  std::u16string name;
-  std::u16string program;
-};
-FirewallRule FirewallRuleFor(const Platform& platform, std::u16string_view path);
-
 #endif  // VANTOREL_RULES_FIREWALL_COMMAND_H_

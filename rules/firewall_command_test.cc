@@ -5,6 +5,7 @@
 #include <set>
 #include <string>
 
+#include "rules/firewall_rule.h"
 #include "tests/support/fake_platform.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "shell/firewall_view.h"
 
-#include "driver/firewall_request.h"
+#include "driver/request_rule.h"
 #include "driver/lower_case.h"
 
 std::optional<PathEnd> StateAlreadyHolds(const Platform& platform, const ShellPlatform& shell,

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "driver/firewall_request.h"
-#include "driver/request_rule_name.h"
+#include "driver/request_rule.h"
 #include "shell/absolute_path.h"
 #include "shell/firewall_view.h"
 #include "shell/local_rules_policy.h"
@@ -38,9 +38,13 @@ std::vector<NetshRun> RunsFor(const Platform& platform, const WorkerCommand& com
   for (std::size_t n = 0; n < command.paths.size(); ++n) {
     const std::u16string& path = command.paths[n];
     std::optional<std::u16string> arguments;
-    if (IsAbsolutePath(path)) arguments = NetshArgumentsForRequest(platform, command.verb, path);
-    if (arguments) {
-      runs.push_back(NetshRun{path, *arguments, RuleNameForRequest(platform, path)});
+    std::optional<FirewallRule> rule;
+    if (IsAbsolutePath(path)) {
+      arguments = NetshArgumentsForRequest(platform, command.verb, path);
+      rule = RuleForRequest(platform, path);
+    }
+    if (arguments && rule) {
+      runs.push_back(NetshRun{path, *arguments, rule->name});
     } else {
       refused[n] = PathOutcome{path, PathEnd::kNotAProgram, 0};
     }
