@@ -1,5 +1,6 @@
 #include "shell/plural_rules.h"
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -36,10 +37,10 @@ constexpr std::array<LanguageRule, 13> kRules = {{
 }};
 
 Rule RuleOf(std::uint16_t language) {
-  for (const LanguageRule& entry : kRules) {
-    if (entry.language == language) return entry.rule;
-  }
-  return Rule::kOneIsOne;
+  const auto* found = std::find_if(kRules.begin(), kRules.end(), [language](const LanguageRule& entry) {
+    return entry.language == language;
+  });
+  return found == kRules.end() ? Rule::kOneIsOne : found->rule;
 }
 
 // CLDR's "many" for French, Spanish, Italian and Portuguese: a whole
@@ -51,10 +52,16 @@ bool IsWholeMillion(std::uint64_t count) {
 
 }  // namespace
 
+// A language ID and a count differ in type and width; the order is the
+// header's.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 PluralForm PluralFormOf(std::uint16_t language, std::uint64_t count) {
   const std::uint64_t last = count % 10;
   const std::uint64_t last_two = count % 100;
-  const bool teen = last_two >= 11 && last_two <= 14;
+  // 11 to 14 take "many" in Russian and Polish whatever their last digit.
+  constexpr std::uint64_t kFirstTeen = 11;
+  constexpr std::uint64_t kLastTeen = 14;
+  const bool teen = last_two >= kFirstTeen && last_two <= kLastTeen;
   switch (RuleOf(language)) {
     case Rule::kOneIsOne:
       return count == 1 ? PluralForm::kOne : PluralForm::kOther;
@@ -65,7 +72,7 @@ PluralForm PluralFormOf(std::uint16_t language, std::uint64_t count) {
       if (count == 1) return PluralForm::kOne;
       return IsWholeMillion(count) ? PluralForm::kMany : PluralForm::kOther;
     case Rule::kEastSlavic:
-      if (last == 1 && last_two != 11) return PluralForm::kOne;
+      if (last == 1 && last_two != kFirstTeen) return PluralForm::kOne;
       if (last >= 2 && last <= 4 && !teen) return PluralForm::kFew;
       return PluralForm::kMany;
     case Rule::kPolish:
