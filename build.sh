@@ -19,6 +19,7 @@ packages=(
   librsvg2-bin python3-pil icoutils
   clang libclang-rt-14-dev clang-tidy cppcheck valgrind libbenchmark-dev libssl-dev
   git gir1.2-libmsi-1.0 python3-gi python3-yaml osslsigncode openssl
+  locales
 )
 missing=()
 for package in "${packages[@]}"; do
@@ -31,6 +32,25 @@ if [ ${#missing[@]} -gt 0 ]; then
   [ "$(id -u)" -eq 0 ] || sudo="sudo"
   $sudo apt-get update -q
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q "${missing[@]}"
+fi
+
+# The locales the Wine tests run programs under (Wine takes the ANSI code
+# page and the UI language from LC_ALL, and only from a locale the machine
+# has): generated once, only those missing.
+test_locales=(en_US de_DE de_AT ja_JP ru_RU pt_BR zh_TW zh_CN el_GR)
+missing_locales=()
+for name in "${test_locales[@]}"; do
+  locale -a 2>/dev/null | grep -qix "$name.utf-\?8" || missing_locales+=("$name")
+done
+if [ ${#missing_locales[@]} -gt 0 ]; then
+  echo "build.sh: generating the locales ${missing_locales[*]}"
+  sudo=""
+  [ "$(id -u)" -eq 0 ] || sudo="sudo"
+  for name in "${missing_locales[@]}"; do
+    grep -qx "$name.UTF-8 UTF-8" /etc/locale.gen ||
+      echo "$name.UTF-8 UTF-8" | $sudo tee -a /etc/locale.gen >/dev/null
+  done
+  $sudo locale-gen >/dev/null
 fi
 
 # The time the builds record (the PE header's TimeDateStamp, the package's

@@ -61,11 +61,22 @@ INSTALLED_SHELL_EXE = 'C:\\Program Files (x86)\\Vantorel\\VantorelShell.exe'
 INSTALL_FOLDER = 'C:\\Program Files (x86)\\Vantorel'
 PACKAGES = 'C:\\packages'
 
-# (verb key under HKCR\exefile\shell, label, Vantorel verb)
+# (verb key under HKCR\exefile\shell, label, Vantorel verb, its label's string ID)
 VERBS = [
-    ('Vantorel.Block', 'Block network access', 'block'),
-    ('Vantorel.Unblock', 'Restore network access', 'unblock'),
+    ('Vantorel.Block', 'Block network access', 'block', 'IDS_MENU_BLOCK'),
+    ('Vantorel.Unblock', 'Restore network access', 'unblock', 'IDS_MENU_RESTORE'),
 ]
+
+
+def string_id(name):
+    """The number of a string ID of the companion's string tables."""
+    ids = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'shell', 'lang',
+                       'message_ids.h')
+    with open(ids, encoding='ascii') as source:
+        for line in source:
+            if line.startswith('#define %s ' % name):
+                return int(line.split()[2])
+    raise KeyError(name)
 
 # On 64-bit Windows, Classes\exefile is shared by the 32- and 64-bit registry
 # views, so what the 32-bit package writes there is what the 64-bit Explorer
@@ -469,11 +480,12 @@ class InstalledPackageTest(WineTestCase):
         # DropTarget verbs of the Player model: one activation for the whole
         # selection, and no command line any more.
         tree = query_registry(self.prefix, 'HKCR\\exefile\\shell', CLASSES_VIEW)
-        for key, label, verb in VERBS:
+        for key, label, verb, label_id in VERBS:
             with self.subTest(key=key):
                 path = 'HKEY_CLASSES_ROOT\\exefile\\shell\\' + key
                 self.assertEqual(tree.get(path), {
                     '(Default)': ('REG_SZ', label),
+                    'MUIVerb': ('REG_SZ', '@%s,-%d' % (INSTALLED_SHELL_EXE, string_id(label_id))),
                     'HasLUAShield': ('REG_SZ', ''),
                     'MultiSelectModel': ('REG_SZ', 'Player'),
                 })
@@ -545,7 +557,7 @@ class InstalledCompanionTest(unittest.TestCase):
         for folder, name, hashed in cases:
             lower = (folder + '\\' + name).lower()
             rule = 'Vantorel-%s-%s' % (name.lower(), hashlib.md5(lower.encode(hashed)).hexdigest())
-            for key, _, verb in VERBS:
+            for key, _, verb, _ in VERBS:
                 with self.subTest(key=key, folder=ascii(folder)):
                     class_id = tree['HKEY_CLASSES_ROOT\\exefile\\shell\\%s\\DropTarget' % key]
                     run = shellwine.drop(self.prefix, 'C:\\e2e-shell\\drop_client.exe',

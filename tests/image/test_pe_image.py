@@ -1,5 +1,7 @@
 """The executable itself: machine, PE format, GUI subsystem, the DLLs it
 imports and the list of resources it carries."""
+import os
+import re
 import unittest
 
 import built_exe
@@ -23,6 +25,30 @@ RESOURCES = {
     (built_exe.RT_MANIFEST, 1, built_exe.LANG_NEUTRAL),
 }
 
+# The companion's string tables (shell/lang/): each block of 16 string IDs
+# that holds a message, in each language, under its exact language ID
+# (SUBLANG_NEUTRAL where every variant of the language takes it).
+RT_STRING = 6
+STRING_LANGUAGES = {
+    0x0409,  # English (United States): the fallback
+    0x0007, 0x000C, 0x000A, 0x0010, 0x0013, 0x0015, 0x0019, 0x001F, 0x0011, 0x0012,
+    0x0416,  # Portuguese (Brazil)
+    0x0804, 0x0404,  # Chinese (Simplified), (Traditional)
+}
+
+
+def string_blocks():
+    ids = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "shell", "lang",
+                       "message_ids.h")
+    with open(ids, encoding="ascii") as source:
+        return {int(number) // 16 + 1
+                for number in re.findall(r"^#define IDS_\w+ (\d+)$", source.read(), re.M)}
+
+
+if built_exe.program() == "VantorelShell":
+    RESOURCES |= {(RT_STRING, block, language)
+                  for block in string_blocks() for language in STRING_LANGUAGES}
+
 
 class PeImageTest(unittest.TestCase):
     @classmethod
@@ -45,6 +71,7 @@ class PeImageTest(unittest.TestCase):
 
     def test_resources_are_exactly_ours_and_neutral(self):
         # One manifest only: a toolchain's default manifest would show up here.
+        # The companion's string tables are in their languages.
         self.assertEqual(set(built_exe.resources(self.pe)), RESOURCES)
 
 
