@@ -1,5 +1,6 @@
 #include "shell/folder_walk.h"
 
+#include <iterator>
 #include <optional>
 #include <set>
 
@@ -21,6 +22,37 @@ struct Walk {
 
   bool Stopped() const { return result.over_limit || result.cancelled; }
 
+  // Collects the programs among one folder's entries and returns its
+  // subfolders, in order; none when it was entered before or cannot be read.
+  std::vector<std::u16string> Read(const std::u16string& folder, FolderFound& found) {
+    FolderIdentity identity;
+    std::vector<FolderEntry> entries;
+    std::vector<std::u16string> subfolders;
+    if (items.GetFileInformationByHandle(folder.c_str(), &identity) != 0 ||
+        items.FindFirstFileExW(folder.c_str(), &entries) != 0) {
+      ++found.unreadable;
+      return subfolders;
+    }
+    if (!entered.insert(identity).second) return subfolders;
+    for (const FolderEntry& entry : entries) {
+      if ((entry.attributes & kFileAttributeReparsePoint) != 0) continue;
+      std::u16string path = Joined(folder, entry.name);
+      if ((entry.attributes & kFileAttributeDirectory) != 0) {
+        subfolders.push_back(std::move(path));
+        continue;
+      }
+      const std::optional<PathEnd> refusal = RefusalOfFile(items, path);
+      if (refusal == PathEnd::kRefusedUnreadable) ++found.unreadable;
+      if (refusal) continue;
+      if (++result.found > limit) {
+        result.over_limit = true;
+        break;
+      }
+      found.programs.push_back(std::move(path));
+    }
+    return subfolders;
+  }
+
   // The folder's files, then its subfolders in order.
   void Enter(const std::u16string& root, FolderFound& found) {
     std::vector<std::u16string> pending{root};
@@ -31,31 +63,7 @@ struct Walk {
         result.cancelled = true;
         return;
       }
-      FolderIdentity identity;
-      std::vector<FolderEntry> entries;
-      if (items.GetFileInformationByHandle(folder.c_str(), &identity) != 0 ||
-          items.FindFirstFileExW(folder.c_str(), &entries) != 0) {
-        ++found.unreadable;
-        continue;
-      }
-      if (!entered.insert(identity).second) continue;
-      std::vector<std::u16string> subfolders;
-      for (const FolderEntry& entry : entries) {
-        if ((entry.attributes & kFileAttributeReparsePoint) != 0) continue;
-        std::u16string path = Joined(folder, entry.name);
-        if ((entry.attributes & kFileAttributeDirectory) != 0) {
-          subfolders.push_back(std::move(path));
-          continue;
-        }
-        const std::optional<PathEnd> refusal = RefusalOfFile(items, path);
-        if (refusal == PathEnd::kRefusedUnreadable) ++found.unreadable;
-        if (refusal) continue;
-        if (++result.found > limit) {
-          result.over_limit = true;
-          return;
-        }
-        found.programs.push_back(std::move(path));
-      }
+      std::vector<std::u16string> subfolders = Read(folder, found);
       pending.insert(pending.end(), std::make_move_iterator(subfolders.rbegin()),
                      std::make_move_iterator(subfolders.rend()));
     }
