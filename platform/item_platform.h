@@ -8,6 +8,23 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
+
+// One entry of a folder, as FindNextFileW gives it.
+struct FolderEntry {
+  std::u16string name;         // the entry's own name, without its folder
+  std::uint32_t attributes = 0;  // its FILE_ATTRIBUTE_* bits
+};
+
+// What a folder is, whatever path reaches it: its volume's serial number and
+// its file index.
+struct FolderIdentity {
+  std::uint32_t volume = 0;
+  std::uint64_t index = 0;
+  bool operator<(const FolderIdentity& other) const {
+    return volume != other.volume ? volume < other.volume : index < other.index;
+  }
+};
 
 struct ItemPlatform {
   // The FILE_ATTRIBUTE_* bits of path; kInvalidFileAttributes when they
@@ -25,11 +42,20 @@ struct ItemPlatform {
   // no window is shown. An HRESULT; on success *target is the path, empty
   // when the shortcut leads to no file-system path.
   std::int32_t (*IShellLinkW_GetPath)(const char16_t* path, std::u16string* target);
+  // The entries of folder (FindFirstFileExW on "<folder>\*", then
+  // FindNextFileW), without "." and "..", in the order the file system gives
+  // them. 0, else the Win32 error (an empty folder is no error).
+  std::uint32_t (*FindFirstFileExW)(const char16_t* folder, std::vector<FolderEntry>* entries);
+  // The identity of folder (GetFileInformationByHandle on the folder opened
+  // for its attributes only, with FILE_FLAG_BACKUP_SEMANTICS), the same for
+  // every path that reaches it. 0, else the Win32 error.
+  std::uint32_t (*GetFileInformationByHandle)(const char16_t* folder, FolderIdentity* identity);
 };
 
 // Windows' values for the codes and flags the resolution uses.
 constexpr std::uint32_t kInvalidFileAttributes = 0xFFFFFFFF;  // INVALID_FILE_ATTRIBUTES
 constexpr std::uint32_t kFileAttributeDirectory = 0x10;       // FILE_ATTRIBUTE_DIRECTORY
+constexpr std::uint32_t kFileAttributeReparsePoint = 0x400;   // FILE_ATTRIBUTE_REPARSE_POINT
 constexpr std::uint32_t kErrorPathNotFound = 3;               // ERROR_PATH_NOT_FOUND
 
 #endif  // VANTOREL_PLATFORM_ITEM_PLATFORM_H_

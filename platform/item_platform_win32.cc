@@ -97,9 +97,58 @@ std::int32_t ShortcutTarget(const char16_t* path, std::u16string* target) {
   return result;
 }
 
+// FindExInfoStandard, which Vista has too (FindExInfoBasic came with Windows 7).
+std::uint32_t Entries(const char16_t* folder, std::vector<FolderEntry>* entries) {
+  std::u16string pattern(folder);
+  if (pattern.empty() || pattern.back() != u'\\') pattern += u'\\';
+  pattern += u'*';
+  WIN32_FIND_DATAW found;
+  const HANDLE search = ::FindFirstFileExW(Wide(pattern.c_str()), FindExInfoStandard, &found,
+                                           FindExSearchNameMatch, nullptr, 0);
+  if (search == INVALID_HANDLE_VALUE) {
+    const DWORD error = ::GetLastError();
+    return error == ERROR_FILE_NOT_FOUND ? ERROR_SUCCESS : error;  // nothing in it
+  }
+  DWORD error = ERROR_SUCCESS;
+  try {
+    do {
+      const std::u16string name(reinterpret_cast<const char16_t*>(found.cFileName));
+      if (name == u"." || name == u"..") continue;
+      entries->push_back(FolderEntry{name, found.dwFileAttributes});
+    } while (::FindNextFileW(search, &found) != FALSE);
+    error = ::GetLastError();
+  } catch (...) {
+    ::FindClose(search);
+    throw;
+  }
+  ::FindClose(search);
+  return error == ERROR_NO_MORE_FILES ? ERROR_SUCCESS : error;
+}
+
+// Opened for its attributes only (no access to its content is needed), and
+// shared for everything, so that nothing is held against others.
+std::uint32_t Identity(const char16_t* folder, FolderIdentity* identity) {
+  constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+  const HANDLE handle = ::CreateFileW(Wide(folder), FILE_READ_ATTRIBUTES, kShareAll, nullptr,
+                                      OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return ::GetLastError();
+  BY_HANDLE_FILE_INFORMATION information;
+  DWORD error = ERROR_SUCCESS;
+  if (::GetFileInformationByHandle(handle, &information) == FALSE) {
+    error = ::GetLastError();
+  } else {
+    constexpr unsigned kHighShift = 32;
+    identity->volume = information.dwVolumeSerialNumber;
+    identity->index =
+        static_cast<std::uint64_t>(information.nFileIndexHigh) << kHighShift | information.nFileIndexLow;
+  }
+  ::CloseHandle(handle);
+  return error;
+}
+
 }  // namespace
 
 const ItemPlatform& ItemWin32Platform() {
-  static const ItemPlatform platform{Attributes, Read, ShortcutTarget};
+  static const ItemPlatform platform{Attributes, Read, ShortcutTarget, Entries, Identity};
   return platform;
 }

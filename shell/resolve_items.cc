@@ -22,7 +22,10 @@ bool IsAbsolute(const std::u16string& path) {
   return path.size() >= 3 && drive >= u'a' && drive <= u'z' && path[1] == u':' && path[2] == u'\\';
 }
 
-// Nothing for a program image, else why path is none.
+bool IsShortcut(const std::u16string& lower_path) { return EndsWith(lower_path, u".lnk"); }
+
+}  // namespace
+
 std::optional<PathEnd> RefusalOfFile(const ItemPlatform& items, const std::u16string& path) {
   std::uint32_t error = 0;
   const std::uint32_t attributes = items.GetFileAttributesW(path.c_str(), &error);
@@ -50,10 +53,6 @@ std::optional<PathEnd> RefusalOfFile(const ItemPlatform& items, const std::u16st
   }
   return std::nullopt;
 }
-
-bool IsShortcut(const std::u16string& lower_path) { return EndsWith(lower_path, u".lnk"); }
-
-}  // namespace
 
 std::optional<std::uint32_t> NtHeaderOffset(const std::uint8_t* header, std::size_t size) {
   if (size < kDosHeaderSize || header[0] != 'M' || header[1] != 'Z') return std::nullopt;

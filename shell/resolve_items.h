@@ -23,6 +23,11 @@ struct ResolvedItems {
 // bytes) is shorter than a DOS header or has no "MZ".
 std::optional<std::uint32_t> NtHeaderOffset(const std::uint8_t* header, std::size_t size);
 
+// Nothing when the file path holds a program image (an "MZ" header whose
+// e_lfanew leads to "PE\0\0", whatever its extension), else why not:
+// kRefusedFolder, kRefusedMissing, kRefusedNotProgram or kRefusedUnreadable.
+std::optional<PathEnd> RefusalOfFile(const ItemPlatform& items, const std::u16string& path);
+
 // Sorts the selection's items: a program image (an "MZ" header whose e_lfanew
 // leads to "PE\0\0", whatever its extension) is a program; a shortcut (.lnk)
 // stands for the program it leads to, and is refused as kRefusedShortcut when

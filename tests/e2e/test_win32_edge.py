@@ -6,6 +6,7 @@ Runs for the build winetest.selected_build() names, with that build's probe.
 """
 
 import os
+import shutil
 import subprocess
 import tempfile
 import unittest
@@ -70,6 +71,25 @@ class WindowsEdgeUnderWine(unittest.TestCase):
                 fields = self.probe('handles', '6', table)
                 self.assertGreater(int(fields['before']), 0, 'handles are counted at all')
                 self.assertEqual(fields['after'], fields['before'], 'handles held after 6 starts')
+
+    def test_folder_walk_lists_programs_and_enters_each_folder_once(self):
+        # Programs at three depths (one without extension), a text file, and
+        # a Unix symbolic link back to the top, which Wine shows as a plain
+        # folder: only the folder's identity keeps the walk from looping.
+        top = self.prefix.unix_path('C:\\walk')
+        os.makedirs(os.path.join(top, 'sub', 'deep'))
+        self.addCleanup(shutil.rmtree, top, ignore_errors=True)
+        probe = os.path.join(self.build.tools_dir, 'win32_probe.exe')
+        for name in ('Top.exe', os.path.join('sub', 'Mid.exe'),
+                     os.path.join('sub', 'deep', 'tool')):
+            shutil.copyfile(probe, os.path.join(top, name))
+        with open(os.path.join(top, 'sub', 'readme.exe'), 'w') as text:
+            text.write('MZ, but only text\n' * 8)
+        os.symlink('..', os.path.join(top, 'sub', 'deep', 'loop'))
+        fields = self.probe('walk', 'C:\\walk')
+        self.assertEqual(sorted(fields['programs'].split('|')),
+                         ['Top.exe', 'sub\\Mid.exe', 'sub\\deep\\tool'])
+        self.assertEqual((fields['found'], fields['unreadable']), ('3', '0'))
 
     def test_policy_value_is_read_only_as_a_dword(self):
         key = 'HKLM\\' + POLICY_KEY

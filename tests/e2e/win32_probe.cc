@@ -14,6 +14,9 @@
 //   win32_probe.exe policy <subkey> <value>
 //       the shell table's RegGetValueW of HKLM\<subkey>: prints
 //       "result <Win32 error> data <value read, or none>".
+//   win32_probe.exe walk <folder>
+//       WalkFolders over the item table: prints "found <n>", "unreadable
+//       <n>" and "programs <the programs' paths below folder, joined by |>".
 //   win32_probe.exe exit
 //       ends at once with status 0.
 // Exit status 0, or 1 with a line "error <text>" for a bad request.
@@ -25,8 +28,10 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/item_platform_win32.h"
 #include "platform/platform_win32.h"
 #include "platform/shell_platform_win32.h"
+#include "shell/folder_walk.h"
 
 namespace {
 
@@ -110,6 +115,22 @@ int Policy(const wchar_t* subkey, const wchar_t* value) {
   return 0;
 }
 
+int Walk(const wchar_t* folder) {
+  const std::u16string root = Narrow16(folder);
+  const FolderWalk walk = WalkFolders(ItemWin32Platform(), {root}, kFolderProgramLimit,
+                                      [](std::size_t) { return true; });
+  std::string programs;
+  for (const std::u16string& program : walk.folders.at(0).programs) {
+    if (!programs.empty()) programs += '|';
+    for (const char16_t unit : program.substr(root.size() + 1)) {
+      programs += unit < 0x80 ? static_cast<char>(unit) : '?';
+    }
+  }
+  std::printf("found %lu\nunreadable %lu\nprograms %s\n", static_cast<unsigned long>(walk.found),
+              static_cast<unsigned long>(walk.folders.at(0).unreadable), programs.c_str());
+  return 0;
+}
+
 }  // namespace
 
 int main() {
@@ -123,5 +144,6 @@ int main() {
     return Handles(static_cast<int>(std::wcstol(arguments[2], nullptr, 10)), arguments[3]);
   }
   if (what == L"policy" && count == 4) return Policy(arguments[2], arguments[3]);
+  if (what == L"walk" && count == 3) return Walk(arguments[2]);
   return Fail("usage");
 }

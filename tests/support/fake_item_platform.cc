@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 
 #include "tests/support/alloc_probe.h"
 
@@ -10,6 +11,7 @@ namespace {
 FakeItems state;
 
 constexpr std::uint32_t kFileNotFound = 2;  // ERROR_FILE_NOT_FOUND
+constexpr std::uint32_t kPathNotFound = 3;  // ERROR_PATH_NOT_FOUND
 
 std::uint32_t Attributes(const char16_t* path, std::uint32_t* error) {
   AllocProbePause pause;
@@ -49,6 +51,40 @@ std::int32_t LinkPath(const char16_t* path, std::u16string* target) {
   return found->second.link_result;
 }
 
+std::uint32_t Entries(const char16_t* folder, std::vector<FolderEntry>* entries) {
+  AllocProbePause pause;
+  state.calls.emplace_back("FindFirstFileExW");
+  state.looked_at.emplace_back(folder);
+  const auto found = state.files.find(folder);
+  if (found == state.files.end()) return kPathNotFound;
+  if (found->second.list_error != 0) return found->second.list_error;
+  std::u16string prefix(folder);
+  if (prefix.empty() || prefix.back() != u'\\') prefix += u'\\';
+  for (auto it = state.files.upper_bound(prefix); it != state.files.end(); ++it) {
+    const std::u16string& path = it->first;
+    if (path.compare(0, prefix.size(), prefix) != 0) break;
+    const std::u16string name = path.substr(prefix.size());
+    if (name.find(u'\\') == std::u16string::npos) {
+      entries->push_back(FolderEntry{name, it->second.attributes});
+    }
+  }
+  return 0;
+}
+
+std::uint32_t Identity(const char16_t* folder, FolderIdentity* identity) {
+  AllocProbePause pause;
+  state.calls.emplace_back("GetFileInformationByHandle");
+  state.looked_at.emplace_back(folder);
+  const auto found = state.files.find(folder);
+  if (found == state.files.end()) return kPathNotFound;
+  if (found->second.identity_error != 0) return found->second.identity_error;
+  identity->volume = 1;
+  identity->index = found->second.folder_index != 0
+                        ? found->second.folder_index
+                        : std::hash<std::u16string>()(found->first);
+  return 0;
+}
+
 }  // namespace
 
 FakeItems& Items() { return state; }
@@ -56,7 +92,7 @@ FakeItems& Items() { return state; }
 void ResetItems() { state = FakeItems{}; }
 
 const ItemPlatform& FakeItemPlatform() {
-  static const ItemPlatform platform{Attributes, Read, LinkPath};
+  static const ItemPlatform platform{Attributes, Read, LinkPath, Entries, Identity};
   return platform;
 }
 

@@ -20,6 +20,9 @@ struct FakeItem {
   std::uint32_t read_error = 0;     // when not 0, ReadFile fails with it
   std::int32_t link_result = -1;    // IShellLinkW_GetPath's HRESULT; E_FAIL-like by default
   std::u16string link_target;
+  std::uint64_t folder_index = 0;   // a folder's identity; 0: one of its own, made from its path
+  std::uint32_t list_error = 0;     // when not 0, FindFirstFileExW fails with it
+  std::uint32_t identity_error = 0; // when not 0, GetFileInformationByHandle fails with it
 };
 
 struct FakeItems {
@@ -36,6 +39,9 @@ const ItemPlatform& FakeItemPlatform();
 // e_lfanew is nt_offset, "PE\0\0" there), and a text file.
 std::string ProgramImage(std::uint32_t nt_offset = 0x80);
 std::string TextFile();
+
+// The folders' entries are the files whose path is the folder's, a "\" and
+// a name without "\", in the paths' order.
 
 // Adds files to Items(): a program image, a text file, a folder, and a
 // shortcut leading to target.
