@@ -529,6 +529,19 @@ BOOL CALLBACK CloseBox(HWND window, LPARAM context) {
   return TRUE;
 }
 
+// The boxes still open are read and closed, then the exit status of every
+// process of the job, once it has ended.
+void PrintStatuses(Watch& watch) {
+  EnumWindows(CloseBox, reinterpret_cast<LPARAM>(&watch));
+  for (const auto& [pid, process] : watch.processes) {
+    DWORD status = 0;
+    WaitForSingleObject(process, INFINITE);
+    GetExitCodeProcess(process, &status);
+    std::printf("status %lu %lu\n", pid, status);
+    CloseHandle(process);
+  }
+}
+
 // Prints the job's reports of starts and ends, waiting up to wait_ms for
 // the first; true when any process other than this one started.
 bool TakeReports(Watch& watch, DWORD wait_ms) {
@@ -578,14 +591,7 @@ int WatchUntilAllEnded(Watch& watch, bool any_started, ULONGLONG deadline,
     any_started = TakeReports(watch, 20) || any_started;
     PrintImagePaths(watch);
   }
-  EnumWindows(CloseBox, reinterpret_cast<LPARAM>(&watch));
-  for (const auto& [pid, process] : watch.processes) {
-    DWORD status = 0;
-    WaitForSingleObject(process, INFINITE);
-    GetExitCodeProcess(process, &status);
-    std::printf("status %lu %lu\n", pid, status);
-    CloseHandle(process);
-  }
+  PrintStatuses(watch);
   return 0;
 }
 
@@ -658,14 +664,7 @@ int main(int argc, char** argv) {
     if (!any_started && FAILED(result)) break;
   }
   // A box shown just before its process ended was read above at the latest.
-  EnumWindows(CloseBox, reinterpret_cast<LPARAM>(&watch));
-  for (const auto& [pid, process] : watch.processes) {
-    DWORD status = 0;
-    WaitForSingleObject(process, INFINITE);
-    GetExitCodeProcess(process, &status);
-    std::printf("status %lu %lu\n", pid, status);
-    CloseHandle(process);
-  }
+  PrintStatuses(watch);
   CoUninitialize();
   return 0;
 }
