@@ -72,6 +72,12 @@ class WindowsEdgeUnderWine(unittest.TestCase):
                 self.assertGreater(int(fields['before']), 0, 'handles are counted at all')
                 self.assertEqual(fields['after'], fields['before'], 'handles held after 6 starts')
 
+    def test_what_runs_in_the_workers_job_ends_when_the_job_is_closed(self):
+        # A worker ended from outside closes its job by ending: a netsh it
+        # started must not go on changing the firewall after it.
+        fields = self.probe('job')
+        self.assertEqual((fields['assigned'], fields['ended']), ('1', '1'))
+
     def test_folder_walk_lists_programs_and_enters_each_folder_once(self):
         # Programs at three depths (one without extension), a text file, and
         # a Unix symbolic link back to the top, which Wine shows as a plain

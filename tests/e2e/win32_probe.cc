@@ -17,6 +17,13 @@
 //   win32_probe.exe walk <folder>
 //       WalkFolders over the item table: prints "found <n>", "unreadable
 //       <n>" and "programs <the programs' paths below folder, joined by |>".
+//   win32_probe.exe job
+//       starts this program (with "sleep") through the shell table, puts it
+//       in a job from the worker table's CreateJobObjectW, closes the job's
+//       only handle, and waits up to 10 s for the process. Prints "assigned
+//       <0|1>" and "ended <0|1>"; ends a process still running.
+//   win32_probe.exe sleep
+//       waits 30 s, then ends with status 0.
 //   win32_probe.exe exit
 //       ends at once with status 0.
 // Exit status 0, or 1 with a line "error <text>" for a bad request.
@@ -31,6 +38,7 @@
 #include "platform/item_platform_win32.h"
 #include "platform/platform_win32.h"
 #include "platform/shell_platform_win32.h"
+#include "platform/worker_platform_win32.h"
 #include "shell/folder_walk.h"
 
 namespace {
@@ -115,6 +123,33 @@ int Policy(const wchar_t* subkey, const wchar_t* value) {
   return 0;
 }
 
+// A worker that ends, however it ends, closes its job: what runs in the job
+// must end with it.
+int Job() {
+  constexpr DWORD kWaitMs = 10000;
+  std::wstring own(MAX_PATH, L'\0');
+  own.resize(::GetModuleFileNameW(nullptr, own.data(), MAX_PATH));
+  std::u16string command_line = u"\"" + Narrow16(own.c_str()) + u"\" sleep";
+  const ShellPlatform& shell = ShellWin32Platform();
+  void* job = WorkerWin32Platform().CreateJobObjectW();
+  if (job == nullptr) return Fail("job");
+  wchar_t directory[MAX_PATH];
+  ::GetSystemDirectoryW(directory, MAX_PATH);
+  void* process = nullptr;
+  if (!shell.CreateProcessW(reinterpret_cast<const char16_t*>(own.c_str()), command_line.data(),
+                            kCreateNoWindow, kUseShowWindow, kShowHidden,
+                            reinterpret_cast<const char16_t*>(directory), &process)) {
+    return Fail("start");
+  }
+  const bool assigned = WorkerWin32Platform().AssignProcessToJobObject(job, process);
+  shell.CloseHandle(job);
+  const bool ended = shell.WaitForSingleObject(process, kWaitMs) == WAIT_OBJECT_0;
+  if (!ended) ::TerminateProcess(static_cast<HANDLE>(process), 1);
+  shell.CloseHandle(process);
+  std::printf("assigned %d\nended %d\n", assigned ? 1 : 0, ended ? 1 : 0);
+  return 0;
+}
+
 int Walk(const wchar_t* folder) {
   const std::u16string root = Narrow16(folder);
   const FolderWalk walk = WalkFolders(ItemWin32Platform(), {root}, kFolderProgramLimit,
@@ -139,6 +174,12 @@ int main() {
   if (arguments == nullptr || count < 2) return Fail("usage");
   const std::wstring what = arguments[1];
   if (what == L"exit") return 0;
+  if (what == L"sleep") {
+    constexpr DWORD kSleepMs = 30000;
+    ::Sleep(kSleepMs);
+    return 0;
+  }
+  if (what == L"job" && count == 2) return Job();
   if (what == L"dll-search" && count == 4) return DllSearch(arguments[2], arguments[3]);
   if (what == L"handles" && count == 4) {
     return Handles(static_cast<int>(std::wcstol(arguments[2], nullptr, 10)), arguments[3]);
