@@ -66,10 +66,11 @@ struct ShellPlatform {
   void (*MsgWaitForMultipleObjects)(void* process);
 
   // As the core table's CreateProcessW, but keeps the process handle in
-  // *process (for WaitForSingleObject, GetExitCodeProcess and CloseHandle).
-  bool (*CreateProcessW)(const char16_t* application, char16_t* command_line,
-                         std::uint32_t creation_flags, std::uint32_t startup_flags,
-                         std::uint16_t show, const char16_t* directory, void** process);
+  // *process (for WaitForSingleObject, GetExitCodeProcess and CloseHandle)
+  // and answers kErrorSuccess, or Windows' error when nothing was started.
+  std::uint32_t (*CreateProcessW)(const char16_t* application, char16_t* command_line,
+                                  std::uint32_t creation_flags, std::uint32_t startup_flags,
+                                  std::uint16_t show, const char16_t* directory, void** process);
   // kWaitObject0 when the process ended, kWaitTimeout when milliseconds
   // passed first, anything else when waiting failed.
   std::uint32_t (*WaitForSingleObject)(void* handle, std::uint32_t milliseconds);

@@ -179,13 +179,25 @@ void Box(const char16_t* text, const char16_t* caption, std::uint32_t type) {
   ::MessageBoxW(nullptr, Wide(text), Wide(caption), type);
 }
 
+// Windows' reason goes into the worker's box when netsh cannot be started.
+std::uint32_t StartProcess(const char16_t* application, char16_t* command_line,
+                           std::uint32_t creation_flags, std::uint32_t startup_flags,
+                           std::uint16_t show, const char16_t* directory, void** process) {
+  if (StartProcessWin32(application, command_line, creation_flags, startup_flags, show, directory,
+                        process)) {
+    return ERROR_SUCCESS;
+  }
+  const DWORD error = ::GetLastError();
+  return error != ERROR_SUCCESS ? error : ERROR_GEN_FAILURE;
+}
+
 }  // namespace
 
 const ShellPlatform& ShellWin32Platform() {
   static const ShellPlatform platform{
       RegisterDropTargetClasses, RevokeDropTargetClasses, WaitForServerActivity,
       TickCount,                 ForegroundWindow,        ShellExecute,
-      WaitForProcess,            StartProcessWin32,       Wait,
+      WaitForProcess,            StartProcess,            Wait,
       ExitCode,                  Close,                   ProfileTypes,
       ModifyState,               RegistryValue,           Box,
       FindRule,                  FirewallEnabled};

@@ -72,9 +72,9 @@ class Runs {
       worker_.SetLine(2, ProgressCount(n, runs_.size()).c_str());
       worker_.SetLine(3, runs_[n].path.c_str());
       void* process = nullptr;
-      if (const std::optional<PathEnd> end =
+      if (std::optional<PathOutcome> refused =
               StartNetsh(platform_, shell_, runs_[n].arguments, &process)) {
-        Finish(n, PathOutcome{{}, *end, 0});
+        Finish(n, std::move(*refused));
         continue;
       }
       if (job_ != nullptr) worker_.AssignProcessToJobObject(job_, process);

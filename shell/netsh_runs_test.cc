@@ -194,10 +194,11 @@ TEST(RunNetshSideBySide, CancelStopsStartsAndWaitsForTheStarted) {
 
 TEST(RunNetshSideBySide, StartsThatFailAndWaitsThatFail) {
   Reset();
-  Shell().create_succeeds = false;
+  Shell().create_error = 2;  // ERROR_FILE_NOT_FOUND
   bool cancelled = false;
   std::vector<PathOutcome> outcomes = RunOn(Runs(3), &cancelled);
   EXPECT_EQ(Count(outcomes, PathEnd::kNotStarted), 3u);
+  for (const PathOutcome& outcome : outcomes) EXPECT_EQ(outcome.error, 2u);
   EXPECT_TRUE(Worker().waits.empty());
   EXPECT_EQ(Worker().progress_done.size(), 0u);  // no progress window here
 

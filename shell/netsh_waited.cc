@@ -4,17 +4,21 @@
 
 #include "rules/launch_hidden.h"
 
-std::optional<PathEnd> StartNetsh(const Platform& platform, const ShellPlatform& shell,
-                                  std::u16string_view arguments, void** process) {
+std::optional<PathOutcome> StartNetsh(const Platform& platform, const ShellPlatform& shell,
+                                      std::u16string_view arguments, void** process) {
+  PathOutcome refused;
+  refused.end = PathEnd::kNotStarted;
   const std::u16string directory = SystemDirectory(platform);
-  if (directory.empty()) return PathEnd::kNotStarted;
+  if (directory.empty()) return refused;
   const std::u16string netsh = NetshPath(directory);
   std::u16string command_line = NetshCommandLine(netsh, arguments);
-  if (command_line.size() > kMaxCommandLine) return PathEnd::kTooLong;
-  if (!shell.CreateProcessW(netsh.c_str(), command_line.data(), kCreateNoWindow, kUseShowWindow,
-                            kShowHidden, directory.c_str(), process)) {
-    return PathEnd::kNotStarted;
+  if (command_line.size() > kMaxCommandLine) {
+    refused.end = PathEnd::kTooLong;
+    return refused;
   }
+  refused.error = shell.CreateProcessW(netsh.c_str(), command_line.data(), kCreateNoWindow,
+                                       kUseShowWindow, kShowHidden, directory.c_str(), process);
+  if (refused.error != kErrorSuccess) return refused;
   return std::nullopt;
 }
 

@@ -18,8 +18,8 @@ constexpr std::uint32_t kNetshTimeoutMs = 60000;
 // LaunchHidden does (by full path, hidden, without a console, in the system
 // directory) and keeps its handle in *process. Nothing when it started;
 // kTooLong when the command line would pass kMaxCommandLine, kNotStarted
-// when it could not be started.
-std::optional<PathEnd> StartNetsh(const Platform& platform, const ShellPlatform& shell,
+// (with Windows' error where there is one) when it could not be started.
+std::optional<PathOutcome> StartNetsh(const Platform& platform, const ShellPlatform& shell,
                                   std::u16string_view arguments, void** process);
 
 // How a netsh that has ended did: kDone for exit code 0, kFailed (with the

@@ -77,20 +77,26 @@ TEST(StartNetsh, NothingStartedWithoutAFittingCommandLine) {
   EXPECT_EQ(Shell().netsh_starts.size(), 1u);
 
   ResetShell();
-  EXPECT_EQ(StartNetsh(FakePlatform(), FakeShellPlatform(), fits + u"a", &process),
-            PathEnd::kTooLong);
+  std::optional<PathOutcome> refused =
+      StartNetsh(FakePlatform(), FakeShellPlatform(), fits + u"a", &process);
+  ASSERT_TRUE(refused.has_value());
+  EXPECT_EQ(refused->end, PathEnd::kTooLong);
   EXPECT_TRUE(Shell().netsh_starts.empty());
 
+  // Windows' reason travels on to the box.
   ResetShell();
-  Shell().create_succeeds = false;
-  EXPECT_EQ(StartNetsh(FakePlatform(), FakeShellPlatform(), kArguments, &process),
-            PathEnd::kNotStarted);
+  Shell().create_error = 5;  // ERROR_ACCESS_DENIED
+  refused = StartNetsh(FakePlatform(), FakeShellPlatform(), kArguments, &process);
+  ASSERT_TRUE(refused.has_value());
+  EXPECT_EQ(refused->end, PathEnd::kNotStarted);
+  EXPECT_EQ(refused->error, 5u);
   EXPECT_EQ(Shell().netsh_starts.size(), 1u);
 
   ResetShell();
   Fake().system_directory.clear();
-  EXPECT_EQ(StartNetsh(FakePlatform(), FakeShellPlatform(), kArguments, &process),
-            PathEnd::kNotStarted);
+  refused = StartNetsh(FakePlatform(), FakeShellPlatform(), kArguments, &process);
+  ASSERT_TRUE(refused.has_value());
+  EXPECT_EQ(refused->end, PathEnd::kNotStarted);
   EXPECT_TRUE(Shell().netsh_starts.empty());
 }
 

@@ -78,6 +78,14 @@ class WindowsEdgeUnderWine(unittest.TestCase):
         fields = self.probe('job')
         self.assertEqual((fields['assigned'], fields['ended']), ('1', '1'))
 
+    def test_a_start_that_fails_answers_windows_error(self):
+        # The worker's box names the reason netsh could not be started.
+        cases = [(PROBE, '0'), ('C:\\probe\\missing.exe', '2'),
+                 ('C:\\no such folder\\netsh.exe', '3')]
+        for program, result in cases:
+            with self.subTest(program):
+                self.assertEqual(self.probe('start', program)['result'], result)
+
     def test_folder_walk_lists_programs_and_enters_each_folder_once(self):
         # Programs at three depths (one without extension), a text file, and
         # a Unix symbolic link back to the top, which Wine shows as a plain

@@ -22,6 +22,9 @@
 //       in a job from the worker table's CreateJobObjectW, closes the job's
 //       only handle, and waits up to 10 s for the process. Prints "assigned
 //       <0|1>" and "ended <0|1>"; ends a process still running.
+//   win32_probe.exe start <program>
+//       starts program through the shell table's CreateProcessW and prints
+//       "result <its answer: 0, or Windows' error>".
 //   win32_probe.exe sleep
 //       waits 30 s, then ends with status 0.
 //   win32_probe.exe exit
@@ -95,8 +98,8 @@ int Handles(int count, const std::wstring& table) {
     } else if (table == L"shell") {
       void* process = nullptr;
       const ShellPlatform& shell = ShellWin32Platform();
-      if (!shell.CreateProcessW(application, command_line.data(), kCreateNoWindow,
-                                kUseShowWindow, kShowHidden, in, &process)) {
+      if (shell.CreateProcessW(application, command_line.data(), kCreateNoWindow,
+                               kUseShowWindow, kShowHidden, in, &process) != kErrorSuccess) {
         return Fail("start");
       }
       shell.WaitForSingleObject(process, INFINITE);
@@ -136,9 +139,10 @@ int Job() {
   wchar_t directory[MAX_PATH];
   ::GetSystemDirectoryW(directory, MAX_PATH);
   void* process = nullptr;
-  if (!shell.CreateProcessW(reinterpret_cast<const char16_t*>(own.c_str()), command_line.data(),
-                            kCreateNoWindow, kUseShowWindow, kShowHidden,
-                            reinterpret_cast<const char16_t*>(directory), &process)) {
+  if (shell.CreateProcessW(reinterpret_cast<const char16_t*>(own.c_str()), command_line.data(),
+                           kCreateNoWindow, kUseShowWindow, kShowHidden,
+                           reinterpret_cast<const char16_t*>(directory), &process) !=
+      kErrorSuccess) {
     return Fail("start");
   }
   const bool assigned = WorkerWin32Platform().AssignProcessToJobObject(job, process);
@@ -147,6 +151,21 @@ int Job() {
   if (!ended) ::TerminateProcess(static_cast<HANDLE>(process), 1);
   shell.CloseHandle(process);
   std::printf("assigned %d\nended %d\n", assigned ? 1 : 0, ended ? 1 : 0);
+  return 0;
+}
+
+int Start(const wchar_t* program) {
+  std::u16string command_line = u"\"" + Narrow16(program) + u"\" exit";
+  void* process = nullptr;
+  const ShellPlatform& shell = ShellWin32Platform();
+  const std::uint32_t result =
+      shell.CreateProcessW(reinterpret_cast<const char16_t*>(program), command_line.data(),
+                           kCreateNoWindow, kUseShowWindow, kShowHidden, nullptr, &process);
+  if (result == kErrorSuccess) {
+    shell.WaitForSingleObject(process, INFINITE);
+    shell.CloseHandle(process);
+  }
+  std::printf("result %lu\n", static_cast<unsigned long>(result));
   return 0;
 }
 
@@ -180,6 +199,7 @@ int main() {
     return 0;
   }
   if (what == L"job" && count == 2) return Job();
+  if (what == L"start" && count == 3) return Start(arguments[2]);
   if (what == L"dll-search" && count == 4) return DllSearch(arguments[2], arguments[3]);
   if (what == L"handles" && count == 4) {
     return Handles(static_cast<int>(std::wcstol(arguments[2], nullptr, 10)), arguments[3]);

@@ -78,18 +78,18 @@ void WaitForWorker(void* process) {
   state.worker_waits.push_back(process);
 }
 
-bool Create(const char16_t* application, char16_t* command_line, std::uint32_t creation_flags,
-            std::uint32_t startup_flags, std::uint16_t show, const char16_t* directory,
-            void** process) {
+std::uint32_t Create(const char16_t* application, char16_t* command_line,
+                     std::uint32_t creation_flags, std::uint32_t startup_flags,
+                     std::uint16_t show, const char16_t* directory, void** process) {
   AllocProbePause pause;
   state.calls.emplace_back("CreateProcessW");
   const std::size_t n = state.netsh_starts.size();
   state.netsh_start_times.push_back(state.now_ms);
   state.netsh_starts.push_back(FakeStart{Text(application), Text(command_line), creation_flags,
                                          startup_flags, show, Text(directory)});
-  if (!state.create_succeeds) return false;
+  if (state.create_error != 0) return state.create_error;
   *process = FakeProcessHandle(n);
-  return true;
+  return 0;
 }
 
 // The index of a process handle the fake gave, or the number of starts.
