@@ -90,7 +90,7 @@ TEST(RunWorker, WindowTurnJobThenBox) {
   EXPECT_EQ(Worker().assigned,
             (std::vector<void*>{FakeProcessHandle(0), FakeProcessHandle(1), FakeProcessHandle(2)}));
   EXPECT_EQ(Worker().lines.at(0), u"title|Vantorel");
-  EXPECT_EQ(Worker().lines.at(2), u"1|" + std::u16string(kBlockingLine));
+  EXPECT_EQ(Worker().lines.at(2), u"1|Blocking network access for the selected programs");
   // The job is closed after the last netsh, then the own ticket is let go.
   const std::vector<void*>& closed = Shell().closed_handles;
   const auto job = std::find(closed.begin(), closed.end(), FakeJobHandle());
@@ -366,10 +366,10 @@ TEST(RunWorker, AnEarlierTicketHeldForEverDelaysOnlySoLong) {
   EXPECT_GE(Shell().netsh_start_times.at(0) - start, kTurnWaitMs);
   EXPECT_LT(Shell().netsh_start_times.at(0) - start, kTurnWaitMs + kCancelLookMs);
   EXPECT_NE(std::find(Worker().lines.begin(), Worker().lines.end(),
-                      u"1|" + std::u16string(kWaitingLine)),
+                      u"1|Waiting for an earlier selection to finish"),
             Worker().lines.end());
   // Line 1 says the verb again once the wait is over.
-  EXPECT_EQ(Worker().lines.at(Worker().lines.size() - 3), u"1|" + std::u16string(kBlockingLine));
+  EXPECT_EQ(Worker().lines.at(Worker().lines.size() - 3), u"1|Blocking network access for the selected programs");
 }
 
 }  // namespace
