@@ -102,6 +102,37 @@ TEST(RunWorker, WindowTurnJobThenBox) {
   EXPECT_EQ(Shell().calls.back(), "MessageBoxW");
 }
 
+// The progress window and the box in the user's UI language, counts in
+// its locale's digits.
+TEST(RunWorker, WindowAndBoxInTheUsersLanguage) {
+  const struct {
+    std::uint16_t language;
+    std::vector<std::u16string> lines;  // the window's first four texts
+    std::u16string box;
+  } cases[] = {
+      {0x0407,
+       {u"title|Vantorel", u"cancel|Wird nach den bereits begonnenen Änderungen beendet",
+        u"1|Netzwerkzugriff für die ausgewählten Programme wird blockiert",
+        u"2|Programm 1 von 2"},
+       u"Der Netzwerkzugriff wurde für 2 Programme blockiert."},
+      {0x0411,
+       {u"title|Vantorel", u"cancel|既に開始した変更が終わりしだい停止します",
+        u"1|選択したプログラムのネットワーク アクセスをブロックしています", u"2|プログラム 1/2"},
+       u"2 個のプログラムのネットワーク アクセスをブロックしました。"},
+  };
+  for (const auto& c : cases) {
+    ResetShell();
+    Shell().ui_language = c.language;
+    EXPECT_EQ(RunWorkerOn(u"block", {u"C:\\a.exe", u"C:\\b.exe"}), kWorkerAllDone);
+    ASSERT_GE(Worker().lines.size(), 4u);
+    EXPECT_EQ(std::vector<std::u16string>(Worker().lines.begin(), Worker().lines.begin() + 4),
+              c.lines);
+    ASSERT_EQ(Shell().boxes.size(), 1u);
+    EXPECT_EQ(Shell().boxes[0].text, c.box);
+    EXPECT_EQ(Shell().boxes[0].caption, u"Vantorel");
+  }
+}
+
 TEST(RunWorker, StatusBoxAndPolicy) {
   const std::u16string kBlocked2 = u"Network access was blocked for 2 programs.";
   const struct {
