@@ -107,16 +107,17 @@ TEST(RunWorker, WindowTurnJobThenBox) {
 TEST(RunWorker, WindowAndBoxInTheUsersLanguage) {
   const struct {
     std::uint16_t language;
-    std::vector<std::u16string> lines;  // the window's first four texts
+    std::vector<std::u16string> lines;  // the window's first five texts (line 1 again after the turn)
     std::u16string box;
   } cases[] = {
       {0x0407,
        {u"title|Vantorel", u"cancel|Wird nach den bereits begonnenen Änderungen beendet",
         u"1|Netzwerkzugriff für die ausgewählten Programme wird blockiert",
-        u"2|Programm 1 von 2"},
+        u"1|Netzwerkzugriff für die ausgewählten Programme wird blockiert", u"2|Programm 1 von 2"},
        u"Der Netzwerkzugriff wurde für 2 Programme blockiert."},
       {0x0411,
        {u"title|Vantorel", u"cancel|既に開始した変更が終わりしだい停止します",
+        u"1|選択したプログラムのネットワーク アクセスをブロックしています",
         u"1|選択したプログラムのネットワーク アクセスをブロックしています", u"2|プログラム 1/2"},
        u"2 個のプログラムのネットワーク アクセスをブロックしました。"},
   };
@@ -124,8 +125,8 @@ TEST(RunWorker, WindowAndBoxInTheUsersLanguage) {
     ResetShell();
     Shell().ui_language = c.language;
     EXPECT_EQ(RunWorkerOn(u"block", {u"C:\\a.exe", u"C:\\b.exe"}), kWorkerAllDone);
-    ASSERT_GE(Worker().lines.size(), 4u);
-    EXPECT_EQ(std::vector<std::u16string>(Worker().lines.begin(), Worker().lines.begin() + 4),
+    ASSERT_GE(Worker().lines.size(), 5u);
+    EXPECT_EQ(std::vector<std::u16string>(Worker().lines.begin(), Worker().lines.begin() + 5),
               c.lines);
     ASSERT_EQ(Shell().boxes.size(), 1u);
     EXPECT_EQ(Shell().boxes[0].text, c.box);
