@@ -31,6 +31,8 @@ std::u16string Text(const Messages& messages, std::uint32_t id,
   return std::u16string();
 }
 
+// An ID, then a count: the header's order.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 std::u16string CountText(const Messages& messages, std::uint32_t base_id, std::uint64_t count,
                          const std::vector<std::u16string>& insertions) {
   std::vector<std::u16string> all;

@@ -15,6 +15,8 @@ std::uint32_t StringBlockOf(std::uint32_t id) { return id / kStringsPerBlock + 1
 
 std::size_t StringIndexOf(std::uint32_t id) { return id % kStringsPerBlock; }
 
+// A size, then an index: the header's order.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 std::u16string StringInBlock(const unsigned char* bytes, std::size_t size, std::size_t index) {
   if (bytes == nullptr || index >= kStringsPerBlock) return std::u16string();
   std::size_t offset = 0;
