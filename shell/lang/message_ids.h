@@ -14,8 +14,9 @@
 #define IDS_MENU_BLOCK_FOLDER 102
 #define IDS_MENU_RESTORE_FOLDER 103
 
-// The title of every box and of the progress window, and the progress
-// window's lines. %1, %2: numbers.
+// The title of every box and of the progress window (the product's name,
+// "Vantorel" in every language), and the progress window's lines. %1, %2:
+// numbers.
 #define IDS_TITLE 200
 #define IDS_PROGRESS_BLOCKING 201
 #define IDS_PROGRESS_RESTORING 202
