@@ -8,6 +8,7 @@
 #ifndef VANTOREL_PLATFORM_SHELL_PLATFORM_H_
 #define VANTOREL_PLATFORM_SHELL_PLATFORM_H_
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -105,6 +106,22 @@ struct ShellPlatform {
   // get_FirewallEnabled: whether the firewall is on in one profile (a
   // kProfile* bit).
   std::int32_t (*get_FirewallEnabled)(std::int32_t profile, bool* enabled);
+
+  // The texts the companion shows (shell/messages.h).
+  //
+  // The user's UI language, a LANGID.
+  std::uint16_t (*GetUserDefaultUILanguage)();
+  // FindResourceExW, LoadResource, LockResource and SizeofResource on the
+  // companion's own module: the bytes of its string table block (RT_STRING,
+  // numbered from 1) in that language, and their count in *size; null when
+  // there is none. Windows may answer with the block of the language's
+  // SUBLANG_NEUTRAL table. The bytes last as long as the process.
+  const unsigned char* (*FindResourceExW)(std::uint32_t block, std::uint16_t language,
+                                          std::size_t* size);
+  // GetNumberFormatEx for the user's locale (LOCALE_NAME_USER_DEFAULT): the
+  // number given in decimal digits as the locale groups it, without
+  // decimals. False when Windows cannot format it.
+  bool (*GetNumberFormatEx)(const char16_t* digits, std::u16string* formatted);
 };
 
 // Windows' values for the codes and flags the companion uses.

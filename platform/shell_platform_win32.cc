@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "platform/shell_server_win32.h"
+#include "platform/shell_texts_win32.h"
 #include "platform/start_process_win32.h"
 #include "platform/wide_win32.h"
 
@@ -200,6 +201,7 @@ const ShellPlatform& ShellWin32Platform() {
       WaitForProcess,            StartProcess,            Wait,
       ExitCode,                  Close,                   ProfileTypes,
       ModifyState,               RegistryValue,           Box,
-      FindRule,                  FirewallEnabled};
+      FindRule,                  FirewallEnabled,         UserUiLanguageWin32,
+      StringBlockWin32,          NumberFormatWin32};
   return platform;
 }

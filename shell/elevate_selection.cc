@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "rules/launch_hidden.h"
+#include "shell/messages.h"
 #include "shell/plain_text.h"
 #include "shell/resolve_items.h"
 #include "shell/worker_command.h"
@@ -79,10 +80,6 @@ bool StartRuns(Elevation& elevation, const ShellDrop& programs,
   return true;
 }
 
-std::u16string Items(std::size_t count) {
-  return Decimal(count) + (count == 1 ? u" selected item" : u" selected items");
-}
-
 // The file name after the last "\", or the whole path when it has none.
 std::u16string FileName(const std::u16string& path) {
   const std::size_t separator = path.find_last_of(u'\\');
@@ -92,49 +89,38 @@ std::u16string FileName(const std::u16string& path) {
 }
 
 // Up to ten names, one a line, then how many more.
-std::u16string Names(const std::vector<std::u16string>& paths) {
+std::u16string Names(const Messages& messages, const std::vector<std::u16string>& paths) {
   constexpr std::size_t kNamed = 10;
   std::u16string text;
   for (std::size_t i = 0; i < paths.size() && i < kNamed; ++i) text += u"\n" + FileName(paths[i]);
-  if (paths.size() > kNamed) text += u"\nand " + Decimal(paths.size() - kNamed) + u" more";
+  if (paths.size() > kNamed) text += u"\n" + CountText(messages, IDS_AND_MORE_ONE, paths.size() - kNamed);
   return text;
 }
 
-std::u16string StartFailure(std::uint32_t error) {
-  if (error == kErrorAccessDenied) {
-    return u"Windows refused to start Vantorel with administrator rights (access denied, "
-           u"error 5). Ask an administrator, or try again.";
-  }
-  if (error == kErrorFileNotFound) {
-    return u"Windows could not find VantorelShell.exe to start it (error 2). Repair or reinstall "
-           u"Vantorel.";
-  }
-  return u"Windows could not start Vantorel with administrator rights (error " + Decimal(error) +
-         u").";
+std::u16string StartFailure(const Messages& messages, std::uint32_t error) {
+  if (error == kErrorAccessDenied) return Text(messages, IDS_ELEVATION_DENIED);
+  if (error == kErrorFileNotFound) return Text(messages, IDS_SHELL_NOT_FOUND);
+  return Text(messages, IDS_ELEVATION_FAILED, {Decimal(error)});
 }
 
-std::u16string Report(const Elevation& elevation) {
+std::u16string Report(const Messages& messages, const Elevation& elevation) {
   std::u16string text;
   const auto paragraph = [&text](const std::u16string& more) {
     if (!text.empty()) text += u"\n\n";
     text += more;
   };
   if (!elevation.too_long.empty()) {
-    const bool one = elevation.too_long.size() == 1;
-    paragraph(u"Nothing was done for " + Items(elevation.too_long.size()) + u": " +
-              (one ? u"its path is" : u"their paths are") + u" too long to pass on." +
-              Names(elevation.too_long));
+    paragraph(CountText(messages, IDS_TOO_LONG_ONE, elevation.too_long.size()) +
+              Names(messages, elevation.too_long));
   }
   if (!elevation.unquotable.empty()) {
-    const bool one = elevation.unquotable.size() == 1;
-    paragraph(u"Nothing was done for " + Items(elevation.unquotable.size()) + u": " +
-              (one ? u"its path holds" : u"their paths hold") +
-              u" a character that no Windows file name holds (\", | or NUL)." +
-              Names(elevation.unquotable));
+    paragraph(CountText(messages, IDS_UNQUOTABLE_ONE, elevation.unquotable.size()) +
+              Names(messages, elevation.unquotable));
   }
   if (elevation.not_started != 0) {
-    paragraph(u"Nothing was done for " + Items(elevation.not_started) + u". " +
-              StartFailure(elevation.error));
+    paragraph(Text(messages, IDS_SENTENCES,
+                   {CountText(messages, IDS_NOTHING_DONE_ONE, elevation.not_started),
+                    StartFailure(messages, elevation.error)}));
   }
   return text;
 }
@@ -150,9 +136,10 @@ void ElevateSelection(const Platform& platform, const ShellPlatform& shell,
       StartRuns(elevation, ShellDrop{drop.verb, resolved.programs}, resolved.refused,
                 kMaxCommandLine);
   if (!went_on) return;
-  const std::u16string text = Report(elevation);
+  const Messages messages = MessagesFor(shell);
+  const std::u16string text = Report(messages, elevation);
   if (text.empty()) return;
   // A warning when the worker took part of the selection, whose box follows.
   const std::uint32_t icon = elevation.started > 0 ? kBoxIconWarning : kBoxIconError;
-  shell.MessageBoxW(text.c_str(), u"Vantorel", icon | kBoxSetForeground);
+  shell.MessageBoxW(text.c_str(), Text(messages, IDS_TITLE).c_str(), icon | kBoxSetForeground);
 }

@@ -318,4 +318,46 @@ TEST(ElevateSelection, FailuresAreReportedInOneBox) {
   EXPECT_EQ(text.find(u"q\"10.exe"), std::u16string::npos);
 }
 
+// The companion's own box in the user's UI language: one sentence per
+// variant, the count in the language's form.
+TEST(ElevateSelection, TheBoxSpeaksTheUsersLanguage) {
+  const struct {
+    std::uint16_t language;
+    std::vector<std::u16string> paths;
+    std::vector<std::uint32_t> errors;
+    std::u16string text;
+  } cases[] = {
+      {0x0407, {u"C:\\a|b.exe", u"C:\\a.exe"}, {},
+       u"Für 1 ausgewähltes Element wurde nichts ausgeführt: Sein Pfad enthält ein Zeichen, das "
+       u"kein Windows-Dateiname enthält (\", | oder NUL).\na|b.exe"},
+      {0x0407, {u"C:\\a.exe", u"C:\\b.exe"}, {kAccessDenied},
+       u"Für 2 ausgewählte Elemente wurde nichts ausgeführt. Windows hat es abgelehnt, Vantorel "
+       u"mit Administratorrechten zu starten (Zugriff verweigert, Fehler 5). Wenden Sie sich an "
+       u"einen Administrator, oder versuchen Sie es erneut."},
+      {0x0411, {u"C:\\a.exe"}, {kAccessDenied},
+       u"選択した 1 個の項目については何も実行されませんでした。Windows は Vantorel を管理者権限で"
+       u"起動することを拒否しました (アクセス拒否、エラー 5)。管理者に問い合わせるか、もう一度お試し"
+       u"ください。"},
+  };
+  for (const auto& c : cases) {
+    ResetShell();
+    Shell().ui_language = c.language;
+    Shell().shell_execute_errors = c.errors;
+    Elevate(u"block", c.paths);
+    ASSERT_EQ(Shell().boxes.size(), 1u) << std::hex << c.language;
+    EXPECT_EQ(Shell().boxes[0].text, c.text) << std::hex << c.language;
+  }
+  // Past ten names, "and 2 more" in German.
+  ResetShell();
+  Shell().ui_language = 0x0407;
+  std::vector<std::u16string> paths;
+  for (int i = 0; i < 12; ++i) paths.push_back(u"C:\\q|" + Decimal(i) + u".exe");
+  Elevate(u"block", paths);
+  ASSERT_EQ(Shell().boxes.size(), 1u);
+  const std::u16string& text = Shell().boxes[0].text;
+  EXPECT_EQ(text.substr(0, 44), u"Für 12 ausgewählte Elemente wurde nichts aus");
+  const std::u16string end = u"\nq|9.exe\nund 2 weitere";
+  EXPECT_EQ(text.substr(text.size() - std::min(text.size(), end.size())), end);
+}
+
 }  // namespace

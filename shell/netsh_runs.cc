@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "shell/netsh_waited.h"
-#include "shell/plain_text.h"
+#include "shell/messages.h"
 #include "shell/worker_turn.h"
 
 namespace {
@@ -30,7 +30,7 @@ class Runs {
   Runs(const Platform& platform, const ShellPlatform& shell, const WorkerPlatform& worker,
        void* job, const std::vector<NetshRun>& runs)
       : platform_(platform), shell_(shell), worker_(worker), job_(job), runs_(runs),
-        outcomes_(runs.size()) {
+        messages_(MessagesFor(shell)), outcomes_(runs.size()) {
     for (std::size_t n = 0; n < runs.size(); ++n) outcomes_[n].path = runs[n].path;
     // Between a start and its place here nothing may allocate (and fail).
     running_.reserve(kMostNetshAtOnce);
@@ -69,7 +69,7 @@ class Runs {
     while (!cancelled_ && next_ < runs_.size() && running_.size() < kMostNetshAtOnce &&
            !NameRunning(runs_[next_].rule_name)) {
       const std::size_t n = next_++;
-      worker_.SetLine(2, ProgressCount(n, runs_.size()).c_str());
+      worker_.SetLine(2, ProgressCount(messages_, n, runs_.size()).c_str());
       worker_.SetLine(3, runs_[n].path.c_str());
       void* process = nullptr;
       if (std::optional<PathOutcome> refused =
@@ -128,6 +128,7 @@ class Runs {
   const WorkerPlatform& worker_;
   void* job_;
   const std::vector<NetshRun>& runs_;
+  const Messages messages_;
   std::vector<PathOutcome> outcomes_;
   std::vector<Running> running_;  // oldest first
   std::size_t next_ = 0;
@@ -137,8 +138,8 @@ class Runs {
 
 }  // namespace
 
-std::u16string ProgressCount(std::size_t n, std::size_t total) {
-  return u"Program " + Decimal(n + 1) + u" of " + Decimal(total);
+std::u16string ProgressCount(const Messages& messages, std::size_t n, std::size_t total) {
+  return Text(messages, IDS_PROGRESS_COUNT, {Number(messages, n + 1), Number(messages, total)});
 }
 
 std::vector<PathOutcome> RunNetshSideBySide(const Platform& platform, const ShellPlatform& shell,

@@ -11,6 +11,7 @@
 #include "platform/platform.h"
 #include "platform/shell_platform.h"
 #include "platform/worker_platform.h"
+#include "shell/messages.h"
 #include "shell/path_outcome.h"
 
 // The most netsh processes a worker runs at once. bench.sh builds a
@@ -28,9 +29,9 @@ struct NetshRun {
   std::u16string rule_name;  // the rule it adds or deletes
 };
 
-// "Program 3 of 150": line 2 of the progress window while run n (from 0) of
-// total starts.
-std::u16string ProgressCount(std::size_t n, std::size_t total);
+// "Program 3 of 150" (IDS_PROGRESS_COUNT): line 2 of the progress window
+// while run n (from 0) of total starts.
+std::u16string ProgressCount(const Messages& messages, std::size_t n, std::size_t total);
 
 // Starts netsh for each run in order (as StartNetsh does), at most
 // kMostNetshAtOnce at a time and never two of one rule name at a time, each

@@ -129,7 +129,10 @@ TEST(RunNetshSideBySide, ProgressNamesEachStart) {
   EXPECT_EQ(Worker().lines, (std::vector<std::u16string>{u"2|Program 1 of 2", u"3|C:\\a.exe",
                                                          u"2|Program 2 of 2", u"3|C:\\b.exe"}));
   EXPECT_EQ(Worker().progress_done, (std::vector<std::uint64_t>{1, 2}));
-  EXPECT_EQ(ProgressCount(149, 150), u"Program 150 of 150");
+  EXPECT_EQ(ProgressCount(MessagesFor(FakeShellPlatform()), 149, 150), u"Program 150 of 150");
+  // Counts as the user's locale writes them.
+  Shell().thousands_separator = u".";
+  EXPECT_EQ(ProgressCount(MessagesFor(FakeShellPlatform()), 999, 1500), u"Program 1.000 of 1.500");
 }
 
 // A netsh still running after its time is ended and gone before the worker

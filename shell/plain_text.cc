@@ -4,6 +4,7 @@
 #include <map>
 
 #include "rules/rule_name.h"
+#include "shell/messages.h"
 
 namespace {
 
@@ -43,22 +44,18 @@ std::u16string Decimal(std::uint64_t value) {
   return digits;
 }
 
-std::u16string Counted(std::size_t count, std::u16string_view one, std::u16string_view many) {
-  return Decimal(count) + u" " + std::u16string(count == 1 ? one : many);
-}
-
-std::u16string Programs(std::size_t count) { return Counted(count, u"program", u"programs"); }
-
-std::u16string JoinedWithAnd(const std::vector<std::u16string>& parts) {
-  std::u16string text;
-  for (std::size_t i = 0; i < parts.size(); ++i) {
-    if (i > 0) text += i + 1 == parts.size() ? u" and " : u", ";
-    text += parts[i];
+std::u16string JoinedWithAnd(const Messages& messages, const std::vector<std::u16string>& parts) {
+  if (parts.empty()) return std::u16string();
+  if (parts.size() == 2) return Text(messages, IDS_LIST_TWO, {parts[0], parts[1]});
+  std::u16string text = parts[0];
+  for (std::size_t i = 1; i < parts.size(); ++i) {
+    text = Text(messages, i + 1 == parts.size() ? IDS_LIST_END : IDS_LIST_MIDDLE, {text, parts[i]});
   }
   return text;
 }
 
-std::vector<std::u16string> ShownNames(const std::vector<std::u16string>& paths) {
+std::vector<std::u16string> ShownNames(const Messages& messages,
+                                       const std::vector<std::u16string>& paths) {
   std::map<std::u16string, std::size_t> uses;
   for (const std::u16string& path : paths) ++uses[FoldedAscii(FileNamePart(path))];
   std::vector<std::u16string> names;
@@ -69,7 +66,8 @@ std::vector<std::u16string> ShownNames(const std::vector<std::u16string>& paths)
     if (name.empty()) {
       names.emplace_back(path);
     } else if (uses[FoldedAscii(name)] > 1 && !folder.empty()) {
-      names.push_back(std::u16string(name) + u" (in " + std::u16string(folder) + u")");
+      names.push_back(
+          Text(messages, IDS_NAME_IN_FOLDER, {std::u16string(name), std::u16string(folder)}));
     } else {
       names.emplace_back(name);
     }

@@ -5,29 +5,45 @@
 #include <string>
 #include <vector>
 
+#include "shell/messages.h"
+#include "tests/support/fake_shell_platform.h"
+
 namespace {
 
-TEST(PlainText, NumbersAndNouns) {
-  EXPECT_EQ(Decimal(0), u"0");
-  EXPECT_EQ(Decimal(4294967295u), u"4294967295");
-  EXPECT_EQ(Counted(0, u"item", u"items"), u"0 items");
-  EXPECT_EQ(Counted(1, u"item", u"items"), u"1 item");
-  EXPECT_EQ(Counted(2, u"item", u"items"), u"2 items");
-  EXPECT_EQ(Programs(1), u"1 program");
-  EXPECT_EQ(Programs(11), u"11 programs");
+// The messages of the real string tables in a UI language.
+Messages In(std::uint16_t language) {
+  ResetShell();
+  Shell().ui_language = language;
+  return MessagesFor(FakeShellPlatform());
 }
 
+TEST(PlainText, Decimal) {
+  EXPECT_EQ(Decimal(0), u"0");
+  EXPECT_EQ(Decimal(1000), u"1000");
+  EXPECT_EQ(Decimal(4294967295u), u"4294967295");
+}
+
+// Each language's own list words (the pair, the middle and the end pattern
+// differ in some).
 TEST(PlainText, JoinedWithAnd) {
+  const Messages english = In(0x0409);
+  const Messages german = In(0x0407);
+  const Messages japanese = In(0x0411);
   const struct {
+    const Messages* messages;
     std::vector<std::u16string> parts;
     std::u16string text;
   } cases[] = {
-      {{}, u""},
-      {{u"domain"}, u"domain"},
-      {{u"domain", u"public"}, u"domain and public"},
-      {{u"domain", u"private", u"public"}, u"domain, private and public"},
+      {&english, {}, u""},
+      {&english, {u"a.exe"}, u"a.exe"},
+      {&english, {u"a.exe", u"b.exe"}, u"a.exe and b.exe"},
+      {&english, {u"a.exe", u"b.exe", u"c.exe"}, u"a.exe, b.exe and c.exe"},
+      {&english, {u"a", u"b", u"c", u"d"}, u"a, b, c and d"},
+      {&german, {u"a.exe", u"b.exe"}, u"a.exe und b.exe"},
+      {&german, {u"a", u"b", u"c", u"d"}, u"a, b, c und d"},
+      {&japanese, {u"a", u"b", u"c"}, u"a、b、c"},
   };
-  for (const auto& c : cases) EXPECT_EQ(JoinedWithAnd(c.parts), c.text);
+  for (const auto& c : cases) EXPECT_EQ(JoinedWithAnd(*c.messages, c.parts), c.text);
 }
 
 // Only names that two paths share (in any letter case) get their folder.
@@ -48,7 +64,10 @@ TEST(PlainText, ShownNames) {
        {u"app.exe", u"app.exe (in C:\\x)"}},
       {"no file name", {u"C:\\Folder\\", u"", u" \t"}, {u"C:\\Folder\\", u"", u" \t"}},
   };
-  for (const auto& c : cases) EXPECT_EQ(ShownNames(c.paths), c.shown) << c.name;
+  const Messages english = In(0x0409);
+  for (const auto& c : cases) EXPECT_EQ(ShownNames(english, c.paths), c.shown) << c.name;
+  EXPECT_EQ(ShownNames(In(0x0407), {u"C:\\A\\x.exe", u"C:\\B\\x.exe"}),
+            (std::vector<std::u16string>{u"x.exe (in C:\\A)", u"x.exe (in C:\\B)"}));
 }
 
 }  // namespace

@@ -6,12 +6,15 @@
 
 #include "driver/command_line.h"
 #include "shell/drop_server.h"
+#include "shell/messages.h"
 #include "shell/module_path.h"
 #include "shell/worker.h"
 #include "shell/worker_command.h"
 
 // What a fault means to the user: a sentence of ours, never the runtime's
-// own text. A worker may have changed some programs before it.
+// own text. A worker may have changed some programs before it. The string
+// tables hold it in the user's language; these English ones stand in when
+// even loading that fails.
 const char16_t kOutOfMemoryText[] =
     u"Vantorel ran out of memory, so the selection may have been handled only in part. Close "
     u"some programs, then select the programs again and repeat the action.";
@@ -41,11 +44,25 @@ std::uint32_t Run(const Platform& platform, const ShellPlatform& shell,
   return kWorkerUsage;
 }
 
-// As Vantorel.exe does: no box on a window station nobody sees.
-void ReportFault(const Platform& platform, const ShellPlatform& shell, const char16_t* text) {
+// As Vantorel.exe does: no box on a window station nobody sees. The text
+// id in the user's language where it can be loaded, else the English one
+// given.
+void ReportFault(const Platform& platform, const ShellPlatform& shell, std::uint32_t id,
+                 const char16_t* english) {
   std::uint32_t flags = 0;
   if (platform.GetUserObjectInformationW(&flags) && (flags & kWindowStationVisible) == 0) return;
-  shell.MessageBoxW(text, u"Vantorel", kBoxIconError | kBoxSetForeground);
+  std::u16string text;
+  std::u16string title;
+  try {
+    const Messages messages = MessagesFor(shell);
+    text = Text(messages, id);
+    title = Text(messages, IDS_TITLE);
+  } catch (...) {
+    text.clear();  // memory is short: the English text below needs none
+    title.clear();
+  }
+  shell.MessageBoxW(text.empty() ? english : text.c_str(),
+                    title.empty() ? u"Vantorel" : title.c_str(), kBoxIconError | kBoxSetForeground);
 }
 
 }  // namespace
@@ -59,9 +76,9 @@ void RunShell(const Platform& platform, const ShellPlatform& shell, const Worker
   try {
     status = Run(platform, shell, worker, items);
   } catch (const std::bad_alloc&) {
-    ReportFault(platform, shell, kOutOfMemoryText);
+    ReportFault(platform, shell, IDS_OUT_OF_MEMORY, kOutOfMemoryText);
   } catch (...) {
-    ReportFault(platform, shell, kFaultText);
+    ReportFault(platform, shell, IDS_FAULT, kFaultText);
   }
   platform.ExitProcess(status);
 }

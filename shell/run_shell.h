@@ -8,7 +8,8 @@
 #include "platform/shell_platform.h"
 #include "platform/worker_platform.h"
 
-// The fault boxes' texts.
+// The fault boxes' English texts, shown when their messages (IDS_OUT_OF_MEMORY,
+// IDS_FAULT) cannot be loaded.
 extern const char16_t kOutOfMemoryText[];
 extern const char16_t kFaultText[];
 
@@ -18,8 +19,8 @@ extern const char16_t kFaultText[];
 // "worker <verb> <path>...", runs the worker and ends with its status
 // (WorkerStatus); anything else ends with status 2 and does nothing. A fault
 // ends with status 3, told in a sentence of ours (never the runtime's own
-// words) in a box captioned "Vantorel" where the window station is
-// visible. Ends through platform.ExitProcess.
+// words) in the user's language in a box captioned IDS_TITLE ("Vantorel")
+// where the window station is visible. Ends through platform.ExitProcess.
 void RunShell(const Platform& platform, const ShellPlatform& shell, const WorkerPlatform& worker,
               const ItemPlatform& items);
 

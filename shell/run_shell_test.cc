@@ -147,6 +147,36 @@ TEST(RunShell, NoFaultBoxOnAHiddenWindowStation) {
   }
 }
 
+// The fault box in the user's language; when the string tables cannot be
+// read, in the English the program holds itself.
+TEST(RunShell, FaultBoxLanguage) {
+  const struct {
+    const char* name;
+    std::uint16_t language;
+    bool tables;
+    std::u16string text;
+  } cases[] = {
+      {"German", 0x0407, true,
+       u"Vantorel wurde durch einen unerwarteten Fehler beendet, daher wurde die Auswahl "
+       u"möglicherweise nur teilweise bearbeitet. Wählen Sie die Programme erneut aus, und "
+       u"wiederholen Sie den Vorgang."},
+      {"no tables", 0x0407, false,
+       u"Vantorel stopped on an unexpected fault, so the selection may have been handled only in "
+       u"part. Select the programs again and repeat the action."},
+  };
+  for (const auto& c : cases) {
+    ResetShell();
+    Shell().ui_language = c.language;
+    if (!c.tables) Shell().string_tables.clear();
+    Platform platform = FakePlatform();
+    platform.CharLowerBuffW = [](char16_t*, std::uint32_t) -> std::uint32_t { throw 7; };
+    RunShellOn(u"v worker block C:\\a.exe", platform);
+    ASSERT_EQ(Shell().boxes.size(), 1u) << c.name;
+    EXPECT_EQ(Shell().boxes[0].text, c.text) << c.name;
+    EXPECT_EQ(Shell().boxes[0].caption, u"Vantorel") << c.name;
+  }
+}
+
 // Failing each allocation of a worker run in turn: each ends with status 3
 // and one box about memory, and leaves nothing allocated.
 TEST(RunShell, EveryAllocationFailureInTheWorkerIsReported) {

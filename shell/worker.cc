@@ -11,14 +11,10 @@
 #include "shell/absolute_path.h"
 #include "shell/firewall_view.h"
 #include "shell/local_rules_policy.h"
+#include "shell/messages.h"
 #include "shell/netsh_runs.h"
 #include "shell/worker_summary.h"
 #include "shell/worker_turn.h"
-
-const char16_t kProgressTitle[] = u"Vantorel";
-const char16_t kBlockingLine[] = u"Blocking network access for the selected programs";
-const char16_t kRestoringLine[] = u"Restoring network access for the selected programs";
-const char16_t kCancelText[] = u"Stopping after the changes already started";
 
 namespace {
 
@@ -89,14 +85,14 @@ std::vector<NetshRun> Unsettled(const Platform& platform, const ShellPlatform& s
 // The selection's changes in the turn of this worker.
 void ChangeInTurn(const Platform& platform, const ShellPlatform& shell,
                   const WorkerPlatform& worker, const WorkerCommand& command,
-                  const char16_t* verb_line, WorkerReport& report) {
+                  const std::u16string& verb_line, WorkerReport& report) {
   std::vector<std::optional<PathOutcome>> refused;
   const std::vector<NetshRun> runs = RunsFor(platform, command, refused);
   std::vector<PathOutcome> outcomes;
   if (!runs.empty()) {
     WorkerTurn turn = TakeTurn(shell, worker);
     report.order_not_ensured = !turn.ensured;
-    worker.SetLine(1, verb_line);  // in place of the wait's words
+    worker.SetLine(1, verb_line.c_str());  // in place of the wait's words
     if (turn.cancelled) {
       std::transform(runs.begin(), runs.end(), std::back_inserter(outcomes), [](const NetshRun& run) {
         return PathOutcome{run.path, PathEnd::kCancelled, 0};
@@ -129,10 +125,14 @@ WorkerStatus RunWorker(const Platform& platform, const ShellPlatform& shell,
   report.outcomes.reserve(command.refused.size() + command.paths.size());
   report.outcomes = command.refused;
 
-  const char16_t* verb_line = verb == RuleVerb::kBlock ? kBlockingLine : kRestoringLine;
-  const bool progress = seen && !command.paths.empty() &&
-                        worker.StartProgressDialog(kProgressTitle, kCancelText);
-  if (progress) worker.SetLine(1, verb_line);
+  const Messages messages = MessagesFor(shell);
+  const std::u16string title = Text(messages, IDS_TITLE);
+  const std::u16string verb_line =
+      Text(messages, verb == RuleVerb::kBlock ? IDS_PROGRESS_BLOCKING : IDS_PROGRESS_RESTORING);
+  const bool progress =
+      seen && !command.paths.empty() &&
+      worker.StartProgressDialog(title.c_str(), Text(messages, IDS_PROGRESS_CANCELLING).c_str());
+  if (progress) worker.SetLine(1, verb_line.c_str());
   ChangeInTurn(platform, shell, worker, command, verb_line, report);
   if (progress) worker.StopProgressDialog();
 
@@ -150,8 +150,8 @@ WorkerStatus RunWorker(const Platform& platform, const ShellPlatform& shell,
   const bool all_done = as_asked == report.outcomes.size();
 
   if (seen) {
-    const SummaryBox box = WorkerSummary(report);
-    shell.MessageBoxW(box.text.c_str(), u"Vantorel", box.icon | kBoxSetForeground);
+    const SummaryBox box = WorkerSummary(messages, report);
+    shell.MessageBoxW(box.text.c_str(), title.c_str(), box.icon | kBoxSetForeground);
   }
   if (!all_done) return kWorkerSomeFailed;
   return warned ? kWorkerPolicyIgnores : kWorkerAllDone;

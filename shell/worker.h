@@ -19,13 +19,8 @@ enum WorkerStatus : std::uint32_t {
   kWorkerPolicyIgnores = 4,  // every rule was added, but group policy makes Windows ignore them (or may)
 };
 
-// The progress window's title and its line 1 for each verb.
-extern const char16_t kProgressTitle[];
-extern const char16_t kBlockingLine[];
-extern const char16_t kRestoringLine[];
-extern const char16_t kCancelText[];
-
-// Shows the progress window (where the window station is visible), waits
+// Shows the progress window (where the window station is visible; its
+// texts IDS_TITLE, IDS_PROGRESS_* in the user's language), waits
 // for the turn of this selection (worker_turn.h), then, for each absolute
 // path whose wanted state the firewall does not already report, runs netsh
 // with the text Vantorel.exe gives for it (the same core code, so the same
@@ -33,7 +28,7 @@ extern const char16_t kCancelText[];
 // should the worker end; a path that is not absolute starts nothing. Gives
 // up the turn, then, for "block", asks whether local rules take effect and
 // the firewall is on. Shows the report (the refusals of the command first)
-// in one message box captioned "Vantorel" where the window station is
+// in one message box captioned IDS_TITLE ("Vantorel") where the window station is
 // visible, and returns the status. Writes no file and does nothing else. A
 // command with refusals only runs nothing and takes no turn.
 WorkerStatus RunWorker(const Platform& platform, const ShellPlatform& shell,

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string_view>
 
+#include "shell/messages.h"
 #include "shell/netsh_waited.h"
 #include "shell/plain_text.h"
 
@@ -56,74 +57,75 @@ std::u16string ExitCodeText(std::uint32_t code) {
   return text;
 }
 
-const char16_t kTryAgain[] =
-    u" Check that the Windows Defender Firewall service is running, then try again.";
-
-std::u16string NetshFailed(const PathOutcome& outcome, bool block) {
+std::u16string NetshFailed(const Messages& messages, const PathOutcome& outcome, bool block) {
   // netsh's exit code 1 says little: from "add rule" any failure; from
   // "delete rule" mostly that no rule matched.
-  if (!block && outcome.exit_code == 1) {
-    return u"netsh found no rule to delete, so it was most likely not blocked. If it still "
-           u"cannot reach the network, check that the Windows Defender Firewall service is "
-           u"running, then try again.";
-  }
-  return (block ? u"netsh could not add the rule (exit code "
-                : u"netsh could not delete the rule (exit code ") +
-         ExitCodeText(outcome.exit_code) + u")." + kTryAgain;
+  if (!block && outcome.exit_code == 1) return Text(messages, IDS_NO_RULE_TO_DELETE);
+  return Text(messages, block ? IDS_ADD_FAILED : IDS_DELETE_FAILED,
+              {ExitCodeText(outcome.exit_code)});
 }
 
-std::u16string NotStarted(std::uint32_t error) {
+std::u16string NotStarted(const Messages& messages, std::uint32_t error) {
   switch (error) {
     case kErrorAccessDenied:
-      return u"Windows denied access to netsh.exe, so it could not be started. Security software "
-             u"may be blocking it.";
+      return Text(messages, IDS_NETSH_DENIED);
     case kErrorFileNotFound:
     case kErrorPathNotFound:
-      return u"netsh.exe was not found in the Windows system folder.";
+      return Text(messages, IDS_NETSH_NOT_FOUND);
     case 0:
-      return u"netsh could not be started. Try again; if that fails too, restart Windows.";
+      return Text(messages, IDS_NETSH_NOT_STARTED);
     default:
       break;
   }
-  return u"netsh could not be started (Windows error " + Decimal(error) + u"). Try again.";
+  return Text(messages, IDS_NETSH_NOT_STARTED_ERROR, {Decimal(error)});
 }
 
-// What went wrong, and what to do about it; empty where the group heading
-// says it all.
-std::u16string Reason(const PathOutcome& outcome, bool block) {
-  switch (outcome.end) {
-    case PathEnd::kFailed:
-      return NetshFailed(outcome, block);
-    case PathEnd::kTimedOut:
-      return u"netsh did not finish within " + Decimal(kNetshTimeoutMs / kMsPerSecond) +
-             u" seconds and was stopped, so the rule may or may not be in place. Try again.";
-    case PathEnd::kNotStarted:
-      return NotStarted(outcome.error);
+// The message of each reason that needs no number.
+std::uint32_t ReasonId(PathEnd end) {
+  switch (end) {
     case PathEnd::kUnread:
-      return u"netsh ran, but Windows could not tell how it ended, so the rule may or may not be "
-             u"in place. Try again.";
+      return IDS_NETSH_UNREAD;
     case PathEnd::kTooLong:
-      return u"the path is too long to pass to netsh. Move the program to a folder with a "
-             u"shorter path.";
+      return IDS_PATH_TOO_LONG;
     case PathEnd::kNotAProgram:
-      return u"this is not the full path of a program file.";
+      return IDS_NOT_A_PROGRAM_PATH;
     case PathEnd::kRefusedFolder:
-      return u"this is a folder. Select the programs in it instead.";
+      return IDS_REFUSED_FOLDER;
     case PathEnd::kRefusedMissing:
-      return u"this file does not exist.";
+      return IDS_REFUSED_MISSING;
     case PathEnd::kRefusedNotProgram:
-      return u"this file is not a program.";
+      return IDS_REFUSED_NOT_PROGRAM;
     case PathEnd::kRefusedShortcut:
-      return u"this shortcut does not lead to a program.";
+      return IDS_REFUSED_SHORTCUT;
     case PathEnd::kRefusedUnreadable:
-      return u"this file could not be read to tell whether it is a program.";
+      return IDS_REFUSED_UNREADABLE;
+    case PathEnd::kFailed:
+    case PathEnd::kTimedOut:
+    case PathEnd::kNotStarted:
     case PathEnd::kDone:
     case PathEnd::kAlreadyBlocked:
     case PathEnd::kWasNotBlocked:
     case PathEnd::kCancelled:
       break;
   }
-  return std::u16string();
+  return 0;
+}
+
+// What went wrong, and what to do about it; empty where the group heading
+// says it all.
+std::u16string Reason(const Messages& messages, const PathOutcome& outcome, bool block) {
+  switch (outcome.end) {
+    case PathEnd::kFailed:
+      return NetshFailed(messages, outcome, block);
+    case PathEnd::kTimedOut:
+      return CountText(messages, IDS_NETSH_TIMED_OUT_ONE, kNetshTimeoutMs / kMsPerSecond);
+    case PathEnd::kNotStarted:
+      return NotStarted(messages, outcome.error);
+    default:
+      break;
+  }
+  const std::uint32_t id = ReasonId(outcome.end);
+  return id != 0 ? Text(messages, id) : std::u16string();
 }
 
 // The items of one group, as a list with their reasons.
@@ -134,66 +136,48 @@ struct GroupList {
 
 // One line per entry, the first kFailuresListed of them; the rest named on
 // one last line, so that the box's text holds them all.
-std::u16string Listed(const GroupList& list) {
+std::u16string Listed(const Messages& messages, const GroupList& list) {
   std::u16string text;
   const std::size_t lines = std::min(list.entries.size(), kFailuresListed);
   for (std::size_t i = 0; i < lines; ++i) text += u"\n" + list.entries[i];
   if (list.entries.size() > lines) {
     const std::vector<std::u16string> rest(
         list.names.begin() + static_cast<std::ptrdiff_t>(lines), list.names.end());
-    text += u"\nand " + Decimal(rest.size()) + u" more: " + JoinedWithAnd(rest) + u".";
+    text += u"\n" + CountText(messages, IDS_AND_MORE_NAMED_ONE, rest.size(),
+                              {JoinedWithAnd(messages, rest)});
   }
   return text;
 }
 
-// "domain", "domain and public", "domain, private and public".
-std::u16string ProfileNames(std::int32_t profiles) {
-  std::vector<std::u16string> names;
-  if ((profiles & kProfileDomain) != 0) names.emplace_back(u"domain");
-  if ((profiles & kProfilePrivate) != 0) names.emplace_back(u"private");
-  if ((profiles & kProfilePublic) != 0) names.emplace_back(u"public");
-  return JoinedWithAnd(names);
+// Where the policy or the firewall applies: the profiles by their bits.
+std::u16string WhereProfiles(const Messages& messages, std::int32_t profiles, bool in_use) {
+  constexpr std::int32_t kAllProfiles = kProfileDomain | kProfilePrivate | kProfilePublic;
+  const auto bits = static_cast<std::uint32_t>(profiles & kAllProfiles);
+  return Text(messages, (in_use ? IDS_WHERE_ACTIVE_NOT_NAMED : IDS_WHERE_NOT_NAMED) + bits);
 }
 
-// "in the [active] public profile", "in the [active] domain and private
-// profiles", or "on this computer" when none is named.
-std::u16string WhereProfiles(std::int32_t profiles, bool in_use) {
-  const std::u16string names = ProfileNames(profiles);
-  if (names.empty()) return u"on this computer";
-  const bool several = names.find(u' ') != std::u16string::npos;
-  return std::u16string(u"in the ") + (in_use ? u"active " : u"") + names +
-         (several ? u" profiles" : u" profile");
-}
-
-std::u16string PolicyWarning(const LocalRulesPolicy& policy) {
+std::u16string PolicyWarning(const Messages& messages, const LocalRulesPolicy& policy) {
   switch (policy.answer) {
     case LocalRulesPolicy::kIgnored:
-      return u"Windows ignores these rules: group policy turns off local firewall rules " +
-             WhereProfiles(policy.profiles, true) + u".";
+      return Text(messages, IDS_RULES_IGNORED, {WhereProfiles(messages, policy.profiles, true)});
     case LocalRulesPolicy::kMaybeIgnored:
-      return u"Windows may ignore these rules: group policy turns off local firewall rules " +
-             WhereProfiles(policy.profiles, false) + u".";
+      return Text(messages, IDS_RULES_MAYBE_IGNORED,
+                  {WhereProfiles(messages, policy.profiles, false)});
     case LocalRulesPolicy::kApplied:
       break;
   }
   return std::u16string();
 }
 
-std::u16string FirewallOffWarning(std::int32_t profiles) {
+std::u16string FirewallOffWarning(const Messages& messages, std::int32_t profiles) {
   if (profiles == 0) return std::u16string();
-  return u"Windows Defender Firewall is turned off " + WhereProfiles(profiles, true) +
-         u", so these rules have no effect there until it is turned on.";
+  return Text(messages, IDS_FIREWALL_OFF, {WhereProfiles(messages, profiles, true)});
 }
 
 void AppendParagraph(std::u16string& text, const std::u16string& paragraph) {
   if (paragraph.empty()) return;
   if (!text.empty()) text += u"\n\n";
   text += paragraph;
-}
-
-// "1 program was" / "3 programs were".
-std::u16string ProgramsWere(std::size_t count) {
-  return Programs(count) + (count == 1 ? u" was" : u" were");
 }
 
 // The selection's items by group.
@@ -205,12 +189,12 @@ struct Sorted {
   GroupList cancelled;
 };
 
-Sorted Sort(const WorkerReport& report) {
+Sorted Sort(const Messages& messages, const WorkerReport& report) {
   const bool block = report.verb == RuleVerb::kBlock;
   std::vector<std::u16string> paths(report.outcomes.size());
   std::transform(report.outcomes.begin(), report.outcomes.end(), paths.begin(),
                  [](const PathOutcome& outcome) { return outcome.path; });
-  const std::vector<std::u16string> names = ShownNames(paths);
+  const std::vector<std::u16string> names = ShownNames(messages, paths);
   Sorted sorted;
   for (std::size_t i = 0; i < report.outcomes.size(); ++i) {
     const PathOutcome& outcome = report.outcomes[i];
@@ -228,69 +212,58 @@ Sorted Sort(const WorkerReport& report) {
       case Group::kFailed:
         break;
     }
-    const std::u16string reason = Reason(outcome, block);
-    list->entries.push_back(reason.empty() ? names[i] : names[i] + u": " + reason);
+    const std::u16string reason = Reason(messages, outcome, block);
+    list->entries.push_back(
+        reason.empty() ? names[i] : Text(messages, IDS_NAMED_REASON, {names[i], reason}));
     list->names.push_back(names[i]);
   }
   return sorted;
 }
 
 // What was done: blocked or restored, already so, or nothing at all.
-std::u16string OutcomeLine(bool block, const Sorted& sorted) {
+std::u16string OutcomeLine(const Messages& messages, bool block, const Sorted& sorted) {
   std::u16string line;
   if (sorted.done > 0) {
-    line = (block ? u"Network access was blocked for " : u"Network access was restored for ") +
-           Programs(sorted.done) + u".";
+    line = CountText(messages, block ? IDS_BLOCKED_ONE : IDS_RESTORED_ONE, sorted.done);
   }
   if (sorted.already > 0) {
-    if (!line.empty()) line += u" ";
-    line += ProgramsWere(sorted.already);
-    if (!block) {
-      line += u" not blocked, so there was nothing to restore.";
-    } else {
-      line += sorted.already == 1 ? u" already blocked, so nothing was added for it."
-                                  : u" already blocked, so nothing was added for them.";
-    }
+    const std::u16string already = CountText(
+        messages, block ? IDS_ALREADY_BLOCKED_ONE : IDS_WAS_NOT_BLOCKED_ONE, sorted.already);
+    line = line.empty() ? already : Text(messages, IDS_SENTENCES, {line, already});
   }
   if (line.empty() && sorted.failed.entries.empty()) {
-    line = block ? u"No program was blocked." : u"Network access was not restored for any program.";
+    line = Text(messages, block ? IDS_NONE_BLOCKED : IDS_NONE_RESTORED);
   }
   return line;
 }
 
 // What was not done: failures, skipped items, and what a cancel left.
-std::u16string NotDone(bool block, const Sorted& sorted) {
+std::u16string NotDone(const Messages& messages, bool block, const Sorted& sorted) {
   std::u16string text;
   if (!sorted.failed.entries.empty()) {
-    AppendParagraph(text, (block ? u"Could not block " : u"Could not restore network access for ") +
-                              Programs(sorted.failed.entries.size()) + u":" +
-                              Listed(sorted.failed));
+    AppendParagraph(text, CountText(messages, block ? IDS_COULD_NOT_BLOCK_ONE : IDS_COULD_NOT_RESTORE_ONE,
+                                    sorted.failed.entries.size()) +
+                              Listed(messages, sorted.failed));
   }
   if (!sorted.skipped.entries.empty()) {
-    AppendParagraph(text, u"Skipped " + Counted(sorted.skipped.entries.size(), u"item", u"items") +
-                              u":" + Listed(sorted.skipped));
+    AppendParagraph(text, CountText(messages, IDS_SKIPPED_ONE, sorted.skipped.entries.size()) +
+                              Listed(messages, sorted.skipped));
   }
-  const std::size_t cancelled = sorted.cancelled.entries.size();
-  if (cancelled > 0) {
-    AppendParagraph(text, u"You cancelled, so " + ProgramsWere(cancelled) +
-                              (cancelled == 1 ? u" left as it was:" : u" left as they were:") +
-                              Listed(sorted.cancelled));
+  if (!sorted.cancelled.entries.empty()) {
+    AppendParagraph(text,
+                    CountText(messages, IDS_CANCELLED_LEFT_ONE, sorted.cancelled.entries.size()) +
+                        Listed(messages, sorted.cancelled));
   }
   return text;
 }
 
-std::u16string Warnings(const WorkerReport& report, bool rules_in_place) {
+std::u16string Warnings(const Messages& messages, const WorkerReport& report, bool rules_in_place) {
   std::u16string warnings;
-  if (report.order_not_ensured) {
-    AppendParagraph(warnings,
-                    u"Vantorel could not make sure that this selection was handled after the ones "
-                    u"before it. If you blocked or restored the same programs just before, do it "
-                    u"again to be sure your last choice holds.");
-  }
+  if (report.order_not_ensured) AppendParagraph(warnings, Text(messages, IDS_ORDER_NOT_ENSURED));
   // Ignored rules and a firewall that is off matter only for rules in place.
   if (report.verb == RuleVerb::kBlock && rules_in_place) {
-    AppendParagraph(warnings, PolicyWarning(report.policy));
-    AppendParagraph(warnings, FirewallOffWarning(report.firewall_off));
+    AppendParagraph(warnings, PolicyWarning(messages, report.policy));
+    AppendParagraph(warnings, FirewallOffWarning(messages, report.firewall_off));
   }
   return warnings;
 }
@@ -299,13 +272,13 @@ std::u16string Warnings(const WorkerReport& report, bool rules_in_place) {
 
 bool Succeeded(PathEnd end) { return GroupOf(end) == Group::kSucceeded; }
 
-SummaryBox WorkerSummary(const WorkerReport& report) {
+SummaryBox WorkerSummary(const Messages& messages, const WorkerReport& report) {
   const bool block = report.verb == RuleVerb::kBlock;
-  const Sorted sorted = Sort(report);
+  const Sorted sorted = Sort(messages, report);
   const std::size_t succeeded = sorted.done + sorted.already;
-  std::u16string text = OutcomeLine(block, sorted);
-  AppendParagraph(text, NotDone(block, sorted));
-  const std::u16string warnings = Warnings(report, succeeded > 0);
+  std::u16string text = OutcomeLine(messages, block, sorted);
+  AppendParagraph(text, NotDone(messages, block, sorted));
+  const std::u16string warnings = Warnings(messages, report, succeeded > 0);
   AppendParagraph(text, warnings);
 
   std::uint32_t icon = kBoxIconWarning;

@@ -9,6 +9,7 @@
 
 #include "rules/firewall_command.h"
 #include "shell/local_rules_policy.h"
+#include "shell/messages.h"
 #include "shell/path_outcome.h"
 
 // Items of one list named one per line with the reason; past that, the rest
@@ -34,7 +35,7 @@ struct SummaryBox {
 // or already before.
 bool Succeeded(PathEnd end);
 
-// Plain sentences, in this order: how many programs were blocked or
+// Plain sentences in the messages' language, in this order: how many programs were blocked or
 // restored, and how many already were or were not blocked; the programs
 // that could not be, each by name (see ShownNames) with what went wrong and
 // what to do; the items skipped and why; the programs left unchanged by a
@@ -42,6 +43,6 @@ bool Succeeded(PathEnd end);
 // Windows ignore local rules (or may), the firewall off in a profile in use
 // (these two only where a rule is in place). The icon: error when no item
 // succeeded, information when all did and nothing warns, else warning.
-SummaryBox WorkerSummary(const WorkerReport& report);
+SummaryBox WorkerSummary(const Messages& messages, const WorkerReport& report);
 
 #endif  // VANTOREL_SHELL_WORKER_SUMMARY_H_

@@ -6,7 +6,15 @@
 #include <utility>
 #include <vector>
 
+#include "tests/support/fake_shell_platform.h"
+
 namespace {
+
+// The English texts of the real string tables.
+Messages English() {
+  ResetShell();
+  return MessagesFor(FakeShellPlatform());
+}
 
 PathOutcome Ended(const std::u16string& path, PathEnd end) { return {path, end, 0, 0}; }
 PathOutcome Done(const std::u16string& path) { return Ended(path, PathEnd::kDone); }
@@ -199,7 +207,7 @@ TEST(WorkerSummary, TextsAndIcons) {
        u"Network access was restored for 1 program.", kInfo},
   };
   for (const auto& c : cases) {
-    const SummaryBox box = WorkerSummary(c.report);
+    const SummaryBox box = WorkerSummary(English(), c.report);
     EXPECT_EQ(box.text, c.text) << c.name;
     EXPECT_EQ(box.icon, c.icon) << c.name;
   }
@@ -227,11 +235,11 @@ TEST(WorkerSummary, LongListsNameTheRestOnOneLine) {
   }
   skipped += u"\nand 1 more: k.txt.";
   outcomes.push_back(Done(u"C:\\z.exe"));
-  EXPECT_EQ(WorkerSummary(Report(kRestore, outcomes)).text,
+  EXPECT_EQ(WorkerSummary(English(), Report(kRestore, outcomes)).text,
             u"Network access was restored for 1 program.\n\n" + failures + u"\n\n" + skipped);
 
   outcomes.resize(kFailuresListed);  // exactly as many as are listed: no "more"
-  const std::u16string text = WorkerSummary(Report(kRestore, outcomes)).text;
+  const std::u16string text = WorkerSummary(English(), Report(kRestore, outcomes)).text;
   EXPECT_EQ(text.find(u"more"), std::u16string::npos);
   EXPECT_NE(text.find(u"j.exe: "), std::u16string::npos);
 }

@@ -90,7 +90,7 @@ TEST(RunWorker, WindowTurnJobThenBox) {
   EXPECT_EQ(Worker().assigned,
             (std::vector<void*>{FakeProcessHandle(0), FakeProcessHandle(1), FakeProcessHandle(2)}));
   EXPECT_EQ(Worker().lines.at(0), u"title|Vantorel");
-  EXPECT_EQ(Worker().lines.at(2), u"1|" + std::u16string(kBlockingLine));
+  EXPECT_EQ(Worker().lines.at(2), u"1|Blocking network access for the selected programs");
   // The job is closed after the last netsh, then the own ticket is let go.
   const std::vector<void*>& closed = Shell().closed_handles;
   const auto job = std::find(closed.begin(), closed.end(), FakeJobHandle());
@@ -100,6 +100,38 @@ TEST(RunWorker, WindowTurnJobThenBox) {
   EXPECT_LT(LastAt("ReleaseMutex"), At("StopProgressDialog"));
   EXPECT_LT(At("StopProgressDialog"), At("MessageBoxW"));
   EXPECT_EQ(Shell().calls.back(), "MessageBoxW");
+}
+
+// The progress window and the box in the user's UI language, counts in
+// its locale's digits.
+TEST(RunWorker, WindowAndBoxInTheUsersLanguage) {
+  const struct {
+    std::uint16_t language;
+    std::vector<std::u16string> lines;  // the window's first five texts (line 1 again after the turn)
+    std::u16string box;
+  } cases[] = {
+      {0x0407,
+       {u"title|Vantorel", u"cancel|Wird nach den bereits begonnenen Änderungen beendet",
+        u"1|Netzwerkzugriff für die ausgewählten Programme wird blockiert",
+        u"1|Netzwerkzugriff für die ausgewählten Programme wird blockiert", u"2|Programm 1 von 2"},
+       u"Der Netzwerkzugriff wurde für 2 Programme blockiert."},
+      {0x0411,
+       {u"title|Vantorel", u"cancel|既に開始した変更が終わりしだい停止します",
+        u"1|選択したプログラムのネットワーク アクセスをブロックしています",
+        u"1|選択したプログラムのネットワーク アクセスをブロックしています", u"2|プログラム 1/2"},
+       u"2 個のプログラムのネットワーク アクセスをブロックしました。"},
+  };
+  for (const auto& c : cases) {
+    ResetShell();
+    Shell().ui_language = c.language;
+    EXPECT_EQ(RunWorkerOn(u"block", {u"C:\\a.exe", u"C:\\b.exe"}), kWorkerAllDone);
+    ASSERT_GE(Worker().lines.size(), 5u);
+    EXPECT_EQ(std::vector<std::u16string>(Worker().lines.begin(), Worker().lines.begin() + 5),
+              c.lines);
+    ASSERT_EQ(Shell().boxes.size(), 1u);
+    EXPECT_EQ(Shell().boxes[0].text, c.box);
+    EXPECT_EQ(Shell().boxes[0].caption, u"Vantorel");
+  }
 }
 
 TEST(RunWorker, StatusBoxAndPolicy) {
@@ -366,10 +398,10 @@ TEST(RunWorker, AnEarlierTicketHeldForEverDelaysOnlySoLong) {
   EXPECT_GE(Shell().netsh_start_times.at(0) - start, kTurnWaitMs);
   EXPECT_LT(Shell().netsh_start_times.at(0) - start, kTurnWaitMs + kCancelLookMs);
   EXPECT_NE(std::find(Worker().lines.begin(), Worker().lines.end(),
-                      u"1|" + std::u16string(kWaitingLine)),
+                      u"1|Waiting for an earlier selection to finish"),
             Worker().lines.end());
   // Line 1 says the verb again once the wait is over.
-  EXPECT_EQ(Worker().lines.at(Worker().lines.size() - 3), u"1|" + std::u16string(kBlockingLine));
+  EXPECT_EQ(Worker().lines.at(Worker().lines.size() - 3), u"1|Blocking network access for the selected programs");
 }
 
 }  // namespace

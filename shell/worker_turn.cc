@@ -2,9 +2,8 @@
 
 #include <algorithm>
 
+#include "shell/messages.h"
 #include "shell/plain_text.h"
-
-const char16_t kWaitingLine[] = u"Waiting for an earlier selection to finish";
 
 namespace {
 
@@ -84,7 +83,7 @@ WorkerTurn TakeTurn(const ShellPlatform& shell, const WorkerPlatform& worker) {
     void* earlier = worker.OpenMutexW(earlier_name.c_str());
     if (earlier == nullptr) continue;  // done, or ended
     if (!said) {
-      worker.SetLine(1, kWaitingLine);
+      worker.SetLine(1, Text(MessagesFor(shell), IDS_PROGRESS_WAITING).c_str());
       said = true;
     }
     const Waited waited = WaitForEarlier(shell, worker, earlier, deadline);

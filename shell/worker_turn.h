@@ -37,14 +37,11 @@ struct WorkerTurn {
 };
 
 // Takes a ticket and waits for every earlier one, saying so on line 1 of the
-// progress window while it waits; returns when it is this worker's turn,
+// progress window while it waits (IDS_PROGRESS_WAITING); returns when it is this worker's turn,
 // when the wait is given up, or when the user cancels.
 WorkerTurn TakeTurn(const ShellPlatform& shell, const WorkerPlatform& worker);
 
 // Lets the next worker go on: releases and closes the turn's handles.
 void GiveUpTurn(const ShellPlatform& shell, const WorkerPlatform& worker, WorkerTurn& turn);
-
-// The words line 1 of the progress window shows while a worker waits.
-extern const char16_t kWaitingLine[];
 
 #endif  // VANTOREL_SHELL_WORKER_TURN_H_

@@ -86,7 +86,7 @@ TEST(TakeTurn, WaitsForEveryEarlierTicketWithinItsBound) {
     EXPECT_EQ(Worker().opened, opened) << c.name;
     EXPECT_EQ(Worker().lines.empty(), !c.said_waiting) << c.name;
     if (c.said_waiting) {
-      EXPECT_EQ(Worker().lines, std::vector<std::u16string>{u"1|" + std::u16string(kWaitingLine)})
+      EXPECT_EQ(Worker().lines, std::vector<std::u16string>{u"1|Waiting for an earlier selection to finish"})
           << c.name;
     }
     EXPECT_EQ(Shell().now_ms - start, c.waited_ms) << c.name;

@@ -4,44 +4,16 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <fstream>
 #include <map>
 #include <regex>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "shell/plural_rules.h"
+#include "tests/support/string_tables.h"
 
 namespace {
-
-// A string table as written: ID name to text, and the LANGUAGE statement.
-struct Table {
-  std::string language;
-  std::map<std::string, std::string> texts;
-};
-
-Table Parsed(const std::string& source) {
-  static const std::regex kLanguage(R"(^\s*LANGUAGE\s+(.*?)\s*$)");
-  static const std::regex kEntry(R"re(^\s*(IDS_\w+)\s*,\s*"((?:[^"]|"")*)"\s*$)re");
-  Table table;
-  std::istringstream lines(source);
-  std::string line;
-  std::smatch match;
-  while (std::getline(lines, line)) {
-    if (std::regex_match(line, match, kLanguage)) table.language = match[1];
-    if (std::regex_match(line, match, kEntry)) table.texts.emplace(match[1], match[2]);
-  }
-  return table;
-}
-
-std::string FileText(const std::string& name) {
-  std::ifstream file(std::string(VANTOREL_LANG_DIR) + "/" + name, std::ios::binary);
-  std::ostringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
 
 // The %1-style insertions of a text, sorted ("%%" is a percent sign).
 std::vector<std::string> Insertions(const std::string& text) {
@@ -73,7 +45,7 @@ std::string MessageOf(const std::string& id) {
 // What is wrong with a translation: each fault in a line of its own, none
 // when the table has every message of English's, each with English's
 // insertions, plural messages in exactly the language's forms, no text empty.
-std::vector<std::string> Faults(const Table& english, const Table& table, std::uint16_t language) {
+std::vector<std::string> Faults(const RcTable& english, const RcTable& table, std::uint16_t language) {
   std::vector<std::string> faults;
   std::set<std::string> plural;  // English's plural messages
   std::map<std::string, std::string> english_text;  // by message: its last form's text
@@ -129,12 +101,12 @@ const std::vector<Language> kLanguages = {
 };
 
 TEST(StringTablesTest, EveryLanguageHasEveryMessage) {
-  const Table english = Parsed(FileText("en.rc"));
+  const RcTable english = ParsedRc(LangFileText("en.rc"));
   ASSERT_FALSE(english.texts.empty());
-  const std::string included = FileText("strings.rc");
-  const std::string ids = FileText("message_ids.h");
+  const std::string included = LangFileText("strings.rc");
+  const std::string ids = LangFileText("message_ids.h");
   for (const Language& language : kLanguages) {
-    const Table table = Parsed(FileText(language.file));
+    const RcTable table = ParsedRc(LangFileText(language.file));
     EXPECT_EQ(table.language, language.statement) << language.file;
     EXPECT_NE(included.find(std::string("#include \"") + language.file + "\""), std::string::npos)
         << language.file << " is not compiled in";
@@ -153,7 +125,7 @@ TEST(StringTablesTest, EveryLanguageHasEveryMessage) {
 
 // The check itself, on small tables: it names what a translation lacks.
 TEST(StringTablesTest, FaultsNameWhatATranslationLacks) {
-  const Table english = Parsed(
+  const RcTable english = ParsedRc(
       "  IDS_LABEL, \"Block\"\n"
       "  IDS_DONE_ONE, \"%1 program was blocked.\"\n"
       "  IDS_DONE_OTHER, \"%1 programs were blocked.\"\n"
@@ -189,7 +161,7 @@ TEST(StringTablesTest, FaultsNameWhatATranslationLacks) {
        0x07, {"IDS_LABEL is empty"}},
   };
   for (const Case& c : cases) {
-    std::vector<std::string> faults = Faults(english, Parsed(c.table), c.language);
+    std::vector<std::string> faults = Faults(english, ParsedRc(c.table), c.language);
     std::sort(faults.begin(), faults.end());
     EXPECT_EQ(faults, c.faults) << c.name;
   }

@@ -37,9 +37,16 @@ class WindowsEdgeUnderWine(unittest.TestCase):
 
     def probe(self, *arguments):
         """The probe's printed fields, as a dict of str."""
+        return self.probe_in(None, *arguments)
+
+    def probe_in(self, locale, *arguments):
+        """As probe, with LC_ALL set to locale (None: the prefix's own)."""
+        environment = self.prefix.environment()
+        if locale is not None:
+            environment.update(LANG=locale, LC_ALL=locale)
         with tempfile.TemporaryFile() as output:
             done = subprocess.run([self.prefix.wine, PROBE] + list(arguments),
-                                  env=self.prefix.environment(), cwd=self.prefix.root,
+                                  env=environment, cwd=self.prefix.root,
                                   stdin=subprocess.DEVNULL, stdout=output,
                                   stderr=subprocess.DEVNULL, timeout=winetest.RUN_TIMEOUT_SECONDS)
             output.seek(0)
@@ -135,6 +142,28 @@ class WindowsEdgeUnderWine(unittest.TestCase):
         # No value at all is the file-not-found the worker expects.
         self.assertEqual(int(self.probe('policy', POLICY_KEY, 'AllowLocalPolicyMerge')['result']),
                          ERROR_FILE_NOT_FOUND)
+
+    def test_texts_in_the_ui_language_and_numbers_in_the_locale(self):
+        # The UI language and the number format Wine takes from LC_ALL; the
+        # string table block in that language (or English).
+        cases = [
+            ('en_US.UTF-8', '0409', '1,234,567', 'Network access was blocked for 1,234,567 programs.'),
+            ('de_DE.UTF-8', '0407', '1.234.567',
+             'Der Netzwerkzugriff wurde für 1.234.567 Programme blockiert.'),
+            ('ja_JP.UTF-8', '0411', '1,234,567',
+             '1,234,567 個のプログラムのネットワーク アクセスをブロックしました。'),
+            ('el_GR.UTF-8', '0408', '1.234.567', 'Network access was blocked for 1.234.567 programs.'),
+        ]
+        for locale, ui, number, blocked in cases:
+            with self.subTest(locale):
+                fields = self.probe_in(locale, 'texts', '1234567')
+                self.assertEqual(fields['ui'], ui)
+                self.assertEqual(bytes.fromhex(fields['number']).decode('utf-8'), number)
+                self.assertEqual(bytes.fromhex(fields['blocked']).decode('utf-8'), blocked)
+        fields = self.probe_in('de_DE.UTF-8', 'texts', '1')
+        self.assertEqual(bytes.fromhex(fields['blocked']).decode('utf-8'),
+                         'Der Netzwerkzugriff wurde für 1 Programm blockiert.')
+
 
 if __name__ == '__main__':
     unittest.main()

@@ -27,6 +27,11 @@
 //       "result <its answer: 0, or Windows' error>".
 //   win32_probe.exe sleep
 //       waits 30 s, then ends with status 0.
+//   win32_probe.exe texts <count>
+//       the shell table's text entries, with this program's copy of the
+//       companion's string tables: prints "ui <UI language, hex>", "number
+//       <count as GetNumberFormatEx gives it>" and "blocked <IDS_BLOCKED_*
+//       for count, through shell/messages.h>", texts as UTF-8 in hex.
 //   win32_probe.exe exit
 //       ends at once with status 0.
 // Exit status 0, or 1 with a line "error <text>" for a bad request.
@@ -42,7 +47,9 @@
 #include "platform/platform_win32.h"
 #include "platform/shell_platform_win32.h"
 #include "platform/worker_platform_win32.h"
+#include "rules/utf8.h"
 #include "shell/folder_walk.h"
+#include "shell/messages.h"
 
 namespace {
 
@@ -185,6 +192,27 @@ int Walk(const wchar_t* folder) {
   return 0;
 }
 
+std::string Hex(const std::u16string& text) {
+  std::string hex;
+  for (const unsigned char byte : Utf8Of(text)) {
+    constexpr char kDigits[] = "0123456789abcdef";
+    hex += kDigits[byte >> 4];
+    hex += kDigits[byte & 0xF];
+  }
+  return hex;
+}
+
+int Texts(const wchar_t* count_text) {
+  const std::uint64_t count = std::wcstoull(count_text, nullptr, 10);
+  const ShellPlatform& shell = ShellWin32Platform();
+  std::u16string number;
+  if (!shell.GetNumberFormatEx(Narrow16(count_text).c_str(), &number)) return Fail("number");
+  std::printf("ui %04x\nnumber %s\nblocked %s\n", shell.GetUserDefaultUILanguage(),
+              Hex(number).c_str(),
+              Hex(CountText(MessagesFor(shell), IDS_BLOCKED_ONE, count)).c_str());
+  return 0;
+}
+
 }  // namespace
 
 int main() {
@@ -206,5 +234,6 @@ int main() {
   }
   if (what == L"policy" && count == 4) return Policy(arguments[2], arguments[3]);
   if (what == L"walk" && count == 3) return Walk(arguments[2]);
+  if (what == L"texts" && count == 3) return Texts(arguments[2]);
   return Fail("usage");
 }

@@ -56,13 +56,18 @@ class ShellPrefix(winetest.WinePrefix):
     always is, and gives the ANSI code page 1252 too. Every program of the
     prefix runs under it, since Wine's services do not start for programs of
     another locale. Wine's null display driver makes real windows without a
-    display, so the result box exists and can be read."""
+    display, so the result box exists and can be read.
+
+    A test may set locale to another UTF-8 locale for a while: Wine takes the
+    UI language of the programs then started from it."""
+
+    locale = 'C.UTF-8'
 
     def environment(self, code_page=1252):
         if code_page != 1252:
             raise ValueError('this prefix has the ANSI code page 1252 only')
         environment = super().environment(code_page)
-        environment.update(LANG='C.UTF-8', LC_ALL='C.UTF-8')
+        environment.update(LANG=self.locale, LC_ALL=self.locale)
         return environment
 
     def reg(self, *arguments, view=None):

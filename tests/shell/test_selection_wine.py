@@ -90,6 +90,30 @@ class SelectionUnderWine(test_shell_wine.ShellUnderWine):
         self.assertIn('notes.txt', run.boxes[0][1])
         self.assertIn('Sub', run.boxes[0][1])
 
+    def test_the_box_is_in_the_users_language(self):
+        # A program and a refused item, with the UI language Wine takes from
+        # LC_ALL; a language without a table of its own gets English.
+        cases = [
+            ('de_DE.UTF-8', 'Der Netzwerkzugriff wurde für 1 Programm blockiert.\n\n'
+                            '1 Element übersprungen:\nnotes.txt: Diese Datei ist kein Programm.'),
+            ('ja_JP.UTF-8', '1 個のプログラムのネットワーク アクセスをブロックしました。\n\n'
+                            '1 個の項目をスキップしました:\n'
+                            'notes.txt: このファイルはプログラムではありません。'),
+            ('el_GR.UTF-8', 'Network access was blocked for 1 program.\n\n'
+                            'Skipped 1 item:\nnotes.txt: this file is not a program.'),
+        ]
+        for locale, text in cases:
+            with self.subTest(locale):
+                self.prefix.locale = locale
+                try:
+                    run = self.drop('block', 'C:\\Language', [],
+                                    items=[('file', 'Tool.exe'), ('text', 'notes.txt')])
+                finally:
+                    del self.prefix.locale
+                self.assertEqual(run.drop, 0, 'HRESULT of the drop')
+                self.assertEqual(len(run.records), 1, 'netsh for the program')
+                self.assertEqual([box for _, box in run.boxes], [text])
+
     def test_two_activations_are_served_by_one_server_in_order(self):
         # The same class twice (a class registered for one use only would
         # start a second server), and the other class of the same server.

@@ -1,6 +1,9 @@
 #include "tests/support/fake_shell_platform.h"
 
+#include <map>
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
 #include "tests/support/alloc_probe.h"
 
@@ -182,12 +185,52 @@ std::int32_t FirewallEnabled(std::int32_t profile, bool* enabled) {
   return state.firewall_enabled_result;
 }
 
+std::uint16_t UiLanguage() { return state.ui_language; }
+
+// The block as a resource compiler lays it out, kept for the rest of the
+// run as Windows keeps a module's resources.
+const unsigned char* StringBlock(std::uint32_t block, std::uint16_t language, std::size_t* size) {
+  AllocProbePause pause;
+  static std::map<std::pair<std::uint32_t, std::uint16_t>, std::vector<unsigned char>> blocks;
+  const auto table = state.string_tables.find(language);
+  if (table == state.string_tables.end() || block == 0) return nullptr;
+  std::vector<unsigned char> bytes;
+  bool any = false;
+  for (std::uint32_t id = (block - 1) * 16; id < block * 16; ++id) {
+    const auto found = table->second.find(id);
+    const std::u16string text = found == table->second.end() ? u"" : found->second;
+    any = any || found != table->second.end();
+    for (const char16_t unit : std::u16string(1, static_cast<char16_t>(text.size())) + text) {
+      bytes.push_back(static_cast<unsigned char>(unit & 0xFF));
+      bytes.push_back(static_cast<unsigned char>(unit >> 8));
+    }
+  }
+  if (!any) return nullptr;
+  std::vector<unsigned char>& kept = blocks[{block, language}];
+  kept = bytes;
+  *size = kept.size();
+  return kept.data();
+}
+
+bool NumberFormat(const char16_t* digits, std::u16string* formatted) {
+  AllocProbePause pause;
+  if (state.thousands_separator.empty()) return false;
+  const std::u16string plain = Text(digits);
+  formatted->clear();
+  for (std::size_t n = 0; n < plain.size(); ++n) {
+    if (n > 0 && (plain.size() - n) % 3 == 0) *formatted += state.thousands_separator;
+    formatted->push_back(plain[n]);
+  }
+  return true;
+}
+
 }  // namespace
 
 FakeShell& Shell() { return state; }
 
 void ResetShell() {
   state = FakeShell{};
+  state.string_tables = CompiledStringTables();
   last_activity = ServerActivity{};
 }
 
@@ -199,6 +242,6 @@ const ShellPlatform& FakeShellPlatform() {
       RegisterClasses, RevokeClasses, WaitForMessages, TickCount,     ForegroundWindow,
       ShellExecute,    WaitForWorker, Create,          Wait,          ExitCode,
       Close,           ProfileTypes,  ModifyState,     RegistryValue, Box,
-      FindRule,        FirewallEnabled};
+      FindRule,        FirewallEnabled, UiLanguage,      StringBlock,   NumberFormat};
   return platform;
 }

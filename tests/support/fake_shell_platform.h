@@ -7,7 +7,8 @@
 // firewall answers that the public profile is in use and local rules take
 // effect, and no policy value is set. Its firewall is on in every profile
 // but cannot tell its rules (Item answers E_NOTIMPL, as under Wine) until a
-// test sets rules_answer.
+// test sets rules_answer. The user's UI language is en-US, the string tables
+// are those of shell/lang/, and numbers cannot be formatted (plain digits).
 #ifndef VANTOREL_TESTS_SUPPORT_FAKE_SHELL_PLATFORM_H_
 #define VANTOREL_TESTS_SUPPORT_FAKE_SHELL_PLATFORM_H_
 
@@ -19,6 +20,7 @@
 
 #include "platform/shell_platform.h"
 #include "tests/support/fake_platform.h"
+#include "tests/support/string_tables.h"
 
 struct FakeShellStart {
   std::u16string verb;
@@ -64,6 +66,12 @@ struct FakeShell {
   std::vector<FakeFirewallRule> rules;  // Item gives the first of a name
   std::int32_t firewall_enabled_result = 0;  // an HRESULT
   std::int32_t firewall_off = 0;  // kProfile* bits of profiles whose firewall is off
+  std::uint16_t ui_language = 0x0409;  // en-US
+  // The module's string tables: ResetShell loads the real ones
+  // (CompiledStringTables); a test may change them.
+  StringTables string_tables;
+  // GetNumberFormatEx groups by threes with this; empty: it fails.
+  std::u16string thousands_separator;
   // What GetMessageW answers, in turn, each after step_ms; when the time-out
   // is shorter, or after the last, the time-out passes and the object counts
   // stay as they were.
