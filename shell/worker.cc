@@ -128,6 +128,9 @@ WorkerStatus RunWorker(const Platform& platform, const ShellPlatform& shell,
   report.verb = verb;
   report.outcomes.reserve(command.refused.size() + command.paths.size());
   report.outcomes = command.refused;
+  // The folders' programs follow the refusals among the outcomes.
+  report.folders = command.folders;
+  for (FolderGroup& folder : report.folders) folder.first += command.refused.size();
 
   const char16_t* verb_line = verb == RuleVerb::kBlock ? kBlockingLine : kRestoringLine;
   const bool progress = seen && !command.paths.empty() &&

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string_view>
 
+#include "shell/folder_summary.h"
 #include "shell/netsh_waited.h"
 #include "shell/plain_text.h"
 
@@ -295,6 +296,31 @@ std::u16string Warnings(const WorkerReport& report, bool rules_in_place) {
   return warnings;
 }
 
+// A paragraph for each selected folder, its programs counted by outcome.
+std::u16string FolderParagraphs(const WorkerReport& report) {
+  std::u16string text;
+  for (const FolderGroup& folder : report.folders) {
+    FolderCounts counts;
+    counts.unreadable = folder.unreadable;
+    for (std::size_t i = folder.first; i < folder.first + folder.count && i < report.outcomes.size();
+         ++i) {
+      const PathEnd end = report.outcomes[i].end;
+      ++counts.found;
+      if (end == PathEnd::kDone) {
+        ++counts.done;
+      } else if (Succeeded(end)) {
+        ++counts.already;
+      } else if (end == PathEnd::kCancelled) {
+        ++counts.cancelled;
+      } else {
+        ++counts.failed;
+      }
+    }
+    AppendParagraph(text, FolderParagraph(report.verb == RuleVerb::kBlock, folder.folder, counts));
+  }
+  return text;
+}
+
 }  // namespace
 
 bool Succeeded(PathEnd end) { return GroupOf(end) == Group::kSucceeded; }
@@ -303,7 +329,8 @@ SummaryBox WorkerSummary(const WorkerReport& report) {
   const bool block = report.verb == RuleVerb::kBlock;
   const Sorted sorted = Sort(report);
   const std::size_t succeeded = sorted.done + sorted.already;
-  std::u16string text = OutcomeLine(block, sorted);
+  std::u16string text = FolderParagraphs(report);
+  AppendParagraph(text, OutcomeLine(block, sorted));
   AppendParagraph(text, NotDone(block, sorted));
   const std::u16string warnings = Warnings(report, succeeded > 0);
   AppendParagraph(text, warnings);

@@ -33,7 +33,7 @@ WorkerStatus RunWorkerOn(const std::u16string& verb, const std::vector<std::u16s
     Worker().netsh_ms.push_back(end.wait == kWaitTimeout ? kFakeNever : kFakeNetshMs);
   }
   return RunWorker(FakePlatform(), FakeShellPlatform(), FakeWorkerPlatform(),
-                   WorkerCommand{verb, paths, {}});
+                   WorkerCommand{verb, paths, {}, {}});
 }
 
 // The same core code as Vantorel.exe: the same rule name and netsh text for
@@ -191,7 +191,7 @@ TEST(RunWorker, NoSystemDirectoryStartsNothing) {
   Fake().system_directory.clear();
   ResetWorker();
   EXPECT_EQ(RunWorker(FakePlatform(), FakeShellPlatform(), FakeWorkerPlatform(),
-                      WorkerCommand{u"block", {u"C:\\a.exe"}, {}}),
+                      WorkerCommand{u"block", {u"C:\\a.exe"}, {}, {}}),
             kWorkerSomeFailed);
   EXPECT_TRUE(Shell().netsh_starts.empty());
   ASSERT_EQ(Shell().boxes.size(), 1u);
@@ -233,7 +233,7 @@ TEST(RunWorker, FirewallViewSettlesPathsWithoutNetsh) {
     ResetWorker();
     Shell().rules = {{kRuleA, {u"C:\\A.exe", kRuleDirectionOut, kRuleActionBlock}}};
     EXPECT_EQ(RunWorker(FakePlatform(), FakeShellPlatform(), FakeWorkerPlatform(),
-                        WorkerCommand{c.verb, {u"C:\\a.exe", u"C:\\b.exe"}, {}}),
+                        WorkerCommand{c.verb, {u"C:\\a.exe", u"C:\\b.exe"}, {}, {}}),
               kWorkerAllDone)
         << c.name;
     EXPECT_EQ(Shell().rules_asked.size(), 2u) << c.name;
@@ -281,7 +281,7 @@ TEST(RunWorker, UnattendedShowsNothing) {
     Fake().window_station_flags = visible ? kWindowStationVisible : 0;
     Shell().netsh_ends = {{kWaitObject0, 1, true}};
     EXPECT_EQ(RunWorker(FakePlatform(), FakeShellPlatform(), FakeWorkerPlatform(),
-                        WorkerCommand{u"block", {u"C:\\a.exe", u"C:\\b.exe"}, {}}),
+                        WorkerCommand{u"block", {u"C:\\a.exe", u"C:\\b.exe"}, {}, {}}),
               kWorkerSomeFailed);
     EXPECT_EQ(Shell().netsh_starts.size(), 2u);
     EXPECT_EQ(Shell().boxes.size(), visible ? 1u : 0u);
@@ -296,7 +296,7 @@ TEST(RunWorker, RefusalsOnlyRunNothing) {
   ResetShell();
   ResetFake();
   ResetWorker();
-  WorkerCommand command{u"unblock", {}, {PathOutcome{u"C:\\readme.txt", PathEnd::kRefusedNotProgram, 0}}};
+  WorkerCommand command{u"unblock", {}, {PathOutcome{u"C:\\readme.txt", PathEnd::kRefusedNotProgram, 0}}, {}};
   EXPECT_EQ(RunWorker(FakePlatform(), FakeShellPlatform(), FakeWorkerPlatform(), command),
             kWorkerSomeFailed);
   EXPECT_TRUE(Shell().netsh_starts.empty());
@@ -330,7 +330,7 @@ TEST(RunWorker, CancelledBeforeDuringAndWhileWaiting) {
     const std::vector<std::u16string> paths = {u"C:\\a.exe", u"C:\\b.exe", u"C:\\c.exe",
                                                u"C:\\d.exe", u"C:\\e.exe", u"C:\\f.exe"};
     EXPECT_EQ(RunWorker(FakePlatform(), FakeShellPlatform(), FakeWorkerPlatform(),
-                        WorkerCommand{u"block", paths, {}}),
+                        WorkerCommand{u"block", paths, {}, {}}),
               c.status)
         << c.name;
     EXPECT_EQ(Shell().netsh_starts.size(), c.started) << c.name;
@@ -360,7 +360,7 @@ TEST(RunWorker, AnEarlierTicketHeldForEverDelaysOnlySoLong) {
   Worker().mutexes[u"Global\\Vantorel.Ticket0"] = FakeMutex{kFakeNever, false};
   const std::uint64_t start = Shell().now_ms;
   EXPECT_EQ(RunWorker(FakePlatform(), FakeShellPlatform(), FakeWorkerPlatform(),
-                      WorkerCommand{u"block", {u"C:\\a.exe"}, {}}),
+                      WorkerCommand{u"block", {u"C:\\a.exe"}, {}, {}}),
             kWorkerAllDone);
   EXPECT_EQ(Shell().netsh_starts.size(), 1u);
   EXPECT_GE(Shell().netsh_start_times.at(0) - start, kTurnWaitMs);
