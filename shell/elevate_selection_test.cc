@@ -12,6 +12,7 @@
 #include "tests/support/fake_item_platform.h"
 #include "tests/support/fake_platform.h"
 #include "tests/support/fake_shell_platform.h"
+#include "tests/support/fake_worker_platform.h"
 
 namespace {
 
@@ -26,8 +27,8 @@ void Elevate(const std::u16string& verb, const std::vector<std::u16string>& path
     ResetItems();
     for (const std::u16string& path : paths) AddProgram(path);
   }
-  ElevateSelection(FakePlatform(), FakeShellPlatform(), FakeItemPlatform(), kOwn,
-                   ShellDrop{verb, paths});
+  ElevateSelection(FakePlatform(), FakeShellPlatform(), FakeItemPlatform(), FakeWorkerPlatform(),
+                   kOwn, ShellDrop{verb, paths});
 }
 
 // Paths of a given length that fill a command line quickly.

@@ -20,7 +20,7 @@ PathOutcome NotStarted(const std::u16string& path, std::uint32_t error) {
 WorkerReport Report(RuleVerb verb, std::vector<PathOutcome> outcomes,
                     LocalRulesPolicy policy = LocalRulesPolicy(), std::int32_t firewall_off = 0,
                     bool cancelled = false, bool order_not_ensured = false) {
-  return {verb, std::move(outcomes), policy, firewall_off, cancelled, order_not_ensured};
+  return {verb, std::move(outcomes), policy, firewall_off, cancelled, order_not_ensured, {}};
 }
 
 constexpr RuleVerb kBlock = RuleVerb::kBlock;
