@@ -373,3 +373,37 @@ TEST(RunWorker, AnEarlierTicketHeldForEverDelaysOnlySoLong) {
 }
 
 }  // namespace
+
+namespace {
+
+// The worker reports each folder of its command line on its own programs,
+// which follow the refusals among its outcomes; a folder where nothing was
+// found still gets its paragraph, without a progress window or a turn.
+TEST(RunWorker, ReportsEachFolderOnItsPrograms) {
+  const struct {
+    const char* name;
+    WorkerCommand command;
+    std::u16string opening;  // the box's first paragraph
+  } cases[] = {
+      {"after a refusal",
+       WorkerCommand{u"block", {u"C:\\App\\a.exe", u"C:\\App\\sub\\b"},
+                     {PathOutcome{u"C:\\x.txt", PathEnd::kRefusedNotProgram, 0}},
+                     {{u"C:\\App", 1, 0, 2}}},
+       u"2 programs were found in C:\\App. 2 of them were blocked. 1 item in it could not be "
+       u"read and was skipped."},
+      {"nothing found", WorkerCommand{u"unblock", {}, {}, {{u"D:\\Empty", 0, 0, 0}}},
+       u"No programs were found in D:\\Empty."},
+  };
+  for (const auto& c : cases) {
+    ResetShell();
+    ResetFake();
+    ResetWorker();
+    RunWorker(FakePlatform(), FakeShellPlatform(), FakeWorkerPlatform(), c.command);
+    ASSERT_EQ(Shell().boxes.size(), 1u) << c.name;
+    const std::u16string& text = Shell().boxes[0].text;
+    EXPECT_EQ(text.substr(0, text.find(u"\n\n")), c.opening) << c.name;
+    EXPECT_EQ(Shell().netsh_starts.size(), c.command.paths.size()) << c.name;
+  }
+}
+
+}  // namespace
