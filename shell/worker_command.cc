@@ -175,9 +175,11 @@ WorkerBatches BatchWorkerParameters(std::u16string_view own_path, const ShellDro
     marks_up_to(i);
     const std::u16string& path = selection.paths[i];
     const std::size_t folder = folder_of[i];
-    // A folder's path travels after its mark, repeated when it heads a run.
+    // A folder's path travels after its mark (its first, with the count, or
+    // repeated when it heads a run): it must fit with either.
     const std::size_t mark_length =
-        folder == kNoFolder ? 0 : QuotedLength(FolderMark(folders[folder], 0));
+        folder == kNoFolder ? 0
+                            : QuotedLength(FolderMark(folders[folder], folders[folder].unreadable));
     if (!CanBeQuoted(path) || path.find(kRefusalMark) != std::u16string::npos ||
         (folder != kNoFolder && !folder_fits[folder]) ||
         head_length + mark_length + QuotedLength(path) > limit) {
