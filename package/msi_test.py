@@ -50,7 +50,9 @@ X64_EXE = os.path.join(OUT_DIR, 'x64', 'Vantorel.exe')
 SHIPPED_SHELL_EXE = os.path.join(OUT_DIR, 'VantorelShell.exe')
 X64_SHELL_EXE = os.path.join(OUT_DIR, 'x64', 'VantorelShell.exe')
 LAUNCH_EXE, FAKE_NETSH_EXE = winetest.tool_paths(os.environ['VANTOREL_X64_BUILD_DIR'])
-CLASS_IDS = {'block': SETTINGS['block_class_id'], 'unblock': SETTINGS['unblock_class_id']}
+CLASS_IDS = {'block': SETTINGS['block_class_id'], 'unblock': SETTINGS['unblock_class_id'],
+             'block_folder': SETTINGS['block_folder_class_id'],
+             'unblock_folder': SETTINGS['unblock_folder_class_id']}
 
 # Fixed for every version: a package with another one would not replace the
 # installed product but sit beside it.
@@ -65,6 +67,13 @@ PACKAGES = 'C:\\packages'
 VERBS = [
     ('Vantorel.Block', 'Block network access', 'block', 'IDS_MENU_BLOCK'),
     ('Vantorel.Unblock', 'Restore network access', 'unblock', 'IDS_MENU_RESTORE'),
+]
+# The same under HKCR\Directory\shell, for the programs in a folder.
+FOLDER_VERBS = [
+    ('Vantorel.BlockFolder', 'Block network access for programs in this folder', 'block_folder',
+     'IDS_MENU_BLOCK_FOLDER'),
+    ('Vantorel.UnblockFolder', 'Restore network access for programs in this folder',
+     'unblock_folder', 'IDS_MENU_RESTORE_FOLDER'),
 ]
 
 
@@ -477,12 +486,22 @@ class InstalledPackageTest(WineTestCase):
             self.assertEqual(product_icon(self.prefix, product_code(VERSION)), icon.read())
 
     def test_registers_the_verbs(self):
-        # DropTarget verbs of the Player model: one activation for the whole
-        # selection, and no command line any more.
-        tree = query_registry(self.prefix, 'HKCR\\exefile\\shell', CLASSES_VIEW)
-        for key, label, verb, label_id in VERBS:
-            with self.subTest(key=key):
-                path = 'HKEY_CLASSES_ROOT\\exefile\\shell\\' + key
+        # On programs, and on folders with classes of their own.
+        for kind, verbs in (('exefile', VERBS), ('Directory', FOLDER_VERBS)):
+            self.assert_verbs(kind, verbs)
+
+    def assert_verbs(self, kind, verbs):
+        """DropTarget verbs of the Player model (one activation for the whole
+        selection, and no command line), and nothing else of ours."""
+        tree = query_registry(self.prefix, 'HKCR\\%s\\shell' % kind, CLASSES_VIEW)
+        self.assertEqual(sorted(name for name in tree if 'Vantorel' in name),
+                         sorted(path for key, _, _, _ in verbs
+                                for path in ('HKEY_CLASSES_ROOT\\%s\\shell\\%s' % (kind, key),
+                                             'HKEY_CLASSES_ROOT\\%s\\shell\\%s\\DropTarget'
+                                             % (kind, key))))
+        for key, label, verb, label_id in verbs:
+            with self.subTest(kind=kind, key=key):
+                path = 'HKEY_CLASSES_ROOT\\%s\\shell\\%s' % (kind, key)
                 self.assertEqual(tree.get(path), {
                     '(Default)': ('REG_SZ', label),
                     'MUIVerb': ('REG_SZ', '@%s,-%d' % (INSTALLED_SHELL_EXE, string_id(label_id))),
