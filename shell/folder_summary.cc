@@ -6,18 +6,16 @@
 
 namespace {
 
-// The sentence with its marker ("%1" or "%2") replaced by text.
-std::u16string Inserted(std::u16string_view sentence, std::u16string_view marker,
-                        const std::u16string& text) {
-  std::u16string result(sentence);
-  const std::size_t at = result.find(marker);
-  if (at != std::u16string::npos) result.replace(at, marker.size(), text);
-  return result;
+// The sentence with "%<digit>" replaced by text.
+std::u16string Inserted(std::u16string sentence, char16_t digit, const std::u16string& text) {
+  const std::size_t at = sentence.find(std::u16string{u'%', digit});
+  if (at != std::u16string::npos) sentence.replace(at, 2, text);
+  return sentence;
 }
 
 // The sentence for one count: the first form for 1, the second for others.
 std::u16string Sentence(std::size_t count, std::u16string_view one, std::u16string_view other) {
-  return Inserted(count == 1 ? one : other, u"%1", Decimal(count));
+  return Inserted(std::u16string(count == 1 ? one : other), u'1', Decimal(count));
 }
 
 void AddSentence(std::u16string& text, const std::u16string& sentence) {
@@ -35,7 +33,7 @@ std::u16string FolderParagraph(bool block, const std::u16string& folder,
       counts.found == 0 ? u"No programs were found in %2."
                         : Sentence(counts.found, u"1 program was found in %2.",
                                    u"%1 programs were found in %2.");
-  text = Inserted(found, u"%2", folder);
+  text = Inserted(found, u'2', folder);
   if (counts.done > 0) {
     AddSentence(text, block ? Sentence(counts.done, u"1 of them was blocked.",
                                        u"%1 of them were blocked.")

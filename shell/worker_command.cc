@@ -72,16 +72,81 @@ struct Token {
   std::u16string text;
 };
 
-// The runs being filled.
-struct Runs {
-  std::u16string_view head;
-  std::size_t head_length;
+// A selection cut into runs: its arguments in travel order first, then the
+// runs filled with them.
+struct Batching {
+  std::u16string head;      // worker <verb>
+  std::size_t head_length;  // of "<own_path>" and head
   std::size_t limit;
   const std::vector<FolderGroup>& folders;
-  WorkerBatches result;
-  WorkerBatch batch;
+  std::vector<Token> tokens{};
+  WorkerBatches result{};
+  WorkerBatch batch{};
   std::size_t length = 0;
   bool empty = true;
+
+  bool Fits(std::size_t more) const { return length + more <= limit; }
+
+  void AddRefusals(const std::vector<PathOutcome>& refused) {
+    for (std::size_t i = 0; i < refused.size(); ++i) {
+      const char16_t* word = RefusalWord(refused[i].end);
+      const std::u16string& item = refused[i].path;
+      std::u16string text = word == nullptr ? u"" : word + (kRefusalMark + item);
+      if (word == nullptr || item.empty() || item.find(kRefusalMark) != std::u16string::npos ||
+          !CanBeQuoted(text) || head_length + QuotedLength(text) > limit) {
+        result.refused_left_out.push_back(i);
+      } else {
+        tokens.push_back(Token{TokenKind::kRefusal, i, kNoFolder, std::move(text)});
+      }
+    }
+  }
+
+  // Whether the folder's first mark can travel at all.
+  bool MarkFits(const FolderGroup& folder) const {
+    const std::u16string mark = FolderMark(folder, folder.unreadable);
+    return !folder.folder.empty() && CanBeQuoted(mark) &&
+           folder.folder.find(kRefusalMark) == std::u16string::npos &&
+           head_length + QuotedLength(mark) <= limit;
+  }
+
+  // The paths, each folder's mark before the paths found in it.
+  void AddPaths(const std::vector<std::u16string>& paths) {
+    std::vector<std::size_t> folder_of(paths.size(), kNoFolder);
+    std::vector<bool> folder_fits(folders.size(), false);
+    for (std::size_t f = 0; f < folders.size(); ++f) {
+      const FolderGroup& folder = folders[f];
+      for (std::size_t i = folder.first; i < folder.first + folder.count && i < paths.size(); ++i) {
+        folder_of[i] = f;
+      }
+      folder_fits[f] = MarkFits(folder);
+      if (!folder_fits[f]) result.folders_left_out.push_back(f);
+    }
+    std::size_t next_folder = 0;
+    const auto marks_up_to = [&](std::size_t path) {
+      for (; next_folder < folders.size() && folders[next_folder].first <= path; ++next_folder) {
+        if (!folder_fits[next_folder]) continue;
+        tokens.push_back(Token{TokenKind::kFolder, next_folder, kNoFolder,
+                               FolderMark(folders[next_folder], folders[next_folder].unreadable)});
+      }
+    };
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+      marks_up_to(i);
+      const std::size_t folder = folder_of[i];
+      // A folder's path travels after its mark (its first, with the count, or
+      // repeated when it heads a run): it must fit with either.
+      const std::size_t mark_length =
+          folder == kNoFolder ? 0
+                              : QuotedLength(FolderMark(folders[folder], folders[folder].unreadable));
+      if (!CanBeQuoted(paths[i]) || paths[i].find(kRefusalMark) != std::u16string::npos ||
+          (folder != kNoFolder && !folder_fits[folder]) ||
+          head_length + mark_length + QuotedLength(paths[i]) > limit) {
+        result.left_out.push_back(i);
+      } else {
+        tokens.push_back(Token{TokenKind::kPath, i, folder, paths[i]});
+      }
+    }
+    marks_up_to(paths.size());
+  }
 
   void Close() {
     if (!empty) result.batches.push_back(std::move(batch));
@@ -89,22 +154,47 @@ struct Runs {
     length = head_length;
     empty = true;
   }
-  bool Fits(std::size_t more) const { return length + more <= limit; }
+  // Starts a new run unless the run so far has room for more units.
+  void MakeRoom(std::size_t more) {
+    if (!empty && !Fits(more)) Close();
+  }
   void Append(const std::u16string& text) {
     if (empty) batch.parameters = head;
     empty = false;
     AppendQuoted(batch.parameters, text);
     length += QuotedLength(text);
   }
-  void AppendFolder(std::size_t index, std::size_t unreadable) {
-    const FolderGroup& folder = folders[index];
+  void AppendFolder(const FolderGroup& folder, std::size_t unreadable) {
     Append(FolderMark(folder, unreadable));
     batch.folders.push_back(FolderGroup{folder.folder, unreadable, batch.paths.size(), 0});
   }
-  void AppendPath(const Token& token) {
-    Append(token.text);
-    if (!batch.folders.empty()) ++batch.folders.back().count;
-    batch.paths.push_back(token.index);
+
+  // The runs, each as full as its limit allows.
+  void Fill() {
+    length = head_length;
+    for (std::size_t t = 0; t < tokens.size(); ++t) {
+      const Token& token = tokens[t];
+      if (token.kind == TokenKind::kFolder) {
+        // Not at a run's end without its first path.
+        const bool path_follows = t + 1 < tokens.size() &&
+                                  tokens[t + 1].kind == TokenKind::kPath &&
+                                  tokens[t + 1].folder == token.index;
+        MakeRoom(QuotedLength(token.text) + (path_follows ? QuotedLength(tokens[t + 1].text) : 0));
+        AppendFolder(folders[token.index], folders[token.index].unreadable);
+        continue;
+      }
+      MakeRoom(QuotedLength(token.text));
+      if (token.kind == TokenKind::kRefusal) {
+        Append(token.text);
+        batch.refused.push_back(token.index);
+        continue;
+      }
+      if (empty && token.folder != kNoFolder) AppendFolder(folders[token.folder], 0);
+      Append(token.text);
+      if (!batch.folders.empty()) ++batch.folders.back().count;
+      batch.paths.push_back(token.index);
+    }
+    Close();
   }
 };
 
@@ -133,91 +223,11 @@ WorkerBatches BatchWorkerParameters(std::u16string_view own_path, const ShellDro
   std::u16string head(kWorkerMode);
   head.append(1, u' ').append(selection.verb);
   const std::size_t head_length = ShellCommandLineLength(own_path, head);
-  Runs runs{head, head_length, limit, folders, {}, {}, head_length, true};
-  WorkerBatches& result = runs.result;
-
-  std::vector<Token> tokens;
-  for (std::size_t i = 0; i < refused.size(); ++i) {
-    const char16_t* word = RefusalWord(refused[i].end);
-    const std::u16string& item = refused[i].path;
-    std::u16string text = word == nullptr ? u"" : word + (kRefusalMark + item);
-    if (word == nullptr || item.empty() || item.find(kRefusalMark) != std::u16string::npos ||
-        !CanBeQuoted(text) || head_length + QuotedLength(text) > limit) {
-      result.refused_left_out.push_back(i);
-    } else {
-      tokens.push_back(Token{TokenKind::kRefusal, i, kNoFolder, std::move(text)});
-    }
-  }
-  // Each path's folder, and the marks before the paths they head.
-  std::vector<std::size_t> folder_of(selection.paths.size(), kNoFolder);
-  std::vector<bool> folder_fits(folders.size(), false);
-  for (std::size_t f = 0; f < folders.size(); ++f) {
-    const FolderGroup& folder = folders[f];
-    for (std::size_t i = folder.first; i < folder.first + folder.count && i < folder_of.size(); ++i) {
-      folder_of[i] = f;
-    }
-    const std::u16string mark = FolderMark(folder, folder.unreadable);
-    folder_fits[f] = !folder.folder.empty() && CanBeQuoted(mark) &&
-                     folder.folder.find(kRefusalMark) == std::u16string::npos &&
-                     head_length + QuotedLength(mark) <= limit;
-    if (!folder_fits[f]) result.folders_left_out.push_back(f);
-  }
-  std::size_t next_folder = 0;
-  const auto marks_up_to = [&](std::size_t path) {
-    for (; next_folder < folders.size() && folders[next_folder].first <= path; ++next_folder) {
-      if (folder_fits[next_folder]) {
-        tokens.push_back(Token{TokenKind::kFolder, next_folder, kNoFolder,
-                               FolderMark(folders[next_folder], folders[next_folder].unreadable)});
-      }
-    }
-  };
-  for (std::size_t i = 0; i < selection.paths.size(); ++i) {
-    marks_up_to(i);
-    const std::u16string& path = selection.paths[i];
-    const std::size_t folder = folder_of[i];
-    // A folder's path travels after its mark (its first, with the count, or
-    // repeated when it heads a run): it must fit with either.
-    const std::size_t mark_length =
-        folder == kNoFolder ? 0
-                            : QuotedLength(FolderMark(folders[folder], folders[folder].unreadable));
-    if (!CanBeQuoted(path) || path.find(kRefusalMark) != std::u16string::npos ||
-        (folder != kNoFolder && !folder_fits[folder]) ||
-        head_length + mark_length + QuotedLength(path) > limit) {
-      result.left_out.push_back(i);
-    } else {
-      tokens.push_back(Token{TokenKind::kPath, i, folder, path});
-    }
-  }
-  marks_up_to(selection.paths.size());
-
-  for (std::size_t t = 0; t < tokens.size(); ++t) {
-    const Token& token = tokens[t];
-    switch (token.kind) {
-      case TokenKind::kRefusal:
-        if (!runs.empty && !runs.Fits(QuotedLength(token.text))) runs.Close();
-        runs.Append(token.text);
-        runs.batch.refused.push_back(token.index);
-        break;
-      case TokenKind::kFolder: {
-        // Not at a run's end without its first path.
-        const bool path_follows = t + 1 < tokens.size() &&
-                                  tokens[t + 1].kind == TokenKind::kPath &&
-                                  tokens[t + 1].folder == token.index;
-        const std::size_t needed =
-            QuotedLength(token.text) + (path_follows ? QuotedLength(tokens[t + 1].text) : 0);
-        if (!runs.empty && !runs.Fits(needed)) runs.Close();
-        runs.AppendFolder(token.index, folders[token.index].unreadable);
-        break;
-      }
-      case TokenKind::kPath:
-        if (!runs.empty && !runs.Fits(QuotedLength(token.text))) runs.Close();
-        if (runs.empty && token.folder != kNoFolder) runs.AppendFolder(token.folder, 0);
-        runs.AppendPath(token);
-        break;
-    }
-  }
-  runs.Close();
-  return std::move(runs.result);
+  Batching batching{std::move(head), head_length, limit, folders};
+  batching.AddRefusals(refused);
+  batching.AddPaths(selection.paths);
+  batching.Fill();
+  return std::move(batching.result);
 }
 
 std::optional<WorkerCommand> ParseWorkerCommand(const ArgumentList& arguments) {
