@@ -594,6 +594,41 @@ class InstalledCompanionTest(unittest.TestCase):
                                      INSTALLED_SHELL_EXE.lower())
 
 
+    def test_folder_verbs_act_on_the_programs_in_the_folder(self):
+        # A folder holding a program one level down and a text file, dropped
+        # through the class each installed folder verb names.
+        parent, name = 'C:\\Program Files', 'Acme Suite'
+        folder = parent + '\\' + name
+        program = folder + '\\bin\\Agent.exe'
+        for path, content in ((program, shellwine.minimal_image()),
+                              (folder + '\\readme.txt', b'No program.\r\n')):
+            os.makedirs(os.path.dirname(self.prefix.unix_path(path)), exist_ok=True)
+            with open(self.prefix.unix_path(path), 'wb') as out:
+                out.write(content)
+        lower = program.lower()
+        rule = 'Vantorel-agent.exe-%s' % hashlib.md5(lower.encode('cp1252')).hexdigest()
+        expected = {
+            'block_folder': ('advfirewall firewall add rule name="%s" dir=out action=block '
+                             'program="%s"', 'blocked'),
+            'unblock_folder': ('advfirewall firewall delete rule name="%s" program="%s"',
+                               'restored'),
+        }
+        tree = query_registry(self.prefix, 'HKCR\\Directory\\shell', CLASSES_VIEW)
+        for key, _, verb, _ in FOLDER_VERBS:
+            with self.subTest(key=key):
+                class_id = tree['HKEY_CLASSES_ROOT\\Directory\\shell\\%s\\DropTarget' % key]
+                run = shellwine.drop(self.prefix, 'C:\\e2e-shell\\drop_client.exe',
+                                     class_id['CLSID'][1], parent, [], items=[('dir', name)])
+                self.assertEqual(run.drop, 0)
+                arguments, done = expected[verb]
+                self.assertEqual([winetest.split_program(record.command_line)[1]
+                                  for record in run.records], [arguments % (rule, lower)])
+                self.assertEqual(len(run.boxes), 1)
+                self.assertTrue(run.boxes[0][1].startswith(
+                    '1 program was found in %s. 1 of them was %s.' % (folder, done)),
+                    run.boxes[0][1])
+
+
 class UpgradeAndUninstallTest(WineTestCase):
 
     def test_upgrades_refuses_downgrade_and_uninstalls_cleanly(self):

@@ -15,7 +15,6 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..'
 import shellwine  # noqa: E402
 import test_shell_wine  # noqa: E402
 from test_shell_wine import BUILD, SERVER  # noqa: E402
-from test_selection_wine import minimal_image  # noqa: E402
 
 TREES = 'C:\\Trees'
 
@@ -57,7 +56,7 @@ class FolderVerbsUnderWine(test_shell_wine.ShellUnderWine):
         programs = [top + '\\Top.exe', top + '\\helper', top + '\\Bin\\Mid.exe',
                     top + '\\Bin\\Plugins\\Deep.exe']
         for program in programs:
-            self.write(program, minimal_image())
+            self.write(program, shellwine.minimal_image())
         self.write(top + '\\readme.txt', b'A text file that is no program.\r\n')
         os.symlink('..', self.prefix.unix_path(top + '\\Bin\\loop'))
         for verb, done in (('block', 'blocked'), ('unblock', 'restored')):
@@ -79,7 +78,7 @@ class FolderVerbsUnderWine(test_shell_wine.ShellUnderWine):
     def test_over_a_thousand_programs_change_nothing(self):
         many = TREES + '\\Many'
         for number in range(1001):
-            self.write('%s\\%d\\tool%d.exe' % (many, number % 10, number), minimal_image())
+            self.write('%s\\%d\\tool%d.exe' % (many, number % 10, number), shellwine.minimal_image())
         run = self.drop_folder('block', 'Many')
         self.assertEqual(run.drop, 0, 'HRESULT of the drop')
         shell_processes = self.shell_processes(run)
