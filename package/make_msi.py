@@ -95,6 +95,8 @@ def build(settings, exes, output, version=None, product_code=None):
                         '--define', 'ProductCode=' + product_code,
                         '--define', 'BlockClassId=' + settings['block_class_id'],
                         '--define', 'UnblockClassId=' + settings['unblock_class_id'],
+                        '--define', 'BlockFolderClassId=' + settings['block_folder_class_id'],
+                        '--define', 'UnblockFolderClassId=' + settings['unblock_folder_class_id'],
                         '--output', wixl_output, settings['wxs']],
                        cwd=stage, env=dict(os.environ, TZ='UTC'), check=True)
         placeholder = os.path.join(work, 'placeholder.msi')

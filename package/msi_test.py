@@ -50,7 +50,9 @@ X64_EXE = os.path.join(OUT_DIR, 'x64', 'Vantorel.exe')
 SHIPPED_SHELL_EXE = os.path.join(OUT_DIR, 'VantorelShell.exe')
 X64_SHELL_EXE = os.path.join(OUT_DIR, 'x64', 'VantorelShell.exe')
 LAUNCH_EXE, FAKE_NETSH_EXE = winetest.tool_paths(os.environ['VANTOREL_X64_BUILD_DIR'])
-CLASS_IDS = {'block': SETTINGS['block_class_id'], 'unblock': SETTINGS['unblock_class_id']}
+CLASS_IDS = {'block': SETTINGS['block_class_id'], 'unblock': SETTINGS['unblock_class_id'],
+             'block_folder': SETTINGS['block_folder_class_id'],
+             'unblock_folder': SETTINGS['unblock_folder_class_id']}
 
 # Fixed for every version: a package with another one would not replace the
 # installed product but sit beside it.
@@ -65,6 +67,13 @@ PACKAGES = 'C:\\packages'
 VERBS = [
     ('Vantorel.Block', 'Block network access', 'block', 'IDS_MENU_BLOCK'),
     ('Vantorel.Unblock', 'Restore network access', 'unblock', 'IDS_MENU_RESTORE'),
+]
+# The same under HKCR\Directory\shell, for the programs in a folder.
+FOLDER_VERBS = [
+    ('Vantorel.BlockFolder', 'Block network access for programs in this folder', 'block_folder',
+     'IDS_MENU_BLOCK_FOLDER'),
+    ('Vantorel.UnblockFolder', 'Restore network access for programs in this folder',
+     'unblock_folder', 'IDS_MENU_RESTORE_FOLDER'),
 ]
 
 
@@ -477,12 +486,22 @@ class InstalledPackageTest(WineTestCase):
             self.assertEqual(product_icon(self.prefix, product_code(VERSION)), icon.read())
 
     def test_registers_the_verbs(self):
-        # DropTarget verbs of the Player model: one activation for the whole
-        # selection, and no command line any more.
-        tree = query_registry(self.prefix, 'HKCR\\exefile\\shell', CLASSES_VIEW)
-        for key, label, verb, label_id in VERBS:
-            with self.subTest(key=key):
-                path = 'HKEY_CLASSES_ROOT\\exefile\\shell\\' + key
+        # On programs, and on folders with classes of their own.
+        for kind, verbs in (('exefile', VERBS), ('Directory', FOLDER_VERBS)):
+            self.assert_verbs(kind, verbs)
+
+    def assert_verbs(self, kind, verbs):
+        """DropTarget verbs of the Player model (one activation for the whole
+        selection, and no command line), and nothing else of ours."""
+        tree = query_registry(self.prefix, 'HKCR\\%s\\shell' % kind, CLASSES_VIEW)
+        self.assertEqual(sorted(name for name in tree if 'Vantorel' in name),
+                         sorted(path for key, _, _, _ in verbs
+                                for path in ('HKEY_CLASSES_ROOT\\%s\\shell\\%s' % (kind, key),
+                                             'HKEY_CLASSES_ROOT\\%s\\shell\\%s\\DropTarget'
+                                             % (kind, key))))
+        for key, label, verb, label_id in verbs:
+            with self.subTest(kind=kind, key=key):
+                path = 'HKEY_CLASSES_ROOT\\%s\\shell\\%s' % (kind, key)
                 self.assertEqual(tree.get(path), {
                     '(Default)': ('REG_SZ', label),
                     'MUIVerb': ('REG_SZ', '@%s,-%d' % (INSTALLED_SHELL_EXE, string_id(label_id))),
@@ -573,6 +592,41 @@ class InstalledCompanionTest(unittest.TestCase):
                     # The worker that showed the box is the installed program.
                     self.assertEqual(run.images.get(run.boxes[0][0], '').lower(),
                                      INSTALLED_SHELL_EXE.lower())
+
+
+    def test_folder_verbs_act_on_the_programs_in_the_folder(self):
+        # A folder holding a program one level down and a text file, dropped
+        # through the class each installed folder verb names.
+        parent, name = 'C:\\Program Files', 'Acme Suite'
+        folder = parent + '\\' + name
+        program = folder + '\\bin\\Agent.exe'
+        for path, content in ((program, shellwine.minimal_image()),
+                              (folder + '\\readme.txt', b'No program.\r\n')):
+            os.makedirs(os.path.dirname(self.prefix.unix_path(path)), exist_ok=True)
+            with open(self.prefix.unix_path(path), 'wb') as out:
+                out.write(content)
+        lower = program.lower()
+        rule = 'Vantorel-agent.exe-%s' % hashlib.md5(lower.encode('cp1252')).hexdigest()
+        expected = {
+            'block_folder': ('advfirewall firewall add rule name="%s" dir=out action=block '
+                             'program="%s"', 'blocked'),
+            'unblock_folder': ('advfirewall firewall delete rule name="%s" program="%s"',
+                               'restored'),
+        }
+        tree = query_registry(self.prefix, 'HKCR\\Directory\\shell', CLASSES_VIEW)
+        for key, _, verb, _ in FOLDER_VERBS:
+            with self.subTest(key=key):
+                class_id = tree['HKEY_CLASSES_ROOT\\Directory\\shell\\%s\\DropTarget' % key]
+                run = shellwine.drop(self.prefix, 'C:\\e2e-shell\\drop_client.exe',
+                                     class_id['CLSID'][1], parent, [], items=[('dir', name)])
+                self.assertEqual(run.drop, 0)
+                arguments, done = expected[verb]
+                self.assertEqual([winetest.split_program(record.command_line)[1]
+                                  for record in run.records], [arguments % (rule, lower)])
+                self.assertEqual(len(run.boxes), 1)
+                self.assertTrue(run.boxes[0][1].startswith(
+                    '1 program was found in %s. 1 of them was %s.' % (folder, done)),
+                    run.boxes[0][1])
 
 
 class UpgradeAndUninstallTest(WineTestCase):

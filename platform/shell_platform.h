@@ -17,6 +17,7 @@
 struct ShellDrop {
   std::u16string verb;               // "block" or "unblock", after the class that got it
   std::vector<std::u16string> paths;  // the selected files, in Explorer's order
+  bool folders = false;  // dropped through a folder verb: selected folders are walked
 };
 
 // What the server's message loop saw while it waited.
@@ -35,13 +36,14 @@ struct FirewallRuleSeen {
 };
 
 struct ShellPlatform {
-  // Makes the block and restore classes available to COM (class factories
+  // Makes the block and restore classes, for files and for folders,
+  // available to COM (class factories
   // registered for local-server activation, in a single-threaded apartment);
   // selections dropped on their objects are queued for GetMessageW. False
   // when COM refuses.
   bool (*CoRegisterClassObject)();
-  // Takes both classes back from COM; activations after this start a new
-  // server.
+  // Takes all four classes back from COM; activations after this start a
+  // new server.
   void (*CoRevokeClassObject)();
   // Dispatches the thread's waiting window messages (COM calls come as
   // such); when there were none and no drop is queued, waits up to

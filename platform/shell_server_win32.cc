@@ -31,7 +31,7 @@ Server& TheServer() {
 // loop, so that Explorer is not held up.
 class DropTarget final : public IDropTarget {
  public:
-  explicit DropTarget(const char16_t* verb) : verb_(verb) {
+  DropTarget(const char16_t* verb, bool folders) : verb_(verb), folders_(folders) {
     ++TheServer().objects_created;
     ++TheServer().objects_alive;
     CoAddRefServerProcess();
@@ -75,7 +75,9 @@ class DropTarget final : public IDropTarget {
     if (data == nullptr) return E_INVALIDARG;
     try {
       std::vector<std::u16string> paths = DroppedPaths(data);
-      if (!paths.empty()) TheServer().drops.push_back(ShellDrop{verb_, std::move(paths)});
+      if (!paths.empty()) {
+        TheServer().drops.push_back(ShellDrop{verb_, std::move(paths), folders_});
+      }
     } catch (const std::bad_alloc&) {
       return E_OUTOFMEMORY;
     } catch (...) {  // nothing may leave a COM method
@@ -95,12 +97,13 @@ class DropTarget final : public IDropTarget {
 
   ULONG references_ = 1;
   const char16_t* verb_;
+  bool folders_;  // a folder verb's target: selected folders are walked
 };
 
 // One factory per class, alive as long as the process.
 class ClassFactory final : public IClassFactory {
  public:
-  explicit ClassFactory(const char16_t* verb) noexcept : verb_(verb) {}
+  ClassFactory(const char16_t* verb, bool folders) noexcept : verb_(verb), folders_(folders) {}
 
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override {
     if (object == nullptr) return E_POINTER;
@@ -118,7 +121,7 @@ class ClassFactory final : public IClassFactory {
     if (object == nullptr) return E_POINTER;
     *object = nullptr;
     if (outer != nullptr) return CLASS_E_NOAGGREGATION;
-    DropTarget* target = new (std::nothrow) DropTarget(verb_);
+    DropTarget* target = new (std::nothrow) DropTarget(verb_, folders_);
     if (target == nullptr) return E_OUTOFMEMORY;
     const HRESULT result = target->QueryInterface(iid, object);
     target->Release();
@@ -137,10 +140,13 @@ class ClassFactory final : public IClassFactory {
 
  private:
   const char16_t* verb_;
+  bool folders_;
 };
 
-ClassFactory block_factory(u"block");
-ClassFactory unblock_factory(u"unblock");
+ClassFactory block_factory(u"block", false);
+ClassFactory unblock_factory(u"unblock", false);
+ClassFactory block_folder_factory(u"block", true);
+ClassFactory unblock_folder_factory(u"unblock", true);
 
 struct Registration {
   const wchar_t* class_id;
@@ -148,7 +154,9 @@ struct Registration {
   DWORD cookie;
 };
 Registration registrations[] = {{kBlockClassId, &block_factory, 0},
-                                {kUnblockClassId, &unblock_factory, 0}};
+                                {kUnblockClassId, &unblock_factory, 0},
+                                {kBlockFolderClassId, &block_folder_factory, 0},
+                                {kUnblockFolderClassId, &unblock_folder_factory, 0}};
 
 }  // namespace
 
@@ -159,7 +167,7 @@ bool RegisterDropTargetClasses() {
     return false;
   }
   if (FAILED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) return false;
-  // Both classes become available at one moment: an activation of the second
+  // All classes become available at one moment: an activation of another
   // class while the first is registered already cannot start a second server.
   for (Registration& registration : registrations) {
     CLSID class_id;

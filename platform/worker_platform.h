@@ -1,5 +1,6 @@
 // The operations through which the companion's elevated worker reaches
-// Windows beyond platform.h and shell_platform.h: its progress window, the
+// Windows beyond platform.h and shell_platform.h: its progress window (also
+// the one the non-elevated companion shows while it walks folders), the
 // job that ends its netsh runs with it, and the named objects that keep
 // selections in the order their workers started.
 //

@@ -9,7 +9,7 @@ bool ServerIsDone(const ServerActivity& activity, std::uint64_t idle_ms) {
 }
 
 bool ServeDrops(const Platform& platform, const ShellPlatform& shell, const ItemPlatform& items,
-                std::u16string_view own_path) {
+                const WorkerPlatform& progress, std::u16string_view own_path) {
   if (!shell.CoRegisterClassObject()) return false;
   std::uint64_t last_activity = shell.GetTickCount64();
   std::uint32_t objects_created = 0;
@@ -24,7 +24,7 @@ bool ServeDrops(const Platform& platform, const ShellPlatform& shell, const Item
         shell.GetMessageW(revoked && objects_alive == 0 ? 0 : static_cast<std::uint32_t>(left));
     objects_alive = activity.objects_alive;
     if (activity.has_drop) {
-      ElevateSelection(platform, shell, items, own_path, activity.drop);
+      ElevateSelection(platform, shell, items, progress, own_path, activity.drop);
       last_activity = shell.GetTickCount64();
       continue;
     }

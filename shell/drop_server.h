@@ -9,6 +9,7 @@
 #include "platform/item_platform.h"
 #include "platform/platform.h"
 #include "platform/shell_platform.h"
+#include "platform/worker_platform.h"
 
 // How long the server stays without a drop or a new client.
 constexpr std::uint32_t kServerIdleMs = 30000;
@@ -25,6 +26,6 @@ bool ServerIsDone(const ServerActivity& activity, std::uint64_t idle_ms);
 // nothing happened for kServerIdleMs: no selection is lost to the end.
 // False when COM refused the classes.
 bool ServeDrops(const Platform& platform, const ShellPlatform& shell, const ItemPlatform& items,
-                std::u16string_view own_path);
+                const WorkerPlatform& progress, std::u16string_view own_path);
 
 #endif  // VANTOREL_SHELL_DROP_SERVER_H_

@@ -9,6 +9,7 @@
 #include "tests/support/fake_item_platform.h"
 #include "tests/support/fake_platform.h"
 #include "tests/support/fake_shell_platform.h"
+#include "tests/support/fake_worker_platform.h"
 
 namespace {
 
@@ -36,7 +37,7 @@ bool Serve() {
   for (const char16_t* path : {u"C:\\a.exe", u"C:\\b.exe", u"C:\\c.exe", u"C:\\b c.exe"}) {
     AddProgram(path);
   }
-  return ServeDrops(FakePlatform(), FakeShellPlatform(), FakeItemPlatform(), kOwn);
+  return ServeDrops(FakePlatform(), FakeShellPlatform(), FakeItemPlatform(), FakeWorkerPlatform(), kOwn);
 }
 
 // The calls after the classes were taken back.

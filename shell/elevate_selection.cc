@@ -1,10 +1,13 @@
 #include "shell/elevate_selection.h"
 
 #include <algorithm>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "driver/lower_case.h"
 #include "rules/launch_hidden.h"
+#include "shell/folder_walk.h"
 #include "shell/messages.h"
 #include "shell/plain_text.h"
 #include "shell/resolve_items.h"
@@ -45,12 +48,15 @@ void LeaveBehind(Elevation& elevation, const std::u16string& path) {
   (CanBeQuoted(path) ? elevation.too_long : elevation.unquotable).push_back(path);
 }
 
-// Starts each run of the programs and refusals at the given limit; false
-// when the user declined.
+// Starts each run of the programs, refusals and folder groups at the given
+// limit; false when the user declined.
 bool StartRuns(Elevation& elevation, const ShellDrop& programs,
-               const std::vector<PathOutcome>& refused, std::size_t limit) {
-  const WorkerBatches runs = BatchWorkerParameters(elevation.file, programs, limit, refused);
+               const std::vector<PathOutcome>& refused, const std::vector<FolderGroup>& folders,
+               std::size_t limit) {
+  const WorkerBatches runs =
+      BatchWorkerParameters(elevation.file, programs, limit, refused, folders);
   for (const std::size_t index : runs.refused_left_out) LeaveBehind(elevation, refused[index].path);
+  for (const std::size_t index : runs.folders_left_out) LeaveBehind(elevation, folders[index].folder);
   for (const std::size_t index : runs.left_out) LeaveBehind(elevation, programs.paths[index]);
   for (const WorkerBatch& run : runs.batches) {
     const std::uint32_t error = StartWorker(elevation, run.parameters, !run.paths.empty());
@@ -61,14 +67,17 @@ bool StartRuns(Elevation& elevation, const ShellDrop& programs,
     if (error == kErrorCancelled) return false;
     if (error == kErrorInsufficientBuffer && limit > kShortShellCommandLine &&
         ShellCommandLineLength(elevation.file, run.parameters) > kShortShellCommandLine) {
-      ShellDrop shorter{programs.verb, std::vector<std::u16string>(run.paths.size())};
+      ShellDrop shorter{programs.verb, std::vector<std::u16string>(run.paths.size()),
+                        programs.folders};
       std::transform(run.paths.begin(), run.paths.end(), shorter.paths.begin(),
                      [&programs](std::size_t index) { return programs.paths[index]; });
       std::vector<PathOutcome> shorter_refused(run.refused.size());
       std::transform(run.refused.begin(), run.refused.end(), shorter_refused.begin(),
                      [&refused](std::size_t index) { return refused[index]; });
       const std::size_t before = elevation.not_started;
-      if (!StartRuns(elevation, shorter, shorter_refused, kShortShellCommandLine)) return false;
+      if (!StartRuns(elevation, shorter, shorter_refused, run.folders, kShortShellCommandLine)) {
+        return false;
+      }
       if (elevation.not_started != before && elevation.error == kErrorSuccess) {
         elevation.error = error;
       }
@@ -125,18 +134,110 @@ std::u16string Report(const Messages& messages, const Elevation& elevation) {
   return text;
 }
 
+// A box nobody could see (SYSTEM, a service) would wait for ever.
+bool Unattended(const Platform& platform) {
+  std::uint32_t flags = 0;
+  return platform.GetUserObjectInformationW(&flags) && (flags & kWindowStationVisible) == 0;
+}
+
+// The selection, its folders walked (a folder verb's).
+struct Expanded {
+  ResolvedItems resolved;            // programs: those selected directly, then each folder's
+  std::vector<FolderGroup> folders;  // ranges of resolved.programs
+  std::vector<std::u16string> walked;  // the selected folders
+  bool cancelled = false;
+  bool over_limit = false;
+};
+
+// Walks the selected folders as the user, with a progress window where
+// someone can see it; the files beside them are resolved as in any drop.
+// A program met again (the same lower-cased path) counts where first met.
+Expanded Expand(const Platform& platform, const ItemPlatform& items,
+                const WorkerPlatform& progress, const Messages& messages,
+                const std::vector<std::u16string>& paths) {
+  Expanded expanded;
+  std::vector<std::u16string> files;
+  std::set<std::u16string> seen;
+  for (const std::u16string& path : paths) {
+    if (!seen.insert(LowerWide(platform, path)).second) continue;
+    std::uint32_t error = 0;
+    const std::uint32_t attributes = items.GetFileAttributesW(path.c_str(), &error);
+    const bool folder =
+        attributes != kInvalidFileAttributes && (attributes & kFileAttributeDirectory) != 0;
+    (folder ? expanded.walked : files).push_back(path);
+  }
+  expanded.resolved = ResolveItems(platform, items, files);
+  if (expanded.walked.empty()) return expanded;
+
+  const bool shown =
+      !Unattended(platform) &&
+      progress.StartProgressDialog(Text(messages, IDS_TITLE).c_str(),
+                                   Text(messages, IDS_WALK_STOPPING).c_str());
+  const auto keep_going = [&progress, &messages, shown](std::size_t found) {
+    if (!shown) return true;
+    if (progress.HasUserCancelled()) return false;
+    progress.SetLine(1, LookingForPrograms(messages, found).c_str());
+    return true;
+  };
+  const FolderWalk walk = WalkFolders(items, expanded.walked, kFolderProgramLimit, keep_going);
+  if (shown) progress.StopProgressDialog();
+  expanded.cancelled = walk.cancelled;
+  expanded.over_limit = walk.over_limit;
+  if (walk.cancelled || walk.over_limit) return expanded;
+
+  std::vector<std::u16string>& programs = expanded.resolved.programs;
+  std::set<std::u16string> programs_seen;
+  for (const std::u16string& program : programs) programs_seen.insert(LowerWide(platform, program));
+  for (const FolderFound& found : walk.folders) {
+    FolderGroup group{found.folder, found.unreadable, programs.size(), 0};
+    for (const std::u16string& program : found.programs) {
+      if (!programs_seen.insert(LowerWide(platform, program)).second) continue;
+      programs.push_back(program);
+      ++group.count;
+    }
+    expanded.folders.push_back(std::move(group));
+  }
+  return expanded;
+}
+
+// The companion's own box when the folders hold too many programs: the
+// folders follow, one a line.
+std::u16string OverLimit(const Messages& messages, const std::vector<std::u16string>& folders) {
+  std::u16string text = CountText(messages, IDS_OVER_LIMIT_ONE, kFolderProgramLimit);
+  for (const std::u16string& folder : folders) text += u"\n" + folder;
+  return text;
+}
+
 }  // namespace
 
+std::u16string LookingForPrograms(const Messages& messages, std::size_t found) {
+  return CountText(messages, IDS_WALK_LOOKING_ONE, found);
+}
+
 void ElevateSelection(const Platform& platform, const ShellPlatform& shell,
-                      const ItemPlatform& items, std::u16string_view own_path,
-                      const ShellDrop& drop) {
-  const ResolvedItems resolved = ResolveItems(platform, items, drop.paths);
+                      const ItemPlatform& items, const WorkerPlatform& progress,
+                      std::u16string_view own_path, const ShellDrop& drop) {
+  const Messages messages = MessagesFor(shell);
+  Expanded expanded;
+  if (drop.folders) {
+    expanded = Expand(platform, items, progress, messages, drop.paths);
+  } else {
+    expanded.resolved = ResolveItems(platform, items, drop.paths);
+  }
+  if (expanded.cancelled) return;
+  if (expanded.over_limit) {
+    if (!Unattended(platform)) {
+      shell.MessageBoxW(OverLimit(messages, expanded.walked).c_str(),
+                        Text(messages, IDS_TITLE).c_str(), kBoxIconError | kBoxSetForeground);
+    }
+    return;
+  }
+  const ResolvedItems& resolved = expanded.resolved;
   Elevation elevation{shell, std::u16string(own_path), SystemDirectory(platform), {}, {}, 0, 0, 0};
   const bool went_on =
-      StartRuns(elevation, ShellDrop{drop.verb, resolved.programs}, resolved.refused,
-                kMaxCommandLine);
+      StartRuns(elevation, ShellDrop{drop.verb, resolved.programs, drop.folders},
+                resolved.refused, expanded.folders, kMaxCommandLine);
   if (!went_on) return;
-  const Messages messages = MessagesFor(shell);
   const std::u16string text = Report(messages, elevation);
   if (text.empty()) return;
   // A warning when the worker took part of the selection, whose box follows.

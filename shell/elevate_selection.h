@@ -5,22 +5,37 @@
 #define VANTOREL_SHELL_ELEVATE_SELECTION_H_
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 #include "platform/item_platform.h"
 #include "platform/platform.h"
 #include "platform/shell_platform.h"
+#include "platform/worker_platform.h"
+#include "shell/messages.h"
 
 // Older shells are reported to refuse command lines longer than about 2,080
 // units (with ERROR_INSUFFICIENT_BUFFER); runs refused so at full length are
 // tried again at most this long.
 constexpr std::size_t kShortShellCommandLine = 2047;
 
-// Resolves the drop's items (ResolveItems), then starts own_path as the
+// The walk's progress line while it looks, with the programs found so far
+// (once Cancel is pressed, the window shows IDS_WALK_STOPPING).
+std::u16string LookingForPrograms(const Messages& messages, std::size_t found);
+
+// Resolves the drop's items (ResolveItems); for a folder verb's drop
+// (drop.folders), a selected folder is walked instead (WalkFolders, up to
+// kFolderProgramLimit programs in all of them), as the user, showing the
+// progress window of progress where the window station is visible: its
+// programs travel as the folder's group, after the programs selected
+// directly, each program once. A cancelled walk ends it all quietly; a walk
+// over the limit starts nothing and says so in a box naming the folders.
+// Then starts own_path as the
 // worker for the drop's verb, its programs and its refusals, in the system
 // directory, owned by the foreground window at that moment: elevated
 // (ShellExecuteExW "runas") for a run that carries a program, without
-// elevation ("open") for one that carries refusals only, so that they still
+// elevation ("open") for one that carries no program (refusals, folders
+// where nothing was found), so that they still
 // end in the worker's box without a UAC prompt. One run carries as many
 // items as its command line allows (kMaxCommandLine); a run the shell
 // refuses as too long is split into runs of kShortShellCommandLine. The runs
@@ -29,7 +44,7 @@ constexpr std::size_t kShortShellCommandLine = 2047;
 // it all quietly. Items that could not be passed on, or whose run the shell
 // refused, are reported in one message box.
 void ElevateSelection(const Platform& platform, const ShellPlatform& shell,
-                      const ItemPlatform& items, std::u16string_view own_path,
-                      const ShellDrop& drop);
+                      const ItemPlatform& items, const WorkerPlatform& progress,
+                      std::u16string_view own_path, const ShellDrop& drop);
 
 #endif  // VANTOREL_SHELL_ELEVATE_SELECTION_H_

@@ -7,11 +7,13 @@
 #include <vector>
 
 #include "rules/launch_hidden.h"
+#include "shell/folder_walk.h"
 #include "shell/plain_text.h"
 #include "shell/worker_command.h"
 #include "tests/support/fake_item_platform.h"
 #include "tests/support/fake_platform.h"
 #include "tests/support/fake_shell_platform.h"
+#include "tests/support/fake_worker_platform.h"
 
 namespace {
 
@@ -26,8 +28,8 @@ void Elevate(const std::u16string& verb, const std::vector<std::u16string>& path
     ResetItems();
     for (const std::u16string& path : paths) AddProgram(path);
   }
-  ElevateSelection(FakePlatform(), FakeShellPlatform(), FakeItemPlatform(), kOwn,
-                   ShellDrop{verb, paths});
+  ElevateSelection(FakePlatform(), FakeShellPlatform(), FakeItemPlatform(), FakeWorkerPlatform(),
+                   kOwn, ShellDrop{verb, paths});
 }
 
 // Paths of a given length that fill a command line quickly.
@@ -358,6 +360,169 @@ TEST(ElevateSelection, TheBoxSpeaksTheUsersLanguage) {
   EXPECT_EQ(text.substr(0, 44), u"Für 12 ausgewählte Elemente wurde nichts aus");
   const std::u16string end = u"\nq|9.exe\nund 2 weitere";
   EXPECT_EQ(text.substr(text.size() - std::min(text.size(), end.size())), end);
+}
+
+}  // namespace
+
+namespace {
+
+const std::u16string kLooking0 = u"1|Looking for programs\u2026 0 found";
+
+// Drops paths on a folder verb's target, the items as the test made them.
+void DropOnFolderVerb(const std::u16string& verb, const std::vector<std::u16string>& paths) {
+  ResetFake();
+  ResetWorker();
+  ElevateSelection(FakePlatform(), FakeShellPlatform(), FakeItemPlatform(), FakeWorkerPlatform(),
+                   kOwn, ShellDrop{verb, paths, true});
+}
+
+// A folder with programs at three depths, a text file and a file that
+// cannot be read; a program and a text file beside it.
+void AddAppTree() {
+  ResetItems();
+  AddFolder(u"C:\\App");
+  AddProgram(u"C:\\App\\Tool.exe");
+  AddText(u"C:\\App\\readme.txt");
+  AddProgram(u"C:\\App\\locked.exe");
+  Items().files[u"C:\\App\\locked.exe"].read_error = kAccessDenied;
+  AddFolder(u"C:\\App\\sub");
+  AddProgram(u"C:\\App\\sub\\Updater");
+  AddFolder(u"C:\\App\\sub\\deep");
+  AddProgram(u"C:\\App\\sub\\deep\\Crash.exe");
+  AddProgram(u"C:\\Other\\Direct.exe");
+  AddText(u"C:\\notes.txt");
+}
+
+// A folder verb walks the selected folders; the files beside them are
+// resolved as in any drop; a program met twice travels once, where first met.
+TEST(ElevateSelection, FolderVerbWalksFoldersBesideFiles) {
+  AddAppTree();
+  ResetShell();
+  DropOnFolderVerb(u"block", {u"C:\\App", u"C:\\Other\\Direct.exe", u"C:\\notes.txt",
+                              u"C:\\App\\Tool.exe", u"c:\\app"});
+  ASSERT_EQ(Shell().shell_starts.size(), 1u);
+  EXPECT_EQ(Shell().shell_starts[0].verb, u"runas");
+  EXPECT_EQ(Shell().shell_starts[0].parameters,
+            u"worker block \"notprogram|C:\\notes.txt\" \"C:\\Other\\Direct.exe\" "
+            u"\"C:\\App\\Tool.exe\" \"tree 1|C:\\App\" \"C:\\App\\sub\\Updater\" "
+            u"\"C:\\App\\sub\\deep\\Crash.exe\"");
+  EXPECT_TRUE(Shell().boxes.empty());
+  // Its progress window, while it looked, and closed before the prompt.
+  const std::vector<std::u16string>& lines = Worker().lines;
+  ASSERT_GE(lines.size(), 3u);
+  EXPECT_EQ(lines[0], u"title|Vantorel");
+  EXPECT_EQ(lines[1], u"cancel|Stopping the search for programs");
+  EXPECT_EQ(lines[2], kLooking0);
+  EXPECT_EQ(lines.back(), u"1|Looking for programs\u2026 2 found");
+  const std::vector<std::string>& calls = Shell().calls;
+  const auto stop = std::find(calls.begin(), calls.end(), "StopProgressDialog");
+  EXPECT_LT(stop, std::find(calls.begin(), calls.end(), "ShellExecuteExW"));
+}
+
+// The verbs on programs refuse a folder as before, without walking it.
+TEST(ElevateSelection, ProgramVerbStillRefusesFolders) {
+  AddAppTree();
+  ResetShell();
+  ResetFake();
+  ResetWorker();
+  ElevateSelection(FakePlatform(), FakeShellPlatform(), FakeItemPlatform(), FakeWorkerPlatform(),
+                   kOwn, ShellDrop{u"block", {u"C:\\App", u"C:\\Other\\Direct.exe"}});
+  ASSERT_EQ(Shell().shell_starts.size(), 1u);
+  EXPECT_EQ(Shell().shell_starts[0].parameters,
+            u"worker block \"folder|C:\\App\" \"C:\\Other\\Direct.exe\"");
+  EXPECT_TRUE(Worker().lines.empty());
+  for (const std::u16string& path : Items().looked_at) EXPECT_NE(path, u"C:\\App\\Tool.exe");
+}
+
+// A folder with no program still ends in the worker's box, without a prompt.
+TEST(ElevateSelection, EmptyFolderStartsTheWorkerWithoutElevation) {
+  ResetItems();
+  AddFolder(u"D:\\Empty");
+  AddText(u"D:\\Empty\\notes.txt");
+  ResetShell();
+  DropOnFolderVerb(u"unblock", {u"D:\\Empty"});
+  ASSERT_EQ(Shell().shell_starts.size(), 1u);
+  EXPECT_EQ(Shell().shell_starts[0].verb, u"open");
+  EXPECT_EQ(Shell().shell_starts[0].parameters, u"worker unblock \"tree 0|D:\\Empty\"");
+}
+
+std::vector<std::u16string> ManyPrograms(const std::u16string& folder, std::size_t count) {
+  std::vector<std::u16string> paths;
+  AddFolder(folder);
+  for (std::size_t i = 0; i < count; ++i) {
+    paths.push_back(folder + u"\\p" + Decimal(10000 + i) + u".exe");  // listed in this order
+    AddProgram(paths.back());
+  }
+  return paths;
+}
+
+const std::u16string kOverLimit =
+    u"More than 1,000 programs were found in the selected folders, so nothing was changed. "
+    u"Select smaller folders, or the programs themselves, and try again.";
+
+// Up to the limit, everything travels; past it, across all the selection's
+// folders, nothing starts and the companion's own box names the folders.
+TEST(ElevateSelection, OverTheLimitNothingStartsAndABoxSaysSo) {
+  ResetItems();
+  const std::vector<std::u16string> thousand = ManyPrograms(u"C:\\Thousand", kFolderProgramLimit);
+  ResetShell();
+  DropOnFolderVerb(u"block", {u"C:\\Thousand"});
+  EXPECT_EQ(PathsOf(Shell().shell_starts), thousand);
+  EXPECT_TRUE(Shell().boxes.empty());
+
+  const struct {
+    const char* name;
+    std::vector<std::size_t> counts;  // programs in C:\F0, C:\F1, ...
+    bool unattended;
+  } cases[] = {
+      {"one folder", {kFolderProgramLimit + 1}, false},
+      {"two folders", {600, 401}, false},
+      {"nobody sees it", {kFolderProgramLimit + 1}, true},
+  };
+  for (const auto& c : cases) {
+    ResetItems();
+    std::vector<std::u16string> folders;
+    for (std::size_t f = 0; f < c.counts.size(); ++f) {
+      folders.push_back(u"C:\\F" + Decimal(f));
+      ManyPrograms(folders.back(), c.counts[f]);
+    }
+    AddProgram(u"C:\\Direct.exe");
+    folders.push_back(u"C:\\Direct.exe");
+    ResetShell();
+    Shell().thousands_separator = u",";  // the limit as the user's locale writes it
+    ResetFake();
+    ResetWorker();
+    if (c.unattended) Fake().window_station_flags = 0;
+    ElevateSelection(FakePlatform(), FakeShellPlatform(), FakeItemPlatform(),
+                     FakeWorkerPlatform(), kOwn, ShellDrop{u"block", folders, true});
+    EXPECT_TRUE(Shell().shell_starts.empty()) << c.name;
+    if (c.unattended) {
+      EXPECT_TRUE(Shell().boxes.empty()) << c.name;
+      EXPECT_TRUE(Worker().lines.empty()) << c.name;
+      continue;
+    }
+    ASSERT_EQ(Shell().boxes.size(), 1u) << c.name;
+    std::u16string text = kOverLimit;
+    for (std::size_t f = 0; f < c.counts.size(); ++f) text += u"\nC:\\F" + Decimal(f);
+    EXPECT_EQ(Shell().boxes[0].text, text) << c.name;
+    EXPECT_EQ(Shell().boxes[0].caption, u"Vantorel") << c.name;
+    EXPECT_EQ(Shell().boxes[0].type, kBoxIconError | kBoxSetForeground) << c.name;
+  }
+}
+
+// Cancel in the progress window: nothing starts and nothing is said.
+TEST(ElevateSelection, CancelledWalkStartsNothing) {
+  AddAppTree();
+  ResetShell();
+  ResetFake();
+  ResetWorker();
+  Worker().cancel_at_ms = 0;
+  ElevateSelection(FakePlatform(), FakeShellPlatform(), FakeItemPlatform(), FakeWorkerPlatform(),
+                   kOwn, ShellDrop{u"block", {u"C:\\App", u"C:\\Other\\Direct.exe"}, true});
+  EXPECT_TRUE(Shell().shell_starts.empty());
+  EXPECT_TRUE(Shell().boxes.empty());
+  const std::vector<std::string>& calls = Shell().calls;
+  EXPECT_NE(std::find(calls.begin(), calls.end(), "StopProgressDialog"), calls.end());
 }
 
 }  // namespace

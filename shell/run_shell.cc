@@ -37,7 +37,7 @@ std::uint32_t Run(const Platform& platform, const ShellPlatform& shell,
   const char16_t* command_line = platform.GetCommandLineW();
   const ArgumentList arguments =
       SplitCommandLine(command_line != nullptr ? command_line : u"", own_path);
-  if (IsComLaunch(arguments)) return ServeDrops(platform, shell, items, own_path) ? 0 : 1;
+  if (IsComLaunch(arguments)) return ServeDrops(platform, shell, items, worker, own_path) ? 0 : 1;
   if (const std::optional<WorkerCommand> command = ParseWorkerCommand(arguments)) {
     return RunWorker(platform, shell, worker, *command);
   }

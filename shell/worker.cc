@@ -124,6 +124,9 @@ WorkerStatus RunWorker(const Platform& platform, const ShellPlatform& shell,
   report.verb = verb;
   report.outcomes.reserve(command.refused.size() + command.paths.size());
   report.outcomes = command.refused;
+  // The folders' programs follow the refusals among the outcomes.
+  report.folders = command.folders;
+  for (FolderGroup& folder : report.folders) folder.first += command.refused.size();
 
   const Messages messages = MessagesFor(shell);
   const std::u16string title = Text(messages, IDS_TITLE);

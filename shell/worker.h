@@ -27,10 +27,12 @@ enum WorkerStatus : std::uint32_t {
 // rule name), side by side (netsh_runs.h), each in a job that ends it
 // should the worker end; a path that is not absolute starts nothing. Gives
 // up the turn, then, for "block", asks whether local rules take effect and
-// the firewall is on. Shows the report (the refusals of the command first)
-// in one message box captioned IDS_TITLE ("Vantorel") where the window station is
+// the firewall is on. Shows the report (opened by a paragraph for each
+// folder of the command; among the items, its refusals first) in one
+// message box captioned IDS_TITLE ("Vantorel") where the window station is
 // visible, and returns the status. Writes no file and does nothing else. A
-// command with refusals only runs nothing and takes no turn.
+// command without paths (refusals, folders where nothing was found) runs
+// nothing and takes no turn.
 WorkerStatus RunWorker(const Platform& platform, const ShellPlatform& shell,
                        const WorkerPlatform& worker, const WorkerCommand& command);
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -156,6 +157,21 @@ TEST(ParseWorkerCommand, OnlyTheWorkersOwnForm) {
       {"no reason word", u"x worker block \"|C:\\a.exe\"", false},
       {"refusal without an item", u"x worker block \"folder|\"", false},
       {"two marks", u"x worker block \"folder|C:\\a|b\"", false},
+      {"folder marks", u"x worker block C:\\a.exe \"tree 0|C:\\d\" C:\\d\\b.exe \"tree 12|C:\\e\"",
+       true},
+      {"folder mark only", u"x worker unblock \"tree 3|C:\\d\"", true},
+      {"folder mark without a count", u"x worker block \"tree |C:\\d\"", false},
+      {"folder mark without a blank", u"x worker block \"tree3|C:\\d\"", false},
+      {"folder mark with two blanks", u"x worker block \"tree  3|C:\\d\"", false},
+      {"count with a leading zero", u"x worker block \"tree 03|C:\\d\"", false},
+      {"count with a sign", u"x worker block \"tree -3|C:\\d\"", false},
+      {"count with a letter", u"x worker block \"tree 3a|C:\\d\"", false},
+      {"count too long", u"x worker block \"tree 1234567890123456789|C:\\d\"", false},
+      {"folder mark in capitals", u"x worker block \"Tree 3|C:\\d\"", false},
+      {"folder mark without a folder", u"x worker block \"tree 3|\"", false},
+      {"folder mark with two marks", u"x worker block \"tree 3|C:\\d|e\"", false},
+      {"refusal after a folder mark", u"x worker block \"tree 0|C:\\d\" \"folder|C:\\e\"",
+       false},
   };
   for (const auto& c : cases) {
     const std::optional<WorkerCommand> command =
@@ -267,6 +283,113 @@ TEST(BatchWorkerParameters, ItemsThatCannotTravelAreLeftOut) {
   EXPECT_EQ(result.left_out, std::vector<std::size_t>{0});
   ASSERT_EQ(result.batches.size(), 1u);
   EXPECT_EQ(result.batches[0].parameters, u"worker block \"folder|C:\\dir\" \"C:\\c.exe\"");
+}
+
+// Folder marks and their programs, read back as the groups that were sent.
+TEST(BatchWorkerParameters, FolderGroupsTravelBehindTheirMarks) {
+  const Paths paths = {u"C:\\Direct.exe", u"C:\\Apps\\a.exe", u"C:\\Apps\\sub\\b",
+                       u"D:\\Другое\\c.exe"};
+  const std::vector<FolderGroup> folders = {{u"C:\\Apps", 2, 1, 2},
+                                            {u"C:\\Empty", 0, 3, 0},
+                                            {u"D:\\Другое", 1, 3, 1}};
+  const std::vector<PathOutcome> refused = Refused({{PathEnd::kRefusedNotProgram, u"C:\\x.txt"}});
+  const WorkerBatches result =
+      BatchWorkerParameters(kOwn, ShellDrop{u"block", paths, true}, 32766, refused, folders);
+  ASSERT_EQ(result.batches.size(), 1u);
+  EXPECT_EQ(result.batches[0].parameters,
+            u"worker block \"notprogram|C:\\x.txt\" \"C:\\Direct.exe\" \"tree 2|C:\\Apps\" "
+            u"\"C:\\Apps\\a.exe\" \"C:\\Apps\\sub\\b\" \"tree 0|C:\\Empty\" \"tree 1|D:\\Другое\" "
+            u"\"D:\\Другое\\c.exe\"");
+  EXPECT_EQ(result.batches[0].folders, folders);
+  const std::optional<WorkerCommand> command = ParseWorkerCommand(
+      SplitCommandLine(CommandLine(result.batches[0].parameters).c_str(), kOwn));
+  ASSERT_TRUE(command.has_value());
+  EXPECT_EQ(command->paths, paths);
+  EXPECT_EQ(command->folders, folders);
+  ASSERT_EQ(command->refused.size(), 1u);
+
+  // An empty folder alone: one run without programs.
+  const WorkerBatches empty = BatchWorkerParameters(
+      kOwn, ShellDrop{u"unblock", {}, true}, 32766, {}, {{u"C:\\Empty", 3, 0, 0}});
+  ASSERT_EQ(empty.batches.size(), 1u);
+  EXPECT_EQ(empty.batches[0].parameters, u"worker unblock \"tree 3|C:\\Empty\"");
+  EXPECT_TRUE(empty.batches[0].paths.empty());
+}
+
+// Folders whose programs need several runs: each following run starts with
+// the mark again, unreadable counted in the first only, and no run ends with
+// a mark whose first program went to the next run.
+TEST(BatchWorkerParameters, AFolderSplitAcrossRunsRepeatsItsMark) {
+  Paths paths = {u"C:\\Direct.exe"};
+  std::vector<FolderGroup> folders;
+  std::map<std::u16string, std::size_t> sent;  // each folder's programs
+  for (int f = 0; f < 8; ++f) {
+    const std::u16string folder = u"C:\\Program Files\\Suite " + std::u16string(f + 1, u'ß');
+    const std::size_t count = f == 3 ? 0 : 3 + 5 * (f % 3);
+    folders.push_back(FolderGroup{folder, static_cast<std::size_t>(f), paths.size(), count});
+    sent[folder] = count;
+    for (std::size_t i = 0; i < count; ++i) {
+      paths.push_back(folder + u"\\part " + std::u16string(i % 7 + 1, u'ж') + u"\\tool" +
+                      std::u16string(1, static_cast<char16_t>(u'a' + i % 26)) + u".exe");
+    }
+  }
+  for (std::size_t limit = 300; limit <= 2100; limit += 45) {
+    const WorkerBatches result =
+        BatchWorkerParameters(kOwn, ShellDrop{u"block", paths, true}, limit, {}, folders);
+    EXPECT_TRUE(result.left_out.empty()) << limit;
+    EXPECT_TRUE(result.folders_left_out.empty()) << limit;
+    ASSERT_GE(result.batches.size(), 2u) << limit;
+    Paths carried;
+    std::map<std::u16string, std::size_t> found;
+    std::map<std::u16string, std::size_t> unreadable;
+    for (std::size_t b = 0; b < result.batches.size(); ++b) {
+      const WorkerBatch& batch = result.batches[b];
+      EXPECT_LE(CommandLine(batch.parameters).size(), limit) << limit << " run " << b;
+      const std::optional<WorkerCommand> command =
+          ParseWorkerCommand(SplitCommandLine(CommandLine(batch.parameters).c_str(), kOwn));
+      ASSERT_TRUE(command.has_value()) << limit << " run " << b;
+      EXPECT_EQ(command->folders, batch.folders) << limit << " run " << b;
+      carried.insert(carried.end(), command->paths.begin(), command->paths.end());
+      for (const FolderGroup& group : command->folders) {
+        // Counted once, in the run whose mark comes first.
+        if (found.count(group.folder) != 0) {
+          EXPECT_EQ(group.unreadable, 0u) << limit;
+        }
+        found[group.folder] += group.count;
+        unreadable[group.folder] += group.unreadable;
+        for (std::size_t i = group.first; i < group.first + group.count; ++i) {
+          EXPECT_EQ(command->paths[i].rfind(group.folder + u"\\", 0), 0u) << limit << " run " << b;
+        }
+        // A mark without programs is an empty folder's.
+        if (group.count == 0) {
+          EXPECT_EQ(sent[group.folder], 0u) << limit << " run " << b;
+        }
+      }
+      // A following run goes on with its folder's mark first.
+      if (b > 0 && !command->paths.empty() && command->paths[0] != paths[0]) {
+        ASSERT_FALSE(command->folders.empty()) << limit << " run " << b;
+        EXPECT_EQ(command->folders[0].first, 0u) << limit << " run " << b;
+      }
+    }
+    EXPECT_EQ(carried, paths) << limit;
+    EXPECT_EQ(found, sent) << limit;
+    for (const FolderGroup& folder : folders) {
+      EXPECT_EQ(unreadable[folder.folder], folder.unreadable) << limit;
+    }
+  }
+}
+
+// A folder that cannot travel takes its programs with it.
+TEST(BatchWorkerParameters, AFolderThatCannotTravelIsLeftOutWithItsPrograms) {
+  const Paths paths = {u"C:\\a.exe", u"C:\\Say \"hi\"\\b.exe", u"C:\\ok\\c.exe"};
+  const std::vector<FolderGroup> folders = {{u"C:\\Say \"hi\"", 0, 1, 1}, {u"C:\\ok", 0, 2, 1}};
+  const WorkerBatches result =
+      BatchWorkerParameters(kOwn, ShellDrop{u"block", paths, true}, 32766, {}, folders);
+  EXPECT_EQ(result.folders_left_out, std::vector<std::size_t>{0});
+  EXPECT_EQ(result.left_out, std::vector<std::size_t>{1});
+  ASSERT_EQ(result.batches.size(), 1u);
+  EXPECT_EQ(result.batches[0].parameters,
+            u"worker block \"C:\\a.exe\" \"tree 0|C:\\ok\" \"C:\\ok\\c.exe\"");
 }
 
 }  // namespace

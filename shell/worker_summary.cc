@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "shell/messages.h"
+#include "shell/folder_summary.h"
 #include "shell/netsh_waited.h"
 #include "shell/plain_text.h"
 
@@ -268,6 +269,32 @@ std::u16string Warnings(const Messages& messages, const WorkerReport& report, bo
   return warnings;
 }
 
+// A paragraph for each selected folder, its programs counted by outcome.
+std::u16string FolderParagraphs(const Messages& messages, const WorkerReport& report) {
+  std::u16string text;
+  for (const FolderGroup& folder : report.folders) {
+    FolderCounts counts;
+    counts.unreadable = folder.unreadable;
+    for (std::size_t i = folder.first; i < folder.first + folder.count && i < report.outcomes.size();
+         ++i) {
+      const PathEnd end = report.outcomes[i].end;
+      ++counts.found;
+      if (end == PathEnd::kDone) {
+        ++counts.done;
+      } else if (Succeeded(end)) {
+        ++counts.already;
+      } else if (end == PathEnd::kCancelled) {
+        ++counts.cancelled;
+      } else {
+        ++counts.failed;
+      }
+    }
+    AppendParagraph(text, FolderParagraph(messages, report.verb == RuleVerb::kBlock, folder.folder,
+                                          counts));
+  }
+  return text;
+}
+
 }  // namespace
 
 bool Succeeded(PathEnd end) { return GroupOf(end) == Group::kSucceeded; }
@@ -276,7 +303,8 @@ SummaryBox WorkerSummary(const Messages& messages, const WorkerReport& report) {
   const bool block = report.verb == RuleVerb::kBlock;
   const Sorted sorted = Sort(messages, report);
   const std::size_t succeeded = sorted.done + sorted.already;
-  std::u16string text = OutcomeLine(messages, block, sorted);
+  std::u16string text = FolderParagraphs(messages, report);
+  AppendParagraph(text, OutcomeLine(messages, block, sorted));
   AppendParagraph(text, NotDone(messages, block, sorted));
   const std::u16string warnings = Warnings(messages, report, succeeded > 0);
   AppendParagraph(text, warnings);

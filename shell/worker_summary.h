@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "rules/firewall_command.h"
+#include "shell/folder_group.h"
 #include "shell/local_rules_policy.h"
 #include "shell/messages.h"
 #include "shell/path_outcome.h"
@@ -24,6 +25,7 @@ struct WorkerReport {
   std::int32_t firewall_off = 0;      // kProfile* bits: profiles in use whose firewall is off
   bool cancelled = false;             // the user cancelled; items still kCancelled were not changed
   bool order_not_ensured = false;     // the wait for earlier selections was given up
+  std::vector<FolderGroup> folders;   // selected folders: ranges of outcomes found in each
 };
 
 struct SummaryBox {
@@ -35,7 +37,9 @@ struct SummaryBox {
 // or already before.
 bool Succeeded(PathEnd end);
 
-// Plain sentences in the messages' language, in this order: how many programs were blocked or
+// Plain sentences in the messages' language, in this order: a paragraph
+// for each selected folder (FolderParagraph: its programs counted by
+// outcome); how many programs were blocked or
 // restored, and how many already were or were not blocked; the programs
 // that could not be, each by name (see ShownNames) with what went wrong and
 // what to do; the items skipped and why; the programs left unchanged by a

@@ -28,7 +28,7 @@ PathOutcome NotStarted(const std::u16string& path, std::uint32_t error) {
 WorkerReport Report(RuleVerb verb, std::vector<PathOutcome> outcomes,
                     LocalRulesPolicy policy = LocalRulesPolicy(), std::int32_t firewall_off = 0,
                     bool cancelled = false, bool order_not_ensured = false) {
-  return {verb, std::move(outcomes), policy, firewall_off, cancelled, order_not_ensured};
+  return {verb, std::move(outcomes), policy, firewall_off, cancelled, order_not_ensured, {}};
 }
 
 constexpr RuleVerb kBlock = RuleVerb::kBlock;
@@ -242,6 +242,61 @@ TEST(WorkerSummary, LongListsNameTheRestOnOneLine) {
   const std::u16string text = WorkerSummary(English(), Report(kRestore, outcomes)).text;
   EXPECT_EQ(text.find(u"more"), std::u16string::npos);
   EXPECT_NE(text.find(u"j.exe: "), std::u16string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+WorkerReport WithFolders(WorkerReport report, std::vector<FolderGroup> folders) {
+  report.folders = std::move(folders);
+  return report;
+}
+
+// Each selected folder opens the box with its paragraph, its programs
+// counted by how they ended; the lists that follow are the usual ones.
+TEST(WorkerSummary, FolderParagraphsFirst) {
+  const struct {
+    const char* name;
+    WorkerReport report;
+    std::u16string text;
+    std::uint32_t icon;
+  } cases[] = {
+      {"a folder beside a refusal and a program",
+       WithFolders(Report(kBlock, {Ended(u"C:\\x.txt", PathEnd::kRefusedNotProgram),
+                                   Done(u"C:\\Direct.exe"), Done(u"C:\\App\\a.exe"),
+                                   Ended(u"C:\\App\\b.exe", PathEnd::kAlreadyBlocked),
+                                   Failed(u"C:\\App\\c.exe", 1)}),
+                   {{u"C:\\App", 2, 2, 3}}),
+       u"3 programs were found in C:\\App. 1 of them was blocked. 1 of them was already "
+       u"blocked. 1 of them could not be blocked. 2 items in it could not be read and were "
+       u"skipped.\n\n"
+       u"Network access was blocked for 2 programs. 1 program was already blocked, so nothing "
+       u"was added for it.\n\nCould not block 1 program:\nc.exe: " + kAddFailed +
+           u"\n\nSkipped 1 item:\nx.txt: this file is not a program.",
+       kWarn},
+      {"two folders, one empty, when restoring",
+       WithFolders(Report(kRestore, {Done(u"D:\\A\\a.exe"),
+                                     Ended(u"D:\\A\\b.exe", PathEnd::kWasNotBlocked)}),
+                   {{u"D:\\Empty", 0, 0, 0}, {u"D:\\A", 0, 0, 2}}),
+       u"No programs were found in D:\\Empty.\n\n2 programs were found in D:\\A. 1 of them was "
+       u"restored. 1 of them was not blocked, so there was nothing to restore.\n\nNetwork access "
+       u"was restored for 1 program. 1 program was not blocked, so there was nothing to restore.",
+       kInfo},
+      {"a cancel in a folder",
+       WithFolders(Report(kBlock, {Done(u"C:\\F\\a.exe"), Ended(u"C:\\F\\b.exe", PathEnd::kCancelled)},
+                          kApplied, 0, true),
+                   {{u"C:\\F", 0, 0, 2}}),
+       u"2 programs were found in C:\\F. 1 of them was blocked. 1 of them was left as it was "
+       u"because you cancelled.\n\n" + kBlocked1 +
+           u"\n\nYou cancelled, so 1 program was left as it was:\nb.exe",
+       kWarn},
+  };
+  for (const auto& c : cases) {
+    const SummaryBox box = WorkerSummary(English(), c.report);
+    EXPECT_EQ(box.text, c.text) << c.name;
+    EXPECT_EQ(box.icon, c.icon) << c.name;
+  }
 }
 
 }  // namespace

@@ -33,7 +33,7 @@ WorkerStatus RunWorkerOn(const std::u16string& verb, const std::vector<std::u16s
     Worker().netsh_ms.push_back(end.wait == kWaitTimeout ? kFakeNever : kFakeNetshMs);
   }
   return RunWorker(FakePlatform(), FakeShellPlatform(), FakeWorkerPlatform(),
-                   WorkerCommand{verb, paths, {}});
+                   WorkerCommand{verb, paths, {}, {}});
 }
 
 // The same core code as Vantorel.exe: the same rule name and netsh text for
@@ -223,7 +223,7 @@ TEST(RunWorker, NoSystemDirectoryStartsNothing) {
   Fake().system_directory.clear();
   ResetWorker();
   EXPECT_EQ(RunWorker(FakePlatform(), FakeShellPlatform(), FakeWorkerPlatform(),
-                      WorkerCommand{u"block", {u"C:\\a.exe"}, {}}),
+                      WorkerCommand{u"block", {u"C:\\a.exe"}, {}, {}}),
             kWorkerSomeFailed);
   EXPECT_TRUE(Shell().netsh_starts.empty());
   ASSERT_EQ(Shell().boxes.size(), 1u);
@@ -265,7 +265,7 @@ TEST(RunWorker, FirewallViewSettlesPathsWithoutNetsh) {
     ResetWorker();
     Shell().rules = {{kRuleA, {u"C:\\A.exe", kRuleDirectionOut, kRuleActionBlock}}};
     EXPECT_EQ(RunWorker(FakePlatform(), FakeShellPlatform(), FakeWorkerPlatform(),
-                        WorkerCommand{c.verb, {u"C:\\a.exe", u"C:\\b.exe"}, {}}),
+                        WorkerCommand{c.verb, {u"C:\\a.exe", u"C:\\b.exe"}, {}, {}}),
               kWorkerAllDone)
         << c.name;
     EXPECT_EQ(Shell().rules_asked.size(), 2u) << c.name;
@@ -313,7 +313,7 @@ TEST(RunWorker, UnattendedShowsNothing) {
     Fake().window_station_flags = visible ? kWindowStationVisible : 0;
     Shell().netsh_ends = {{kWaitObject0, 1, true}};
     EXPECT_EQ(RunWorker(FakePlatform(), FakeShellPlatform(), FakeWorkerPlatform(),
-                        WorkerCommand{u"block", {u"C:\\a.exe", u"C:\\b.exe"}, {}}),
+                        WorkerCommand{u"block", {u"C:\\a.exe", u"C:\\b.exe"}, {}, {}}),
               kWorkerSomeFailed);
     EXPECT_EQ(Shell().netsh_starts.size(), 2u);
     EXPECT_EQ(Shell().boxes.size(), visible ? 1u : 0u);
@@ -328,7 +328,7 @@ TEST(RunWorker, RefusalsOnlyRunNothing) {
   ResetShell();
   ResetFake();
   ResetWorker();
-  WorkerCommand command{u"unblock", {}, {PathOutcome{u"C:\\readme.txt", PathEnd::kRefusedNotProgram, 0}}};
+  WorkerCommand command{u"unblock", {}, {PathOutcome{u"C:\\readme.txt", PathEnd::kRefusedNotProgram, 0}}, {}};
   EXPECT_EQ(RunWorker(FakePlatform(), FakeShellPlatform(), FakeWorkerPlatform(), command),
             kWorkerSomeFailed);
   EXPECT_TRUE(Shell().netsh_starts.empty());
@@ -362,7 +362,7 @@ TEST(RunWorker, CancelledBeforeDuringAndWhileWaiting) {
     const std::vector<std::u16string> paths = {u"C:\\a.exe", u"C:\\b.exe", u"C:\\c.exe",
                                                u"C:\\d.exe", u"C:\\e.exe", u"C:\\f.exe"};
     EXPECT_EQ(RunWorker(FakePlatform(), FakeShellPlatform(), FakeWorkerPlatform(),
-                        WorkerCommand{u"block", paths, {}}),
+                        WorkerCommand{u"block", paths, {}, {}}),
               c.status)
         << c.name;
     EXPECT_EQ(Shell().netsh_starts.size(), c.started) << c.name;
@@ -392,7 +392,7 @@ TEST(RunWorker, AnEarlierTicketHeldForEverDelaysOnlySoLong) {
   Worker().mutexes[u"Global\\Vantorel.Ticket0"] = FakeMutex{kFakeNever, false};
   const std::uint64_t start = Shell().now_ms;
   EXPECT_EQ(RunWorker(FakePlatform(), FakeShellPlatform(), FakeWorkerPlatform(),
-                      WorkerCommand{u"block", {u"C:\\a.exe"}, {}}),
+                      WorkerCommand{u"block", {u"C:\\a.exe"}, {}, {}}),
             kWorkerAllDone);
   EXPECT_EQ(Shell().netsh_starts.size(), 1u);
   EXPECT_GE(Shell().netsh_start_times.at(0) - start, kTurnWaitMs);
@@ -402,6 +402,40 @@ TEST(RunWorker, AnEarlierTicketHeldForEverDelaysOnlySoLong) {
             Worker().lines.end());
   // Line 1 says the verb again once the wait is over.
   EXPECT_EQ(Worker().lines.at(Worker().lines.size() - 3), u"1|Blocking network access for the selected programs");
+}
+
+}  // namespace
+
+namespace {
+
+// The worker reports each folder of its command line on its own programs,
+// which follow the refusals among its outcomes; a folder where nothing was
+// found still gets its paragraph, without a progress window or a turn.
+TEST(RunWorker, ReportsEachFolderOnItsPrograms) {
+  const struct {
+    const char* name;
+    WorkerCommand command;
+    std::u16string opening;  // the box's first paragraph
+  } cases[] = {
+      {"after a refusal",
+       WorkerCommand{u"block", {u"C:\\App\\a.exe", u"C:\\App\\sub\\b"},
+                     {PathOutcome{u"C:\\x.txt", PathEnd::kRefusedNotProgram, 0}},
+                     {{u"C:\\App", 1, 0, 2}}},
+       u"2 programs were found in C:\\App. 2 of them were blocked. 1 item in it could not be "
+       u"read and was skipped."},
+      {"nothing found", WorkerCommand{u"unblock", {}, {}, {{u"D:\\Empty", 0, 0, 0}}},
+       u"No programs were found in D:\\Empty."},
+  };
+  for (const auto& c : cases) {
+    ResetShell();
+    ResetFake();
+    ResetWorker();
+    RunWorker(FakePlatform(), FakeShellPlatform(), FakeWorkerPlatform(), c.command);
+    ASSERT_EQ(Shell().boxes.size(), 1u) << c.name;
+    const std::u16string& text = Shell().boxes[0].text;
+    EXPECT_EQ(text.substr(0, text.find(u"\n\n")), c.opening) << c.name;
+    EXPECT_EQ(Shell().netsh_starts.size(), c.command.paths.size()) << c.name;
+  }
 }
 
 }  // namespace

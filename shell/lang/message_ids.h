@@ -152,4 +152,60 @@
 #define IDS_OUT_OF_MEMORY 350
 #define IDS_FAULT 351
 
+// The folder verbs. The walk's progress window: %1 the programs found so
+// far; the line shown once Cancel is pressed. The companion's box when the
+// selected folders hold more programs than one selection may change: %1 the
+// limit (the folders follow, one a line).
+#define IDS_WALK_LOOKING_ONE 400
+#define IDS_WALK_LOOKING_FEW 401
+#define IDS_WALK_LOOKING_MANY 402
+#define IDS_WALK_LOOKING_OTHER 403
+#define IDS_WALK_STOPPING 404
+#define IDS_OVER_LIMIT_ONE 408
+#define IDS_OVER_LIMIT_FEW 409
+#define IDS_OVER_LIMIT_MANY 410
+#define IDS_OVER_LIMIT_OTHER 411
+
+// The worker's box: a paragraph for each selected folder, its sentences
+// joined by IDS_SENTENCES. NONE_FOUND: %1 the folder. FOUND: %1 how many
+// programs were found, %2 the folder (its full path). The others: %1 how
+// many of those programs (or, for UNREADABLE, of the entries in the folder).
+#define IDS_FOLDER_NONE_FOUND 412
+#define IDS_FOLDER_FOUND_ONE 416
+#define IDS_FOLDER_FOUND_FEW 417
+#define IDS_FOLDER_FOUND_MANY 418
+#define IDS_FOLDER_FOUND_OTHER 419
+#define IDS_FOLDER_BLOCKED_ONE 420
+#define IDS_FOLDER_BLOCKED_FEW 421
+#define IDS_FOLDER_BLOCKED_MANY 422
+#define IDS_FOLDER_BLOCKED_OTHER 423
+#define IDS_FOLDER_RESTORED_ONE 424
+#define IDS_FOLDER_RESTORED_FEW 425
+#define IDS_FOLDER_RESTORED_MANY 426
+#define IDS_FOLDER_RESTORED_OTHER 427
+#define IDS_FOLDER_ALREADY_BLOCKED_ONE 428
+#define IDS_FOLDER_ALREADY_BLOCKED_FEW 429
+#define IDS_FOLDER_ALREADY_BLOCKED_MANY 430
+#define IDS_FOLDER_ALREADY_BLOCKED_OTHER 431
+#define IDS_FOLDER_WAS_NOT_BLOCKED_ONE 432
+#define IDS_FOLDER_WAS_NOT_BLOCKED_FEW 433
+#define IDS_FOLDER_WAS_NOT_BLOCKED_MANY 434
+#define IDS_FOLDER_WAS_NOT_BLOCKED_OTHER 435
+#define IDS_FOLDER_NOT_BLOCKED_ONE 436
+#define IDS_FOLDER_NOT_BLOCKED_FEW 437
+#define IDS_FOLDER_NOT_BLOCKED_MANY 438
+#define IDS_FOLDER_NOT_BLOCKED_OTHER 439
+#define IDS_FOLDER_NOT_RESTORED_ONE 440
+#define IDS_FOLDER_NOT_RESTORED_FEW 441
+#define IDS_FOLDER_NOT_RESTORED_MANY 442
+#define IDS_FOLDER_NOT_RESTORED_OTHER 443
+#define IDS_FOLDER_CANCELLED_ONE 444
+#define IDS_FOLDER_CANCELLED_FEW 445
+#define IDS_FOLDER_CANCELLED_MANY 446
+#define IDS_FOLDER_CANCELLED_OTHER 447
+#define IDS_FOLDER_UNREADABLE_ONE 448
+#define IDS_FOLDER_UNREADABLE_FEW 449
+#define IDS_FOLDER_UNREADABLE_MANY 450
+#define IDS_FOLDER_UNREADABLE_OTHER 451
+
 #endif  // VANTOREL_SHELL_LANG_MESSAGE_IDS_H_

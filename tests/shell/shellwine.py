@@ -10,6 +10,7 @@ winetest's (winetest.selected_build(); see the top of winetest.py).
     prefix.reg('add', key, ...)             # reg.exe; raises when it fails
     prefix.reg('add', key, ..., view=build.registry_view)  # /reg:32|64 or none
     run = drop(prefix, client, class_id, 'C:\\Apps', ['Tool.exe'])
+    image = minimal_image()                 # bytes the companion takes for a program
 
 drop(prefix, client, class_id, folder, files, formats='all', drop='yes',
 items=(), then=None) runs the client (a C:\\ path in the prefix) for a
@@ -41,6 +42,7 @@ import collections
 import os
 import subprocess
 import tempfile
+import unittest
 
 import winetest
 
@@ -86,6 +88,23 @@ class ShellPrefix(winetest.WinePrefix):
         status, _, errors = self._wine(self.wine, 'wineboot')
         if status != 0:
             raise winetest.LaunchError('wineboot failed: %r' % errors)
+
+
+def minimal_image():
+    """The smallest file the companion takes for a program: "MZ", e_lfanew
+    0x40, and "PE\\0\\0" there."""
+    image = bytearray(0x80)
+    image[0:2] = b'MZ'
+    image[0x3C] = 0x40
+    image[0x40:0x44] = b'PE\0\0'
+    return bytes(image)
+
+
+def own_tests(loader, case_class):
+    """The tests case_class defines itself, not those of the class it builds
+    on, which has its own file (for a module's load_tests)."""
+    names = [name for name in loader.getTestCaseNames(case_class) if name in case_class.__dict__]
+    return unittest.TestSuite(case_class(name) for name in names)
 
 
 def _wide_hex(text):

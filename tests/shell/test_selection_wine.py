@@ -21,16 +21,6 @@ from test_shell_wine import NETSH, SERVER, ascii_arguments  # noqa: E402
 LET_GO_BOUND_MS = 10000
 
 
-def minimal_image():
-    """The smallest file the companion takes for a program: "MZ", e_lfanew
-    0x40, and "PE\\0\\0" there."""
-    image = bytearray(0x80)
-    image[0:2] = b'MZ'
-    image[0x3C] = 0x40
-    image[0x40:0x44] = b'PE\0\0'
-    return bytes(image)
-
-
 class SelectionUnderWine(test_shell_wine.ShellUnderWine):
 
     def drop(self, verb, folder, files, drop='yes', items=(), then=None):
@@ -43,7 +33,7 @@ class SelectionUnderWine(test_shell_wine.ShellUnderWine):
         unix_path = self.prefix.unix_path(windows_path)
         os.makedirs(os.path.dirname(unix_path), exist_ok=True)
         with open(unix_path, 'wb') as out:
-            out.write(minimal_image())
+            out.write(shellwine.minimal_image())
 
     def processes(self, run):
         """The server and the workers: the processes of VantorelShell.exe, in
@@ -152,9 +142,7 @@ class SelectionUnderWine(test_shell_wine.ShellUnderWine):
 def load_tests(loader, tests, pattern):
     """Only this file's tests: the class it builds on has its own file."""
     del tests, pattern
-    names = [name for name in loader.getTestCaseNames(SelectionUnderWine)
-             if name in SelectionUnderWine.__dict__]
-    return unittest.TestSuite(SelectionUnderWine(name) for name in names)
+    return shellwine.own_tests(loader, SelectionUnderWine)
 
 
 if __name__ == '__main__':
