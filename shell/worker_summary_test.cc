@@ -39,6 +39,20 @@ constexpr std::uint32_t kInfo = kBoxIconInformation;
 constexpr std::uint32_t kWarn = kBoxIconWarning;
 constexpr std::uint32_t kError = kBoxIconError;
 
+// One selection's whole box: its text and its icon, in English.
+struct BoxCase {
+  const char* name;
+  WorkerReport report;
+  std::u16string text;
+  std::uint32_t icon;
+};
+
+void ExpectBox(const BoxCase& c) {
+  const SummaryBox box = WorkerSummary(English(), c.report);
+  EXPECT_EQ(box.text, c.text) << c.name;
+  EXPECT_EQ(box.icon, c.icon) << c.name;
+}
+
 const std::u16string kBlocked1 = u"Network access was blocked for 1 program.";
 const std::u16string kAddFailed =
     u"netsh could not add the rule (exit code 1). Check that the Windows Defender Firewall "
@@ -48,12 +62,7 @@ const std::u16string kAddFailed =
 // the error icon when nothing is in the wanted state, information when
 // everything is and nothing warns, else the warning icon.
 TEST(WorkerSummary, TextsAndIcons) {
-  const struct {
-    const char* name;
-    WorkerReport report;
-    std::u16string text;
-    std::uint32_t icon;
-  } cases[] = {
+  const BoxCase cases[] = {
       {"one blocked", Report(kBlock, {Done(u"C:\\Apps\\Tool.exe")}, kApplied), kBlocked1, kInfo},
       {"three restored",
        Report(kRestore, {Done(u"C:\\a.exe"), Done(u"C:\\b.exe"), Done(u"C:\\c.exe")}),
@@ -206,11 +215,7 @@ TEST(WorkerSummary, TextsAndIcons) {
        Report(kRestore, {Done(u"C:\\a.exe")}, kIgnoredPublic, kProfilePublic),
        u"Network access was restored for 1 program.", kInfo},
   };
-  for (const auto& c : cases) {
-    const SummaryBox box = WorkerSummary(English(), c.report);
-    EXPECT_EQ(box.text, c.text) << c.name;
-    EXPECT_EQ(box.icon, c.icon) << c.name;
-  }
+  for (const BoxCase& c : cases) ExpectBox(c);
 }
 
 // Past ten, a list names the rest on one line, so the box's text (which
@@ -256,12 +261,7 @@ WorkerReport WithFolders(WorkerReport report, std::vector<FolderGroup> folders) 
 // Each selected folder opens the box with its paragraph, its programs
 // counted by how they ended; the lists that follow are the usual ones.
 TEST(WorkerSummary, FolderParagraphsFirst) {
-  const struct {
-    const char* name;
-    WorkerReport report;
-    std::u16string text;
-    std::uint32_t icon;
-  } cases[] = {
+  const BoxCase cases[] = {
       {"a folder beside a refusal and a program",
        WithFolders(Report(kBlock, {Ended(u"C:\\x.txt", PathEnd::kRefusedNotProgram),
                                    Done(u"C:\\Direct.exe"), Done(u"C:\\App\\a.exe"),
@@ -292,11 +292,7 @@ TEST(WorkerSummary, FolderParagraphsFirst) {
            u"\n\nYou cancelled, so 1 program was left as it was:\nb.exe",
        kWarn},
   };
-  for (const auto& c : cases) {
-    const SummaryBox box = WorkerSummary(English(), c.report);
-    EXPECT_EQ(box.text, c.text) << c.name;
-    EXPECT_EQ(box.icon, c.icon) << c.name;
-  }
+  for (const BoxCase& c : cases) ExpectBox(c);
 }
 
 }  // namespace
