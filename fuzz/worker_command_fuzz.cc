@@ -28,7 +28,7 @@
 #include <vector>
 
 #include "driver/command_line.h"
-#include "shell/worker_command.h"
+#include "handoff/worker_command.h"
 
 namespace {
 

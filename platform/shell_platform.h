@@ -109,7 +109,7 @@ struct ShellPlatform {
   // kProfile* bit).
   std::int32_t (*get_FirewallEnabled)(std::int32_t profile, bool* enabled);
 
-  // The texts the companion shows (shell/messages.h).
+  // The texts the companion shows (texts/messages.h).
   //
   // The user's UI language, a LANGID.
   std::uint16_t (*GetUserDefaultUILanguage)();

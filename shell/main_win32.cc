@@ -6,7 +6,7 @@
 #include "platform/shell_platform_win32.h"
 #include "platform/worker_platform_win32.h"
 #include "shell/run_shell.h"
-#include "shell/worker.h"
+#include "worker/worker.h"
 
 int WINAPI WinMain(HINSTANCE /*instance*/, HINSTANCE /*previous*/, LPSTR /*command_line*/,
                    int /*show*/) {

@@ -5,11 +5,11 @@
 #include <string>
 
 #include "driver/command_line.h"
-#include "shell/drop_server.h"
-#include "shell/messages.h"
+#include "explorer/drop_server.h"
+#include "handoff/worker_command.h"
 #include "shell/module_path.h"
-#include "shell/worker.h"
-#include "shell/worker_command.h"
+#include "texts/messages.h"
+#include "worker/worker.h"
 
 // What a fault means to the user: a sentence of ours, never the runtime's
 // own text. A worker may have changed some programs before it. The string

@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "shell/worker.h"
 #include "tests/support/alloc_probe.h"
 #include "tests/support/fake_item_platform.h"
 #include "tests/support/fake_platform.h"
 #include "tests/support/fake_shell_platform.h"
 #include "tests/support/fake_worker_platform.h"
+#include "worker/worker.h"
 
 namespace {
 

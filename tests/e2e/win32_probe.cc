@@ -31,7 +31,7 @@
 //       the shell table's text entries, with this program's copy of the
 //       companion's string tables: prints "ui <UI language, hex>", "number
 //       <count as GetNumberFormatEx gives it>" and "blocked <IDS_BLOCKED_*
-//       for count, through shell/messages.h>", texts as UTF-8 in hex.
+//       for count, through texts/messages.h>", texts as UTF-8 in hex.
 //   win32_probe.exe exit
 //       ends at once with status 0.
 // Exit status 0, or 1 with a line "error <text>" for a bad request.
@@ -43,13 +43,13 @@
 #include <cstdlib>
 #include <string>
 
+#include "explorer/folder_walk.h"
 #include "platform/item_platform_win32.h"
 #include "platform/platform_win32.h"
 #include "platform/shell_platform_win32.h"
 #include "platform/worker_platform_win32.h"
 #include "rules/utf8.h"
-#include "shell/folder_walk.h"
-#include "shell/messages.h"
+#include "texts/messages.h"
 
 namespace {
 

@@ -25,7 +25,7 @@ RESOURCES = {
     (built_exe.RT_MANIFEST, 1, built_exe.LANG_NEUTRAL),
 }
 
-# The companion's string tables (shell/lang/): each block of 16 string IDs
+# The companion's string tables (texts/lang/): each block of 16 string IDs
 # that holds a message, in each language, under its exact language ID
 # (SUBLANG_NEUTRAL where every variant of the language takes it).
 RT_STRING = 6

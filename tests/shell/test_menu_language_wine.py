@@ -1,7 +1,7 @@
 """The menu labels as Explorer shows them: a verb's MUIVerb
 ("@<VantorelShell.exe>,-<ID>") resolved with SHLoadIndirectString, under
 the UI language Wine takes from LC_ALL. Each language gets the text of its
-own file in shell/lang/; a language without one gets English."""
+own file in texts/lang/; a language without one gets English."""
 import os
 import re
 import subprocess

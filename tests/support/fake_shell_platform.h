@@ -8,7 +8,7 @@
 // effect, and no policy value is set. Its firewall is on in every profile
 // but cannot tell its rules (Item answers E_NOTIMPL, as under Wine) until a
 // test sets rules_answer. The user's UI language is en-US, the string tables
-// are those of shell/lang/, and numbers cannot be formatted (plain digits).
+// are those of texts/lang/, and numbers cannot be formatted (plain digits).
 #ifndef VANTOREL_TESTS_SUPPORT_FAKE_SHELL_PLATFORM_H_
 #define VANTOREL_TESTS_SUPPORT_FAKE_SHELL_PLATFORM_H_
 

@@ -1,4 +1,4 @@
-// VantorelShell.exe's string tables read from their sources (shell/lang/*.rc
+// VantorelShell.exe's string tables read from their sources (texts/lang/*.rc
 // and message_ids.h), for tests: as written, and as the resource compiler
 // builds them into the module.
 #ifndef VANTOREL_TESTS_SUPPORT_STRING_TABLES_H_
@@ -18,7 +18,7 @@ struct RcTable {
 // The table of one language file's text.
 RcTable ParsedRc(const std::string& source);
 
-// The bytes of a file in shell/lang/.
+// The bytes of a file in texts/lang/.
 std::string LangFileText(const std::string& name);
 
 // String tables by LANGID, each by string ID.

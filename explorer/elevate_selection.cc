@@ -1,0 +1,246 @@
+#include "explorer/elevate_selection.h"
+
+#include <algorithm>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "driver/lower_case.h"
+#include "explorer/folder_walk.h"
+#include "explorer/resolve_items.h"
+#include "handoff/worker_command.h"
+#include "rules/launch_hidden.h"
+#include "texts/messages.h"
+#include "texts/plain_text.h"
+
+namespace {
+
+constexpr std::uint32_t kErrorAccessDenied = 5;  // ERROR_ACCESS_DENIED
+
+struct Elevation {
+  const ShellPlatform& shell;
+  std::u16string file;
+  std::u16string directory;
+  std::vector<std::u16string> too_long;     // items no command line can carry
+  std::vector<std::u16string> unquotable;   // items holding a character no file name holds
+  std::size_t not_started = 0;              // items of runs the shell refused
+  std::size_t started = 0;                  // runs the shell started
+  std::uint32_t error = 0;                  // the shell's last refusal
+};
+
+// Starts one run and lets it go on alone: the workers keep their order
+// among themselves, so nothing here waits for one to end.
+std::uint32_t StartWorker(Elevation& elevation, const std::u16string& parameters, bool elevated) {
+  void* owner = elevation.shell.GetForegroundWindow();
+  void* worker = nullptr;
+  const std::uint32_t error = elevation.shell.ShellExecuteExW(
+      elevated ? u"runas" : u"open", elevation.file.c_str(), parameters.c_str(),
+      elevation.directory.empty() ? nullptr : elevation.directory.c_str(), owner, &worker);
+  if (error == kErrorSuccess && worker != nullptr) elevation.shell.CloseHandle(worker);
+  return error;
+}
+
+bool CanBeQuoted(const std::u16string& path) {
+  return path.find_first_of(std::u16string_view(u"\"|\0", 3)) == std::u16string::npos;
+}
+
+void LeaveBehind(Elevation& elevation, const std::u16string& path) {
+  (CanBeQuoted(path) ? elevation.too_long : elevation.unquotable).push_back(path);
+}
+
+// Starts each run of the programs, refusals and folder groups at the given
+// limit; false when the user declined.
+bool StartRuns(Elevation& elevation, const ShellDrop& programs,
+               const std::vector<PathOutcome>& refused, const std::vector<FolderGroup>& folders,
+               std::size_t limit) {
+  const WorkerBatches runs =
+      BatchWorkerParameters(elevation.file, programs, limit, refused, folders);
+  for (const std::size_t index : runs.refused_left_out) LeaveBehind(elevation, refused[index].path);
+  for (const std::size_t index : runs.folders_left_out) LeaveBehind(elevation, folders[index].folder);
+  for (const std::size_t index : runs.left_out) LeaveBehind(elevation, programs.paths[index]);
+  for (const WorkerBatch& run : runs.batches) {
+    const std::uint32_t error = StartWorker(elevation, run.parameters, !run.paths.empty());
+    if (error == kErrorSuccess) {
+      ++elevation.started;
+      continue;
+    }
+    if (error == kErrorCancelled) return false;
+    if (error == kErrorInsufficientBuffer && limit > kShortShellCommandLine &&
+        ShellCommandLineLength(elevation.file, run.parameters) > kShortShellCommandLine) {
+      ShellDrop shorter{programs.verb, std::vector<std::u16string>(run.paths.size()),
+                        programs.folders};
+      std::transform(run.paths.begin(), run.paths.end(), shorter.paths.begin(),
+                     [&programs](std::size_t index) { return programs.paths[index]; });
+      std::vector<PathOutcome> shorter_refused(run.refused.size());
+      std::transform(run.refused.begin(), run.refused.end(), shorter_refused.begin(),
+                     [&refused](std::size_t index) { return refused[index]; });
+      const std::size_t before = elevation.not_started;
+      if (!StartRuns(elevation, shorter, shorter_refused, run.folders, kShortShellCommandLine)) {
+        return false;
+      }
+      if (elevation.not_started != before && elevation.error == kErrorSuccess) {
+        elevation.error = error;
+      }
+      continue;
+    }
+    elevation.not_started += run.paths.size() + run.refused.size();
+    elevation.error = error;
+  }
+  return true;
+}
+
+// The file name after the last "\", or the whole path when it has none.
+std::u16string FileName(const std::u16string& path) {
+  const std::size_t separator = path.find_last_of(u'\\');
+  return separator == std::u16string::npos || separator + 1 == path.size()
+             ? path
+             : path.substr(separator + 1);
+}
+
+// Up to ten names, one a line, then how many more.
+std::u16string Names(const Messages& messages, const std::vector<std::u16string>& paths) {
+  constexpr std::size_t kNamed = 10;
+  std::u16string text;
+  for (std::size_t i = 0; i < paths.size() && i < kNamed; ++i) text += u"\n" + FileName(paths[i]);
+  if (paths.size() > kNamed) text += u"\n" + CountText(messages, IDS_AND_MORE_ONE, paths.size() - kNamed);
+  return text;
+}
+
+std::u16string StartFailure(const Messages& messages, std::uint32_t error) {
+  if (error == kErrorAccessDenied) return Text(messages, IDS_ELEVATION_DENIED);
+  if (error == kErrorFileNotFound) return Text(messages, IDS_SHELL_NOT_FOUND);
+  return Text(messages, IDS_ELEVATION_FAILED, {Decimal(error)});
+}
+
+std::u16string Report(const Messages& messages, const Elevation& elevation) {
+  std::u16string text;
+  const auto paragraph = [&text](const std::u16string& more) {
+    if (!text.empty()) text += u"\n\n";
+    text += more;
+  };
+  if (!elevation.too_long.empty()) {
+    paragraph(CountText(messages, IDS_TOO_LONG_ONE, elevation.too_long.size()) +
+              Names(messages, elevation.too_long));
+  }
+  if (!elevation.unquotable.empty()) {
+    paragraph(CountText(messages, IDS_UNQUOTABLE_ONE, elevation.unquotable.size()) +
+              Names(messages, elevation.unquotable));
+  }
+  if (elevation.not_started != 0) {
+    paragraph(Text(messages, IDS_SENTENCES,
+                   {CountText(messages, IDS_NOTHING_DONE_ONE, elevation.not_started),
+                    StartFailure(messages, elevation.error)}));
+  }
+  return text;
+}
+
+// A box nobody could see (SYSTEM, a service) would wait for ever.
+bool Unattended(const Platform& platform) {
+  std::uint32_t flags = 0;
+  return platform.GetUserObjectInformationW(&flags) && (flags & kWindowStationVisible) == 0;
+}
+
+// The selection, its folders walked (a folder verb's).
+struct Expanded {
+  ResolvedItems resolved;            // programs: those selected directly, then each folder's
+  std::vector<FolderGroup> folders;  // ranges of resolved.programs
+  std::vector<std::u16string> walked;  // the selected folders
+  bool cancelled = false;
+  bool over_limit = false;
+};
+
+// Walks the selected folders as the user, with a progress window where
+// someone can see it; the files beside them are resolved as in any drop.
+// A program met again (the same lower-cased path) counts where first met.
+Expanded Expand(const Platform& platform, const ItemPlatform& items,
+                const WorkerPlatform& progress, const Messages& messages,
+                const std::vector<std::u16string>& paths) {
+  Expanded expanded;
+  std::vector<std::u16string> files;
+  std::set<std::u16string> seen;
+  for (const std::u16string& path : paths) {
+    if (!seen.insert(LowerWide(platform, path)).second) continue;
+    std::uint32_t error = 0;
+    const std::uint32_t attributes = items.GetFileAttributesW(path.c_str(), &error);
+    const bool folder =
+        attributes != kInvalidFileAttributes && (attributes & kFileAttributeDirectory) != 0;
+    (folder ? expanded.walked : files).push_back(path);
+  }
+  expanded.resolved = ResolveItems(platform, items, files);
+  if (expanded.walked.empty()) return expanded;
+
+  const bool shown =
+      !Unattended(platform) &&
+      progress.StartProgressDialog(Text(messages, IDS_TITLE).c_str(),
+                                   Text(messages, IDS_WALK_STOPPING).c_str());
+  const auto keep_going = [&progress, &messages, shown](std::size_t found) {
+    if (!shown) return true;
+    if (progress.HasUserCancelled()) return false;
+    progress.SetLine(1, LookingForPrograms(messages, found).c_str());
+    return true;
+  };
+  const FolderWalk walk = WalkFolders(items, expanded.walked, kFolderProgramLimit, keep_going);
+  if (shown) progress.StopProgressDialog();
+  expanded.cancelled = walk.cancelled;
+  expanded.over_limit = walk.over_limit;
+  if (walk.cancelled || walk.over_limit) return expanded;
+
+  std::vector<std::u16string>& programs = expanded.resolved.programs;
+  std::set<std::u16string> programs_seen;
+  for (const std::u16string& program : programs) programs_seen.insert(LowerWide(platform, program));
+  for (const FolderFound& found : walk.folders) {
+    FolderGroup group{found.folder, found.unreadable, programs.size(), 0};
+    for (const std::u16string& program : found.programs) {
+      if (!programs_seen.insert(LowerWide(platform, program)).second) continue;
+      programs.push_back(program);
+      ++group.count;
+    }
+    expanded.folders.push_back(std::move(group));
+  }
+  return expanded;
+}
+
+// The companion's own box when the folders hold too many programs: the
+// folders follow, one a line.
+std::u16string OverLimit(const Messages& messages, const std::vector<std::u16string>& folders) {
+  std::u16string text = CountText(messages, IDS_OVER_LIMIT_ONE, kFolderProgramLimit);
+  for (const std::u16string& folder : folders) text += u"\n" + folder;
+  return text;
+}
+
+}  // namespace
+
+std::u16string LookingForPrograms(const Messages& messages, std::size_t found) {
+  return CountText(messages, IDS_WALK_LOOKING_ONE, found);
+}
+
+void ElevateSelection(const Platform& platform, const ShellPlatform& shell,
+                      const ItemPlatform& items, const WorkerPlatform& progress,
+                      std::u16string_view own_path, const ShellDrop& drop) {
+  const Messages messages = MessagesFor(shell);
+  Expanded expanded;
+  if (drop.folders) {
+    expanded = Expand(platform, items, progress, messages, drop.paths);
+  } else {
+    expanded.resolved = ResolveItems(platform, items, drop.paths);
+  }
+  if (expanded.cancelled) return;
+  if (expanded.over_limit) {
+    if (!Unattended(platform)) {
+      shell.MessageBoxW(OverLimit(messages, expanded.walked).c_str(),
+                        Text(messages, IDS_TITLE).c_str(), kBoxIconError | kBoxSetForeground);
+    }
+    return;
+  }
+  const ResolvedItems& resolved = expanded.resolved;
+  Elevation elevation{shell, std::u16string(own_path), SystemDirectory(platform), {}, {}, 0, 0, 0};
+  const bool went_on =
+      StartRuns(elevation, ShellDrop{drop.verb, resolved.programs, drop.folders},
+                resolved.refused, expanded.folders, kMaxCommandLine);
+  if (!went_on) return;
+  const std::u16string text = Report(messages, elevation);
+  if (text.empty()) return;
+  // A warning when the worker took part of the selection, whose box follows.
+  const std::uint32_t icon = elevation.started > 0 ? kBoxIconWarning : kBoxIconError;
+  shell.MessageBoxW(text.c_str(), Text(messages, IDS_TITLE).c_str(), icon | kBoxSetForeground);
+}

@@ -1,0 +1,50 @@
+// The non-elevated part's answer to a drop: the selection's items sorted
+// into programs and refusals as the user, then the worker started for them.
+// It never starts netsh itself.
+#ifndef VANTOREL_EXPLORER_ELEVATE_SELECTION_H_
+#define VANTOREL_EXPLORER_ELEVATE_SELECTION_H_
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "platform/item_platform.h"
+#include "platform/platform.h"
+#include "platform/shell_platform.h"
+#include "platform/worker_platform.h"
+#include "texts/messages.h"
+
+// Older shells are reported to refuse command lines longer than about 2,080
+// units (with ERROR_INSUFFICIENT_BUFFER); runs refused so at full length are
+// tried again at most this long.
+constexpr std::size_t kShortShellCommandLine = 2047;
+
+// The walk's progress line while it looks, with the programs found so far
+// (once Cancel is pressed, the window shows IDS_WALK_STOPPING).
+std::u16string LookingForPrograms(const Messages& messages, std::size_t found);
+
+// Resolves the drop's items (ResolveItems); for a folder verb's drop
+// (drop.folders), a selected folder is walked instead (WalkFolders, up to
+// kFolderProgramLimit programs in all of them), as the user, showing the
+// progress window of progress where the window station is visible: its
+// programs travel as the folder's group, after the programs selected
+// directly, each program once. A cancelled walk ends it all quietly; a walk
+// over the limit starts nothing and says so in a box naming the folders.
+// Then starts own_path as the
+// worker for the drop's verb, its programs and its refusals, in the system
+// directory, owned by the foreground window at that moment: elevated
+// (ShellExecuteExW "runas") for a run that carries a program, without
+// elevation ("open") for one that carries no program (refusals, folders
+// where nothing was found), so that they still
+// end in the worker's box without a UAC prompt. One run carries as many
+// items as its command line allows (kMaxCommandLine); a run the shell
+// refuses as too long is split into runs of kShortShellCommandLine. The runs
+// start one after another, none waiting for an earlier worker to end, and
+// each handle the shell gives is closed at once. A declined UAC prompt ends
+// it all quietly. Items that could not be passed on, or whose run the shell
+// refused, are reported in one message box.
+void ElevateSelection(const Platform& platform, const ShellPlatform& shell,
+                      const ItemPlatform& items, const WorkerPlatform& progress,
+                      std::u16string_view own_path, const ShellDrop& drop);
+
+#endif  // VANTOREL_EXPLORER_ELEVATE_SELECTION_H_

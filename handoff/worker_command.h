@@ -1,0 +1,90 @@
+// The command line of the companion's elevated worker,
+//
+//   "<VantorelShell.exe>" worker <verb> "<reason>|<item>" ... "<path>" ...
+//       "tree <unreadable>|<folder>" "<path>" ...
+//
+// made by the non-elevated part for ShellExecuteExW and read back by the
+// worker with SplitCommandLine (driver/command_line.h), whose rules the
+// quoting follows: a quoted path keeps its blanks, and a backslash before
+// the closing quote is an ordinary character. An argument with a "|" (which
+// no Windows path holds) is an item the companion refused, with the reason
+// as an ASCII word before it: folder, missing, notprogram, shortcut or
+// unreadable; any other argument is a program to change. A "tree" argument
+// marks a selected folder: the programs after it, up to the next "tree" or
+// the end, were found in it, and <unreadable> (decimal) is how many of its
+// entries could not be read. A folder whose programs need several runs
+// repeats its mark at the head of each following run, with 0.
+#ifndef VANTOREL_HANDOFF_WORKER_COMMAND_H_
+#define VANTOREL_HANDOFF_WORKER_COMMAND_H_
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "driver/command_line.h"
+#include "handoff/folder_group.h"
+#include "handoff/path_outcome.h"
+#include "platform/shell_platform.h"
+
+// The first argument of a worker's command line.
+constexpr char16_t kWorkerMode[] = u"worker";
+
+struct WorkerBatch {
+  std::vector<std::size_t> refused;  // indices of its refused items
+  std::vector<std::size_t> paths;    // indices of its paths in the selection
+  std::vector<FolderGroup> folders;  // its folder marks, ranges of its own paths
+  std::u16string parameters;         // worker <verb> "<reason>|<item>"... "<path>"...
+};
+
+struct WorkerBatches {
+  std::vector<WorkerBatch> batches;
+  std::vector<std::size_t> left_out;          // indices of paths no command line can carry
+  std::vector<std::size_t> refused_left_out;  // the same for refused items
+  std::vector<std::size_t> folders_left_out;  // folders whose mark fits no run (their paths too)
+};
+
+// The word a refusal travels with; null for an end that is no refusal.
+const char16_t* RefusalWord(PathEnd end);
+
+// The length, in UTF-16 units, of the command line the shell starts file
+// with: "<file>" <parameters>.
+std::size_t ShellCommandLineLength(std::u16string_view file, std::u16string_view parameters);
+
+// The refused items, then the selection's paths, each in order, in as few
+// runs of the worker own_path as fit: the command line of each run stays
+// within limit units. A run may carry refusals only. An item that holds a
+// double quote, a NUL or a "|", or that would not fit even alone, is in no
+// run and listed in left_out or refused_left_out; so is a refused item with
+// an empty path or an end that is no refusal.
+//
+// folders, in order, are ranges of the selection's paths found in selected
+// folders; the paths before the first range were selected directly, and
+// the ranges follow one another to the end. Each folder travels as its mark
+// before its paths; a run that goes on with a folder's paths starts with
+// its mark again (unreadable 0), and a mark never ends a run without its
+// first path. A folder whose mark (or mark and one of its paths) cannot
+// fit is in folders_left_out, and its paths in left_out.
+WorkerBatches BatchWorkerParameters(std::u16string_view own_path, const ShellDrop& selection,
+                                    std::size_t limit,
+                                    const std::vector<PathOutcome>& refused = {},
+                                    const std::vector<FolderGroup>& folders = {});
+
+struct WorkerCommand {
+  std::u16string verb;  // "block" or "unblock"
+  std::vector<std::u16string> paths;  // the programs to change, in order
+  std::vector<PathOutcome> refused;   // items the companion refused (PathEnd::kRefused*), in order
+  std::vector<FolderGroup> folders;   // the folder marks, ranges of paths, in order
+};
+
+// For "worker block|unblock <item>..." with at least one item (the verb
+// exactly as the non-elevated part writes it), the verb, the refusals and
+// the paths, each in order; nothing for any other argument list, and
+// nothing when a refusal has an unknown reason word, an empty item or a
+// second "|", when a folder mark has no decimal count (digits only, no
+// leading zero) or an empty folder, or when a refusal follows a folder
+// mark: the worker acts only on command lines the companion makes.
+std::optional<WorkerCommand> ParseWorkerCommand(const ArgumentList& arguments);
+
+#endif  // VANTOREL_HANDOFF_WORKER_COMMAND_H_

@@ -1,0 +1,211 @@
+// String IDs of VantorelShell.exe's string tables, shared by the language
+// files (texts/lang/*.rc) and the code. A message that depends on a count
+// has one ID per plural form: its base ID plus the PluralForm's value, named
+// with the suffix _ONE, _FEW, _MANY or _OTHER; its four IDs stay reserved
+// whichever forms a language uses. %1 to %9 are insertions, %% a percent
+// sign.
+#ifndef VANTOREL_TEXTS_LANG_MESSAGE_IDS_H_
+#define VANTOREL_TEXTS_LANG_MESSAGE_IDS_H_
+
+// Context-menu labels: the verbs' MUIVerb values name them as
+// "@<VantorelShell.exe>,-<ID>".
+#define IDS_MENU_BLOCK 100
+#define IDS_MENU_RESTORE 101
+#define IDS_MENU_BLOCK_FOLDER 102
+#define IDS_MENU_RESTORE_FOLDER 103
+
+// The title of every box and of the progress window (the product's name,
+// "Vantorel" in every language), and the progress window's lines. %1, %2:
+// numbers.
+#define IDS_TITLE 200
+#define IDS_PROGRESS_BLOCKING 201
+#define IDS_PROGRESS_RESTORING 202
+#define IDS_PROGRESS_CANCELLING 203
+#define IDS_PROGRESS_WAITING 204
+#define IDS_PROGRESS_COUNT 205
+
+// How the boxes put their pieces together: two sentences in a row, lists of
+// names ("a and b", "a, b and c": the first two joined by MIDDLE or, when
+// they are all, by TWO; the last one by END), a name with its reason, a name
+// with its folder, and the rest of a long list (%1 how many, %2 their list).
+#define IDS_SENTENCES 210
+#define IDS_LIST_TWO 211
+#define IDS_LIST_MIDDLE 212
+#define IDS_LIST_END 213
+#define IDS_NAMED_REASON 214
+#define IDS_NAME_IN_FOLDER 215
+#define IDS_AND_MORE_NAMED_ONE 216
+#define IDS_AND_MORE_NAMED_FEW 217
+#define IDS_AND_MORE_NAMED_MANY 218
+#define IDS_AND_MORE_NAMED_OTHER 219
+
+// The worker's box: what was done (%1 how many programs or items); the
+// headings of the lists of what was not.
+#define IDS_BLOCKED_ONE 220
+#define IDS_BLOCKED_FEW 221
+#define IDS_BLOCKED_MANY 222
+#define IDS_BLOCKED_OTHER 223
+#define IDS_RESTORED_ONE 224
+#define IDS_RESTORED_FEW 225
+#define IDS_RESTORED_MANY 226
+#define IDS_RESTORED_OTHER 227
+#define IDS_ALREADY_BLOCKED_ONE 228
+#define IDS_ALREADY_BLOCKED_FEW 229
+#define IDS_ALREADY_BLOCKED_MANY 230
+#define IDS_ALREADY_BLOCKED_OTHER 231
+#define IDS_WAS_NOT_BLOCKED_ONE 232
+#define IDS_WAS_NOT_BLOCKED_FEW 233
+#define IDS_WAS_NOT_BLOCKED_MANY 234
+#define IDS_WAS_NOT_BLOCKED_OTHER 235
+#define IDS_NONE_BLOCKED 236
+#define IDS_NONE_RESTORED 237
+#define IDS_COULD_NOT_BLOCK_ONE 240
+#define IDS_COULD_NOT_BLOCK_FEW 241
+#define IDS_COULD_NOT_BLOCK_MANY 242
+#define IDS_COULD_NOT_BLOCK_OTHER 243
+#define IDS_COULD_NOT_RESTORE_ONE 244
+#define IDS_COULD_NOT_RESTORE_FEW 245
+#define IDS_COULD_NOT_RESTORE_MANY 246
+#define IDS_COULD_NOT_RESTORE_OTHER 247
+#define IDS_SKIPPED_ONE 248
+#define IDS_SKIPPED_FEW 249
+#define IDS_SKIPPED_MANY 250
+#define IDS_SKIPPED_OTHER 251
+#define IDS_CANCELLED_LEFT_ONE 252
+#define IDS_CANCELLED_LEFT_FEW 253
+#define IDS_CANCELLED_LEFT_MANY 254
+#define IDS_CANCELLED_LEFT_OTHER 255
+
+// The worker's box: why one item was not done (%1 an exit code, a Windows
+// error number or the seconds netsh may take).
+#define IDS_NO_RULE_TO_DELETE 260
+#define IDS_ADD_FAILED 261
+#define IDS_DELETE_FAILED 262
+#define IDS_NETSH_DENIED 263
+#define IDS_NETSH_NOT_FOUND 264
+#define IDS_NETSH_NOT_STARTED 265
+#define IDS_NETSH_NOT_STARTED_ERROR 266
+#define IDS_NETSH_UNREAD 267
+#define IDS_PATH_TOO_LONG 268
+#define IDS_NOT_A_PROGRAM_PATH 269
+#define IDS_REFUSED_FOLDER 270
+#define IDS_REFUSED_MISSING 271
+#define IDS_REFUSED_NOT_PROGRAM 272
+#define IDS_REFUSED_SHORTCUT 273
+#define IDS_REFUSED_UNREADABLE 274
+#define IDS_NETSH_TIMED_OUT_ONE 276
+#define IDS_NETSH_TIMED_OUT_FEW 277
+#define IDS_NETSH_TIMED_OUT_MANY 278
+#define IDS_NETSH_TIMED_OUT_OTHER 279
+
+// The worker's box: warnings. %1 of the policy and firewall sentences is
+// one of the places below.
+#define IDS_ORDER_NOT_ENSURED 280
+#define IDS_RULES_IGNORED 281
+#define IDS_RULES_MAYBE_IGNORED 282
+#define IDS_FIREWALL_OFF 283
+
+// Where: the firewall profiles in use, by their kProfile* bits added to
+// IDS_WHERE_ACTIVE_NOT_NAMED (domain 1, private 2, public 4); then the same
+// for profiles whether in use or not, from IDS_WHERE_NOT_NAMED.
+#define IDS_WHERE_ACTIVE_NOT_NAMED 288
+#define IDS_WHERE_ACTIVE_DOMAIN 289
+#define IDS_WHERE_ACTIVE_PRIVATE 290
+#define IDS_WHERE_ACTIVE_DOMAIN_PRIVATE 291
+#define IDS_WHERE_ACTIVE_PUBLIC 292
+#define IDS_WHERE_ACTIVE_DOMAIN_PUBLIC 293
+#define IDS_WHERE_ACTIVE_PRIVATE_PUBLIC 294
+#define IDS_WHERE_ACTIVE_ALL 295
+#define IDS_WHERE_NOT_NAMED 296
+#define IDS_WHERE_DOMAIN 297
+#define IDS_WHERE_PRIVATE 298
+#define IDS_WHERE_DOMAIN_PRIVATE 299
+#define IDS_WHERE_PUBLIC 300
+#define IDS_WHERE_DOMAIN_PUBLIC 301
+#define IDS_WHERE_PRIVATE_PUBLIC 302
+#define IDS_WHERE_ALL 303
+
+// The companion's own box, when it could not hand (part of) a selection to
+// the worker: %1 how many selected items; the rest of a long list of names;
+// why Windows did not start the worker (%1 a Windows error number).
+#define IDS_TOO_LONG_ONE 320
+#define IDS_TOO_LONG_FEW 321
+#define IDS_TOO_LONG_MANY 322
+#define IDS_TOO_LONG_OTHER 323
+#define IDS_UNQUOTABLE_ONE 324
+#define IDS_UNQUOTABLE_FEW 325
+#define IDS_UNQUOTABLE_MANY 326
+#define IDS_UNQUOTABLE_OTHER 327
+#define IDS_NOTHING_DONE_ONE 328
+#define IDS_NOTHING_DONE_FEW 329
+#define IDS_NOTHING_DONE_MANY 330
+#define IDS_NOTHING_DONE_OTHER 331
+#define IDS_AND_MORE_ONE 332
+#define IDS_AND_MORE_FEW 333
+#define IDS_AND_MORE_MANY 334
+#define IDS_AND_MORE_OTHER 335
+#define IDS_ELEVATION_DENIED 336
+#define IDS_SHELL_NOT_FOUND 337
+#define IDS_ELEVATION_FAILED 338
+
+// The fault box, when the companion stopped part way.
+#define IDS_OUT_OF_MEMORY 350
+#define IDS_FAULT 351
+
+// The folder verbs. The walk's progress window: %1 the programs found so
+// far; the line shown once Cancel is pressed. The companion's box when the
+// selected folders hold more programs than one selection may change: %1 the
+// limit (the folders follow, one a line).
+#define IDS_WALK_LOOKING_ONE 400
+#define IDS_WALK_LOOKING_FEW 401
+#define IDS_WALK_LOOKING_MANY 402
+#define IDS_WALK_LOOKING_OTHER 403
+#define IDS_WALK_STOPPING 404
+#define IDS_OVER_LIMIT_ONE 408
+#define IDS_OVER_LIMIT_FEW 409
+#define IDS_OVER_LIMIT_MANY 410
+#define IDS_OVER_LIMIT_OTHER 411
+
+// The worker's box: a paragraph for each selected folder, its sentences
+// joined by IDS_SENTENCES. NONE_FOUND: %1 the folder. FOUND: %1 how many
+// programs were found, %2 the folder (its full path). The others: %1 how
+// many of those programs (or, for UNREADABLE, of the entries in the folder).
+#define IDS_FOLDER_NONE_FOUND 412
+#define IDS_FOLDER_FOUND_ONE 416
+#define IDS_FOLDER_FOUND_FEW 417
+#define IDS_FOLDER_FOUND_MANY 418
+#define IDS_FOLDER_FOUND_OTHER 419
+#define IDS_FOLDER_BLOCKED_ONE 420
+#define IDS_FOLDER_BLOCKED_FEW 421
+#define IDS_FOLDER_BLOCKED_MANY 422
+#define IDS_FOLDER_BLOCKED_OTHER 423
+#define IDS_FOLDER_RESTORED_ONE 424
+#define IDS_FOLDER_RESTORED_FEW 425
+#define IDS_FOLDER_RESTORED_MANY 426
+#define IDS_FOLDER_RESTORED_OTHER 427
+#define IDS_FOLDER_ALREADY_BLOCKED_ONE 428
+#define IDS_FOLDER_ALREADY_BLOCKED_FEW 429
+#define IDS_FOLDER_ALREADY_BLOCKED_MANY 430
+#define IDS_FOLDER_ALREADY_BLOCKED_OTHER 431
+#define IDS_FOLDER_WAS_NOT_BLOCKED_ONE 432
+#define IDS_FOLDER_WAS_NOT_BLOCKED_FEW 433
+#define IDS_FOLDER_WAS_NOT_BLOCKED_MANY 434
+#define IDS_FOLDER_WAS_NOT_BLOCKED_OTHER 435
+#define IDS_FOLDER_NOT_BLOCKED_ONE 436
+#define IDS_FOLDER_NOT_BLOCKED_FEW 437
+#define IDS_FOLDER_NOT_BLOCKED_MANY 438
+#define IDS_FOLDER_NOT_BLOCKED_OTHER 439
+#define IDS_FOLDER_NOT_RESTORED_ONE 440
+#define IDS_FOLDER_NOT_RESTORED_FEW 441
+#define IDS_FOLDER_NOT_RESTORED_MANY 442
+#define IDS_FOLDER_NOT_RESTORED_OTHER 443
+#define IDS_FOLDER_CANCELLED_ONE 444
+#define IDS_FOLDER_CANCELLED_FEW 445
+#define IDS_FOLDER_CANCELLED_MANY 446
+#define IDS_FOLDER_CANCELLED_OTHER 447
+#define IDS_FOLDER_UNREADABLE_ONE 448
+#define IDS_FOLDER_UNREADABLE_FEW 449
+#define IDS_FOLDER_UNREADABLE_MANY 450
+#define IDS_FOLDER_UNREADABLE_OTHER 451
+
+#endif  // VANTOREL_TEXTS_LANG_MESSAGE_IDS_H_

@@ -1,0 +1,27 @@
+// Small pieces of the companion's messages: digits, lists and names.
+#ifndef VANTOREL_TEXTS_PLAIN_TEXT_H_
+#define VANTOREL_TEXTS_PLAIN_TEXT_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct Messages;
+
+// The decimal digits of value.
+std::u16string Decimal(std::uint64_t value);
+
+// The parts as a list in a sentence, as the language joins them (IDS_LIST_*):
+// "a", "a and b", "a, b and c"; empty for none.
+std::u16string JoinedWithAnd(const Messages& messages, const std::vector<std::u16string>& parts);
+
+// How a message names each path: by its file name; where two paths share a
+// file name (letter case aside), by the file name and the folder, as
+// "Tool.exe (in C:\Apps)" (IDS_NAME_IN_FOLDER); a path that ends in a separator, or has no file
+// name, as a whole. One name per path, in the same order.
+std::vector<std::u16string> ShownNames(const Messages& messages,
+                                       const std::vector<std::u16string>& paths);
+
+#endif  // VANTOREL_TEXTS_PLAIN_TEXT_H_

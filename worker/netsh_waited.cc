@@ -1,0 +1,33 @@
+#include "worker/netsh_waited.h"
+
+#include <string>
+
+#include "rules/launch_hidden.h"
+
+std::optional<PathOutcome> StartNetsh(const Platform& platform, const ShellPlatform& shell,
+                                      std::u16string_view arguments, void** process) {
+  PathOutcome refused;
+  refused.end = PathEnd::kNotStarted;
+  const std::u16string directory = SystemDirectory(platform);
+  if (directory.empty()) return refused;
+  const std::u16string netsh = NetshPath(directory);
+  std::u16string command_line = NetshCommandLine(netsh, arguments);
+  if (command_line.size() > kMaxCommandLine) {
+    refused.end = PathEnd::kTooLong;
+    return refused;
+  }
+  refused.error = shell.CreateProcessW(netsh.c_str(), command_line.data(), kCreateNoWindow,
+                                       kUseShowWindow, kShowHidden, directory.c_str(), process);
+  if (refused.error != kErrorSuccess) return refused;
+  return std::nullopt;
+}
+
+PathOutcome EndedNetsh(const ShellPlatform& shell, void* process) {
+  PathOutcome outcome;
+  if (shell.GetExitCodeProcess(process, &outcome.exit_code)) {
+    outcome.end = outcome.exit_code == 0 ? PathEnd::kDone : PathEnd::kFailed;
+  } else {
+    outcome.end = PathEnd::kUnread;
+  }
+  return outcome;
+}

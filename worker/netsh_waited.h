@@ -1,0 +1,30 @@
+// The elevated worker's start of the Windows network shell: as hidden and
+// as safe as Vantorel.exe's, but kept for waiting, and how one ended.
+#ifndef VANTOREL_WORKER_NETSH_WAITED_H_
+#define VANTOREL_WORKER_NETSH_WAITED_H_
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "handoff/path_outcome.h"
+#include "platform/platform.h"
+#include "platform/shell_platform.h"
+
+// How long the worker lets one netsh run before it ends it.
+constexpr std::uint32_t kNetshTimeoutMs = 60000;
+
+// Starts netsh.exe from the system directory with arguments exactly as
+// LaunchHidden does (by full path, hidden, without a console, in the system
+// directory) and keeps its handle in *process. Nothing when it started;
+// kTooLong when the command line would pass kMaxCommandLine, kNotStarted
+// (with Windows' error where there is one) when it could not be started.
+std::optional<PathOutcome> StartNetsh(const Platform& platform, const ShellPlatform& shell,
+                                  std::u16string_view arguments, void** process);
+
+// How a netsh that has ended did: kDone for exit code 0, kFailed (with the
+// code) for another, kUnread when the code cannot be read. Does not close
+// the handle.
+PathOutcome EndedNetsh(const ShellPlatform& shell, void* process);
+
+#endif  // VANTOREL_WORKER_NETSH_WAITED_H_

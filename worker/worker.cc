@@ -1,0 +1,161 @@
+#include "worker/worker.h"
+
+#include <algorithm>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "driver/firewall_request.h"
+#include "driver/request_rule.h"
+#include "handoff/absolute_path.h"
+#include "texts/messages.h"
+#include "worker/firewall_view.h"
+#include "worker/local_rules_policy.h"
+#include "worker/netsh_runs.h"
+#include "worker/worker_summary.h"
+#include "worker/worker_turn.h"
+
+namespace {
+
+// A window or box on a window station nobody sees (SYSTEM, a service) would
+// wait for a click for ever; there the status alone tells.
+bool Unattended(const Platform& platform) {
+  std::uint32_t flags = 0;
+  return platform.GetUserObjectInformationW(&flags) && (flags & kWindowStationVisible) == 0;
+}
+
+// The netsh runs of the selection, and the outcomes of its paths that get
+// none (kNotAProgram) at their place.
+std::vector<NetshRun> RunsFor(const Platform& platform, const WorkerCommand& command,
+                              std::vector<std::optional<PathOutcome>>& refused) {
+  std::vector<NetshRun> runs;
+  refused.resize(command.paths.size());
+  for (std::size_t n = 0; n < command.paths.size(); ++n) {
+    const std::u16string& path = command.paths[n];
+    std::optional<std::u16string> arguments;
+    std::optional<FirewallRule> rule;
+    if (IsAbsolutePath(path)) {
+      arguments = NetshArgumentsForRequest(platform, command.verb, path);
+      rule = RuleForRequest(platform, path);
+    }
+    if (arguments && rule) {
+      runs.push_back(NetshRun{path, *arguments, rule->name});
+    } else {
+      refused[n] = PathOutcome{path, PathEnd::kNotAProgram, 0};
+    }
+  }
+  return runs;
+}
+
+// The outcomes at the places fixed holds one, and the others, in order, at
+// the places left free.
+std::vector<PathOutcome> Interleaved(const std::vector<std::optional<PathOutcome>>& fixed,
+                                     std::vector<PathOutcome> others) {
+  std::vector<PathOutcome> outcomes;
+  outcomes.reserve(fixed.size());
+  std::size_t next = 0;
+  for (const std::optional<PathOutcome>& outcome : fixed) {
+    if (outcome) {
+      outcomes.push_back(*outcome);
+    } else {
+      outcomes.push_back(std::move(others[next++]));
+    }
+  }
+  return outcomes;
+}
+
+// The runs whose rule is not yet as the user wants it; the firewall's
+// answer for the others (already blocked, was not blocked) at their place.
+std::vector<NetshRun> Unsettled(const Platform& platform, const ShellPlatform& shell, RuleVerb verb,
+                                const std::vector<NetshRun>& runs,
+                                std::vector<std::optional<PathOutcome>>& settled) {
+  std::vector<NetshRun> left;
+  settled.resize(runs.size());
+  for (std::size_t n = 0; n < runs.size(); ++n) {
+    if (const std::optional<PathEnd> holds = StateAlreadyHolds(platform, shell, verb, runs[n].path)) {
+      settled[n] = PathOutcome{runs[n].path, *holds, 0};
+    } else {
+      left.push_back(runs[n]);
+    }
+  }
+  return left;
+}
+
+// The selection's changes in the turn of this worker.
+void ChangeInTurn(const Platform& platform, const ShellPlatform& shell,
+                  const WorkerPlatform& worker, const WorkerCommand& command,
+                  const std::u16string& verb_line, WorkerReport& report) {
+  std::vector<std::optional<PathOutcome>> refused;
+  const std::vector<NetshRun> runs = RunsFor(platform, command, refused);
+  std::vector<PathOutcome> outcomes;
+  if (!runs.empty()) {
+    WorkerTurn turn = TakeTurn(shell, worker);
+    report.order_not_ensured = !turn.ensured;
+    worker.SetLine(1, verb_line.c_str());  // in place of the wait's words
+    if (turn.cancelled) {
+      std::transform(runs.begin(), runs.end(), std::back_inserter(outcomes), [](const NetshRun& run) {
+        return PathOutcome{run.path, PathEnd::kCancelled, 0};
+      });
+      report.cancelled = true;
+    } else {
+      // Asked in turn: an earlier selection may just have changed these rules.
+      std::vector<std::optional<PathOutcome>> settled;
+      const std::vector<NetshRun> left = Unsettled(platform, shell, report.verb, runs, settled);
+      void* job = worker.CreateJobObjectW();
+      std::vector<PathOutcome> ran =
+          RunNetshSideBySide(platform, shell, worker, job, left, &report.cancelled);
+      if (job != nullptr) shell.CloseHandle(job);
+      outcomes = Interleaved(settled, std::move(ran));
+    }
+    GiveUpTurn(shell, worker, turn);
+  }
+  std::vector<PathOutcome> changed = Interleaved(refused, std::move(outcomes));
+  std::move(changed.begin(), changed.end(), std::back_inserter(report.outcomes));
+}
+
+}  // namespace
+
+WorkerStatus RunWorker(const Platform& platform, const ShellPlatform& shell,
+                       const WorkerPlatform& worker, const WorkerCommand& command) {
+  const RuleVerb verb = command.verb == u"block" ? RuleVerb::kBlock : RuleVerb::kUnblock;
+  const bool seen = !Unattended(platform);
+  WorkerReport report;
+  report.verb = verb;
+  report.outcomes.reserve(command.refused.size() + command.paths.size());
+  report.outcomes = command.refused;
+  // The folders' programs follow the refusals among the outcomes.
+  report.folders = command.folders;
+  for (FolderGroup& folder : report.folders) folder.first += command.refused.size();
+
+  const Messages messages = MessagesFor(shell);
+  const std::u16string title = Text(messages, IDS_TITLE);
+  const std::u16string verb_line =
+      Text(messages, verb == RuleVerb::kBlock ? IDS_PROGRESS_BLOCKING : IDS_PROGRESS_RESTORING);
+  const bool progress =
+      seen && !command.paths.empty() &&
+      worker.StartProgressDialog(title.c_str(), Text(messages, IDS_PROGRESS_CANCELLING).c_str());
+  if (progress) worker.SetLine(1, verb_line.c_str());
+  ChangeInTurn(platform, shell, worker, command, verb_line, report);
+  if (progress) worker.StopProgressDialog();
+
+  // Done, or already as the user wanted.
+  const auto as_asked = static_cast<std::size_t>(
+      std::count_if(report.outcomes.begin(), report.outcomes.end(),
+                    [](const PathOutcome& outcome) { return Succeeded(outcome.end); }));
+  // Only rules in place can be ignored or have no effect; deleting one
+  // changes nothing there.
+  if (verb == RuleVerb::kBlock && as_asked > 0) {
+    report.policy = ReadLocalRulesPolicy(shell);
+    report.firewall_off = ProfilesWithFirewallOff(shell);
+  }
+  const bool warned = report.policy.answer != LocalRulesPolicy::kApplied;
+  const bool all_done = as_asked == report.outcomes.size();
+
+  if (seen) {
+    const SummaryBox box = WorkerSummary(messages, report);
+    shell.MessageBoxW(box.text.c_str(), title.c_str(), box.icon | kBoxSetForeground);
+  }
+  if (!all_done) return kWorkerSomeFailed;
+  return warned ? kWorkerPolicyIgnores : kWorkerAllDone;
+}

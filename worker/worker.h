@@ -1,0 +1,39 @@
+// The companion's elevated worker: one firewall change per path of its own
+// command line, in the order workers were started, shown while it works,
+// then one box that says how it went.
+#ifndef VANTOREL_WORKER_WORKER_H_
+#define VANTOREL_WORKER_WORKER_H_
+
+#include <cstdint>
+
+#include "handoff/worker_command.h"
+#include "platform/platform.h"
+#include "platform/shell_platform.h"
+#include "platform/worker_platform.h"
+
+enum WorkerStatus : std::uint32_t {
+  kWorkerAllDone = 0,        // every program is blocked or restored (or already was)
+  kWorkerSomeFailed = 1,     // at least one path failed or was cancelled (the box names it)
+  kWorkerUsage = 2,          // not a worker command line: nothing was done
+  kWorkerFault = 3,          // a runtime fault, reported in a message box
+  kWorkerPolicyIgnores = 4,  // every rule was added, but group policy makes Windows ignore them (or may)
+};
+
+// Shows the progress window (where the window station is visible; its
+// texts IDS_TITLE, IDS_PROGRESS_* in the user's language), waits
+// for the turn of this selection (worker_turn.h), then, for each absolute
+// path whose wanted state the firewall does not already report, runs netsh
+// with the text Vantorel.exe gives for it (the same core code, so the same
+// rule name), side by side (netsh_runs.h), each in a job that ends it
+// should the worker end; a path that is not absolute starts nothing. Gives
+// up the turn, then, for "block", asks whether local rules take effect and
+// the firewall is on. Shows the report (opened by a paragraph for each
+// folder of the command; among the items, its refusals first) in one
+// message box captioned IDS_TITLE ("Vantorel") where the window station is
+// visible, and returns the status. Writes no file and does nothing else. A
+// command without paths (refusals, folders where nothing was found) runs
+// nothing and takes no turn.
+WorkerStatus RunWorker(const Platform& platform, const ShellPlatform& shell,
+                       const WorkerPlatform& worker, const WorkerCommand& command);
+
+#endif  // VANTOREL_WORKER_WORKER_H_

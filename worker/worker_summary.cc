@@ -1,0 +1,319 @@
+#include "worker/worker_summary.h"
+
+#include <algorithm>
+#include <string_view>
+
+#include "texts/messages.h"
+#include "texts/plain_text.h"
+#include "worker/folder_summary.h"
+#include "worker/netsh_waited.h"
+
+namespace {
+
+constexpr std::uint32_t kMsPerSecond = 1000;
+constexpr std::uint32_t kErrorAccessDenied = 5;   // ERROR_ACCESS_DENIED
+constexpr std::uint32_t kErrorPathNotFound = 3;   // ERROR_PATH_NOT_FOUND
+constexpr std::uint32_t kFirstStatusCode = 0x80000000;  // exit codes from here on are status codes
+
+// How the box groups the items of a selection.
+enum class Group { kSucceeded, kFailed, kSkipped, kCancelled };
+
+Group GroupOf(PathEnd end) {
+  switch (end) {
+    case PathEnd::kDone:
+    case PathEnd::kAlreadyBlocked:
+    case PathEnd::kWasNotBlocked:
+      return Group::kSucceeded;
+    case PathEnd::kNotAProgram:
+    case PathEnd::kRefusedFolder:
+    case PathEnd::kRefusedMissing:
+    case PathEnd::kRefusedNotProgram:
+    case PathEnd::kRefusedShortcut:
+    case PathEnd::kRefusedUnreadable:
+      return Group::kSkipped;
+    case PathEnd::kCancelled:
+      return Group::kCancelled;
+    case PathEnd::kFailed:
+    case PathEnd::kTimedOut:
+    case PathEnd::kNotStarted:
+    case PathEnd::kUnread:
+    case PathEnd::kTooLong:
+      break;
+  }
+  return Group::kFailed;
+}
+
+// A crash's status code in hexadecimal, as Windows shows them; any other
+// exit code in decimal.
+std::u16string ExitCodeText(std::uint32_t code) {
+  if (code < kFirstStatusCode) return Decimal(code);
+  constexpr std::uint32_t kDigits = 8;
+  constexpr std::uint32_t kBitsPerDigit = 4;
+  constexpr std::uint32_t kDigitMask = 0xF;
+  constexpr std::u16string_view kHex = u"0123456789ABCDEF";
+  std::u16string text = u"0x";
+  for (std::uint32_t digit = kDigits; digit-- > 0;) {
+    text.push_back(kHex[(code >> (digit * kBitsPerDigit)) & kDigitMask]);
+  }
+  return text;
+}
+
+std::u16string NetshFailed(const Messages& messages, const PathOutcome& outcome, bool block) {
+  // netsh's exit code 1 says little: from "add rule" any failure; from
+  // "delete rule" mostly that no rule matched.
+  if (!block && outcome.exit_code == 1) return Text(messages, IDS_NO_RULE_TO_DELETE);
+  return Text(messages, block ? IDS_ADD_FAILED : IDS_DELETE_FAILED,
+              {ExitCodeText(outcome.exit_code)});
+}
+
+std::u16string NotStarted(const Messages& messages, std::uint32_t error) {
+  switch (error) {
+    case kErrorAccessDenied:
+      return Text(messages, IDS_NETSH_DENIED);
+    case kErrorFileNotFound:
+    case kErrorPathNotFound:
+      return Text(messages, IDS_NETSH_NOT_FOUND);
+    case 0:
+      return Text(messages, IDS_NETSH_NOT_STARTED);
+    default:
+      break;
+  }
+  return Text(messages, IDS_NETSH_NOT_STARTED_ERROR, {Decimal(error)});
+}
+
+// The message of each reason that needs no number.
+std::uint32_t ReasonId(PathEnd end) {
+  switch (end) {
+    case PathEnd::kUnread:
+      return IDS_NETSH_UNREAD;
+    case PathEnd::kTooLong:
+      return IDS_PATH_TOO_LONG;
+    case PathEnd::kNotAProgram:
+      return IDS_NOT_A_PROGRAM_PATH;
+    case PathEnd::kRefusedFolder:
+      return IDS_REFUSED_FOLDER;
+    case PathEnd::kRefusedMissing:
+      return IDS_REFUSED_MISSING;
+    case PathEnd::kRefusedNotProgram:
+      return IDS_REFUSED_NOT_PROGRAM;
+    case PathEnd::kRefusedShortcut:
+      return IDS_REFUSED_SHORTCUT;
+    case PathEnd::kRefusedUnreadable:
+      return IDS_REFUSED_UNREADABLE;
+    case PathEnd::kFailed:
+    case PathEnd::kTimedOut:
+    case PathEnd::kNotStarted:
+    case PathEnd::kDone:
+    case PathEnd::kAlreadyBlocked:
+    case PathEnd::kWasNotBlocked:
+    case PathEnd::kCancelled:
+      break;
+  }
+  return 0;
+}
+
+// What went wrong, and what to do about it; empty where the group heading
+// says it all.
+std::u16string Reason(const Messages& messages, const PathOutcome& outcome, bool block) {
+  switch (outcome.end) {
+    case PathEnd::kFailed:
+      return NetshFailed(messages, outcome, block);
+    case PathEnd::kTimedOut:
+      return CountText(messages, IDS_NETSH_TIMED_OUT_ONE, kNetshTimeoutMs / kMsPerSecond);
+    case PathEnd::kNotStarted:
+      return NotStarted(messages, outcome.error);
+    default:
+      break;
+  }
+  const std::uint32_t id = ReasonId(outcome.end);
+  return id != 0 ? Text(messages, id) : std::u16string();
+}
+
+// The items of one group, as a list with their reasons.
+struct GroupList {
+  std::vector<std::u16string> entries;  // "name: reason", or the name alone
+  std::vector<std::u16string> names;
+};
+
+// One line per entry, the first kFailuresListed of them; the rest named on
+// one last line, so that the box's text holds them all.
+std::u16string Listed(const Messages& messages, const GroupList& list) {
+  std::u16string text;
+  const std::size_t lines = std::min(list.entries.size(), kFailuresListed);
+  for (std::size_t i = 0; i < lines; ++i) text += u"\n" + list.entries[i];
+  if (list.entries.size() > lines) {
+    const std::vector<std::u16string> rest(
+        list.names.begin() + static_cast<std::ptrdiff_t>(lines), list.names.end());
+    text += u"\n" + CountText(messages, IDS_AND_MORE_NAMED_ONE, rest.size(),
+                              {JoinedWithAnd(messages, rest)});
+  }
+  return text;
+}
+
+// Where the policy or the firewall applies: the profiles by their bits.
+std::u16string WhereProfiles(const Messages& messages, std::int32_t profiles, bool in_use) {
+  constexpr std::int32_t kAllProfiles = kProfileDomain | kProfilePrivate | kProfilePublic;
+  const auto bits = static_cast<std::uint32_t>(profiles & kAllProfiles);
+  return Text(messages, (in_use ? IDS_WHERE_ACTIVE_NOT_NAMED : IDS_WHERE_NOT_NAMED) + bits);
+}
+
+std::u16string PolicyWarning(const Messages& messages, const LocalRulesPolicy& policy) {
+  switch (policy.answer) {
+    case LocalRulesPolicy::kIgnored:
+      return Text(messages, IDS_RULES_IGNORED, {WhereProfiles(messages, policy.profiles, true)});
+    case LocalRulesPolicy::kMaybeIgnored:
+      return Text(messages, IDS_RULES_MAYBE_IGNORED,
+                  {WhereProfiles(messages, policy.profiles, false)});
+    case LocalRulesPolicy::kApplied:
+      break;
+  }
+  return std::u16string();
+}
+
+std::u16string FirewallOffWarning(const Messages& messages, std::int32_t profiles) {
+  if (profiles == 0) return std::u16string();
+  return Text(messages, IDS_FIREWALL_OFF, {WhereProfiles(messages, profiles, true)});
+}
+
+void AppendParagraph(std::u16string& text, const std::u16string& paragraph) {
+  if (paragraph.empty()) return;
+  if (!text.empty()) text += u"\n\n";
+  text += paragraph;
+}
+
+// The selection's items by group.
+struct Sorted {
+  std::size_t done = 0;
+  std::size_t already = 0;  // already blocked, or was not blocked
+  GroupList failed;
+  GroupList skipped;
+  GroupList cancelled;
+};
+
+Sorted Sort(const Messages& messages, const WorkerReport& report) {
+  const bool block = report.verb == RuleVerb::kBlock;
+  std::vector<std::u16string> paths(report.outcomes.size());
+  std::transform(report.outcomes.begin(), report.outcomes.end(), paths.begin(),
+                 [](const PathOutcome& outcome) { return outcome.path; });
+  const std::vector<std::u16string> names = ShownNames(messages, paths);
+  Sorted sorted;
+  for (std::size_t i = 0; i < report.outcomes.size(); ++i) {
+    const PathOutcome& outcome = report.outcomes[i];
+    GroupList* list = &sorted.failed;
+    switch (GroupOf(outcome.end)) {
+      case Group::kSucceeded:
+        ++(outcome.end == PathEnd::kDone ? sorted.done : sorted.already);
+        continue;
+      case Group::kSkipped:
+        list = &sorted.skipped;
+        break;
+      case Group::kCancelled:
+        list = &sorted.cancelled;
+        break;
+      case Group::kFailed:
+        break;
+    }
+    const std::u16string reason = Reason(messages, outcome, block);
+    list->entries.push_back(
+        reason.empty() ? names[i] : Text(messages, IDS_NAMED_REASON, {names[i], reason}));
+    list->names.push_back(names[i]);
+  }
+  return sorted;
+}
+
+// What was done: blocked or restored, already so, or nothing at all.
+std::u16string OutcomeLine(const Messages& messages, bool block, const Sorted& sorted) {
+  std::u16string line;
+  if (sorted.done > 0) {
+    line = CountText(messages, block ? IDS_BLOCKED_ONE : IDS_RESTORED_ONE, sorted.done);
+  }
+  if (sorted.already > 0) {
+    const std::u16string already = CountText(
+        messages, block ? IDS_ALREADY_BLOCKED_ONE : IDS_WAS_NOT_BLOCKED_ONE, sorted.already);
+    line = line.empty() ? already : Text(messages, IDS_SENTENCES, {line, already});
+  }
+  if (line.empty() && sorted.failed.entries.empty()) {
+    line = Text(messages, block ? IDS_NONE_BLOCKED : IDS_NONE_RESTORED);
+  }
+  return line;
+}
+
+// What was not done: failures, skipped items, and what a cancel left.
+std::u16string NotDone(const Messages& messages, bool block, const Sorted& sorted) {
+  std::u16string text;
+  if (!sorted.failed.entries.empty()) {
+    AppendParagraph(text, CountText(messages, block ? IDS_COULD_NOT_BLOCK_ONE : IDS_COULD_NOT_RESTORE_ONE,
+                                    sorted.failed.entries.size()) +
+                              Listed(messages, sorted.failed));
+  }
+  if (!sorted.skipped.entries.empty()) {
+    AppendParagraph(text, CountText(messages, IDS_SKIPPED_ONE, sorted.skipped.entries.size()) +
+                              Listed(messages, sorted.skipped));
+  }
+  if (!sorted.cancelled.entries.empty()) {
+    AppendParagraph(text,
+                    CountText(messages, IDS_CANCELLED_LEFT_ONE, sorted.cancelled.entries.size()) +
+                        Listed(messages, sorted.cancelled));
+  }
+  return text;
+}
+
+std::u16string Warnings(const Messages& messages, const WorkerReport& report, bool rules_in_place) {
+  std::u16string warnings;
+  if (report.order_not_ensured) AppendParagraph(warnings, Text(messages, IDS_ORDER_NOT_ENSURED));
+  // Ignored rules and a firewall that is off matter only for rules in place.
+  if (report.verb == RuleVerb::kBlock && rules_in_place) {
+    AppendParagraph(warnings, PolicyWarning(messages, report.policy));
+    AppendParagraph(warnings, FirewallOffWarning(messages, report.firewall_off));
+  }
+  return warnings;
+}
+
+// A paragraph for each selected folder, its programs counted by outcome.
+std::u16string FolderParagraphs(const Messages& messages, const WorkerReport& report) {
+  std::u16string text;
+  for (const FolderGroup& folder : report.folders) {
+    FolderCounts counts;
+    counts.unreadable = folder.unreadable;
+    for (std::size_t i = folder.first; i < folder.first + folder.count && i < report.outcomes.size();
+         ++i) {
+      const PathEnd end = report.outcomes[i].end;
+      ++counts.found;
+      if (end == PathEnd::kDone) {
+        ++counts.done;
+      } else if (Succeeded(end)) {
+        ++counts.already;
+      } else if (end == PathEnd::kCancelled) {
+        ++counts.cancelled;
+      } else {
+        ++counts.failed;
+      }
+    }
+    AppendParagraph(text, FolderParagraph(messages, report.verb == RuleVerb::kBlock, folder.folder,
+                                          counts));
+  }
+  return text;
+}
+
+}  // namespace
+
+bool Succeeded(PathEnd end) { return GroupOf(end) == Group::kSucceeded; }
+
+SummaryBox WorkerSummary(const Messages& messages, const WorkerReport& report) {
+  const bool block = report.verb == RuleVerb::kBlock;
+  const Sorted sorted = Sort(messages, report);
+  const std::size_t succeeded = sorted.done + sorted.already;
+  std::u16string text = FolderParagraphs(messages, report);
+  AppendParagraph(text, OutcomeLine(messages, block, sorted));
+  AppendParagraph(text, NotDone(messages, block, sorted));
+  const std::u16string warnings = Warnings(messages, report, succeeded > 0);
+  AppendParagraph(text, warnings);
+
+  std::uint32_t icon = kBoxIconWarning;
+  if (succeeded == 0) {
+    icon = kBoxIconError;
+  } else if (succeeded == report.outcomes.size() && warnings.empty()) {
+    icon = kBoxIconInformation;
+  }
+  return {text, icon};
+}

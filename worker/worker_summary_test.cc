@@ -1,0 +1,298 @@
+#include "worker/worker_summary.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "tests/support/fake_shell_platform.h"
+
+namespace {
+
+// The English texts of the real string tables.
+Messages English() {
+  ResetShell();
+  return MessagesFor(FakeShellPlatform());
+}
+
+PathOutcome Ended(const std::u16string& path, PathEnd end) { return {path, end, 0, 0}; }
+PathOutcome Done(const std::u16string& path) { return Ended(path, PathEnd::kDone); }
+PathOutcome Failed(const std::u16string& path, std::uint32_t code) {
+  return {path, PathEnd::kFailed, code, 0};
+}
+PathOutcome NotStarted(const std::u16string& path, std::uint32_t error) {
+  return {path, PathEnd::kNotStarted, 0, error};
+}
+
+WorkerReport Report(RuleVerb verb, std::vector<PathOutcome> outcomes,
+                    LocalRulesPolicy policy = LocalRulesPolicy(), std::int32_t firewall_off = 0,
+                    bool cancelled = false, bool order_not_ensured = false) {
+  return {verb, std::move(outcomes), policy, firewall_off, cancelled, order_not_ensured, {}};
+}
+
+constexpr RuleVerb kBlock = RuleVerb::kBlock;
+constexpr RuleVerb kRestore = RuleVerb::kUnblock;
+const LocalRulesPolicy kApplied{};
+const LocalRulesPolicy kIgnoredPublic{LocalRulesPolicy::kIgnored, kProfilePublic};
+constexpr std::uint32_t kInfo = kBoxIconInformation;
+constexpr std::uint32_t kWarn = kBoxIconWarning;
+constexpr std::uint32_t kError = kBoxIconError;
+
+// One selection's whole box: its text and its icon, in English.
+struct BoxCase {
+  const char* name;
+  WorkerReport report;
+  std::u16string text;
+  std::uint32_t icon;
+};
+
+void ExpectBox(const BoxCase& c) {
+  const SummaryBox box = WorkerSummary(English(), c.report);
+  EXPECT_EQ(box.text, c.text) << c.name;
+  EXPECT_EQ(box.icon, c.icon) << c.name;
+}
+
+const std::u16string kBlocked1 = u"Network access was blocked for 1 program.";
+const std::u16string kAddFailed =
+    u"netsh could not add the rule (exit code 1). Check that the Windows Defender Firewall "
+    u"service is running, then try again.";
+
+// The whole box, text and icon, for each kind of selection. The icon is
+// the error icon when nothing is in the wanted state, information when
+// everything is and nothing warns, else the warning icon.
+TEST(WorkerSummary, TextsAndIcons) {
+  const BoxCase cases[] = {
+      {"one blocked", Report(kBlock, {Done(u"C:\\Apps\\Tool.exe")}, kApplied), kBlocked1, kInfo},
+      {"three restored",
+       Report(kRestore, {Done(u"C:\\a.exe"), Done(u"C:\\b.exe"), Done(u"C:\\c.exe")}),
+       u"Network access was restored for 3 programs.", kInfo},
+      {"one blocked, one already",
+       Report(kBlock, {Done(u"C:\\a.exe"), Ended(u"C:\\b.exe", PathEnd::kAlreadyBlocked)}),
+       kBlocked1 + u" 1 program was already blocked, so nothing was added for it.", kInfo},
+      {"all already blocked",
+       Report(kBlock, {Ended(u"C:\\a.exe", PathEnd::kAlreadyBlocked),
+                 Ended(u"C:\\b.exe", PathEnd::kAlreadyBlocked)}),
+       u"2 programs were already blocked, so nothing was added for them.", kInfo},
+      {"restored, and some were not blocked",
+       Report(kRestore, {Done(u"C:\\a.exe"), Ended(u"C:\\b.exe", PathEnd::kWasNotBlocked),
+                   Ended(u"C:\\c.exe", PathEnd::kWasNotBlocked)}),
+       u"Network access was restored for 1 program. 2 programs were not blocked, so there was "
+       u"nothing to restore.",
+       kInfo},
+      {"one was not blocked", Report(kRestore, {Ended(u"C:\\a.exe", PathEnd::kWasNotBlocked)}),
+       u"1 program was not blocked, so there was nothing to restore.", kInfo},
+      {"every way netsh can fail, by file name",
+       Report(kBlock,
+        {Done(u"C:\\ok.exe"), Failed(u"C:\\Program Files\\Łódź\\ünï.exe", 1),
+         Failed(u"D:/x/five.exe", 5), Failed(u"crash.exe", 3221225477u),
+         Ended(u"C:\\x\\slow.exe", PathEnd::kTimedOut), NotStarted(u"E:gone.exe", 0),
+         NotStarted(u"C:\\denied.exe", 5), NotStarted(u"C:\\nonetsh.exe", 2),
+         NotStarted(u"C:\\odd.exe", 1450), Ended(u"C:\\x\\lost.exe", PathEnd::kUnread),
+         Ended(u"C:\\deep\\long.exe", PathEnd::kTooLong)}),
+       kBlocked1 +
+           u"\n\nCould not block 10 programs:\n"
+           u"ünï.exe: " + kAddFailed + u"\n"
+           u"five.exe: netsh could not add the rule (exit code 5). Check that the Windows Defender "
+           u"Firewall service is running, then try again.\n"
+           u"crash.exe: netsh could not add the rule (exit code 0xC0000005). Check that the "
+           u"Windows Defender Firewall service is running, then try again.\n"
+           u"slow.exe: netsh did not finish within 60 seconds and was stopped, so the rule may or "
+           u"may not be in place. Try again.\n"
+           u"gone.exe: netsh could not be started. Try again; if that fails too, restart Windows.\n"
+           u"denied.exe: Windows denied access to netsh.exe, so it could not be started. Security "
+           u"software may be blocking it.\n"
+           u"nonetsh.exe: netsh.exe was not found in the Windows system folder.\n"
+           u"odd.exe: netsh could not be started (Windows error 1450). Try again.\n"
+           u"lost.exe: netsh ran, but Windows could not tell how it ended, so the rule may or may "
+           u"not be in place. Try again.\n"
+           u"long.exe: the path is too long to pass to netsh. Move the program to a folder with a "
+           u"shorter path.",
+       kWarn},
+      {"nothing restored: what netsh's exit codes say",
+       Report(kRestore, {Failed(u"C:\\a.exe", 1), Failed(u"C:\\b.exe", 2)}),
+       u"Could not restore network access for 2 programs:\n"
+       u"a.exe: netsh found no rule to delete, so it was most likely not blocked. If it still "
+       u"cannot reach the network, check that the Windows Defender Firewall service is running, "
+       u"then try again.\n"
+       u"b.exe: netsh could not delete the rule (exit code 2). Check that the Windows Defender "
+       u"Firewall service is running, then try again.",
+       kError},
+      {"one program not blocked", Report(kBlock, {Failed(u"C:\\a.exe", 1)}),
+       u"Could not block 1 program:\na.exe: " + kAddFailed, kError},
+      {"same file name in two folders",
+       Report(kBlock, {Failed(u"C:\\A\\Tool.exe", 1), Done(u"C:\\B\\tool.exe")}),
+       kBlocked1 + u"\n\nCould not block 1 program:\nTool.exe (in C:\\A): " + kAddFailed, kWarn},
+      {"every reason to skip an item",
+       Report(kBlock,
+        {Ended(u"C:\\Folder", PathEnd::kRefusedFolder),
+         Ended(u"C:\\gone.exe", PathEnd::kRefusedMissing),
+         Ended(u"C:\\notes.txt", PathEnd::kRefusedNotProgram),
+         Ended(u"C:\\Link.lnk", PathEnd::kRefusedShortcut),
+         Ended(u"C:\\locked.exe", PathEnd::kRefusedUnreadable),
+         Ended(u"app.exe", PathEnd::kNotAProgram), Ended(u"C:\\Dir\\", PathEnd::kNotAProgram),
+         Done(u"C:\\ok.exe")}),
+       kBlocked1 +
+           u"\n\nSkipped 7 items:\n"
+           u"Folder: this is a folder. Select the programs in it instead.\n"
+           u"gone.exe: this file does not exist.\n"
+           u"notes.txt: this file is not a program.\n"
+           u"Link.lnk: this shortcut does not lead to a program.\n"
+           u"locked.exe: this file could not be read to tell whether it is a program.\n"
+           u"app.exe: this is not the full path of a program file.\n"
+           u"C:\\Dir\\: this is not the full path of a program file.",
+       kWarn},
+      {"only skipped items", Report(kBlock, {Ended(u"C:\\notes.txt", PathEnd::kRefusedNotProgram)}),
+       u"No program was blocked.\n\nSkipped 1 item:\nnotes.txt: this file is not a program.",
+       kError},
+      {"nothing to restore", Report(kRestore, {Ended(u"C:\\F", PathEnd::kRefusedFolder)}),
+       u"Network access was not restored for any program.\n\nSkipped 1 item:\n"
+       u"F: this is a folder. Select the programs in it instead.",
+       kError},
+      {"empty", Report(kBlock, {}), u"No program was blocked.", kError},
+      {"cancelled part way",
+       Report(kBlock,
+        {Done(u"C:\\a.exe"), Ended(u"C:\\b.exe", PathEnd::kCancelled),
+         Ended(u"C:\\c.exe", PathEnd::kCancelled)},
+        kApplied, 0, true),
+       kBlocked1 + u"\n\nYou cancelled, so 2 programs were left as they were:\nb.exe\nc.exe",
+       kWarn},
+      {"cancelled before anything",
+       Report(kRestore, {Ended(u"C:\\a.exe", PathEnd::kCancelled)}, kApplied, 0, true),
+       u"Network access was not restored for any program.\n\n"
+       u"You cancelled, so 1 program was left as it was:\na.exe",
+       kError},
+      {"order not ensured",
+       Report(kRestore, {Done(u"C:\\a.exe")}, kApplied, 0, false, true),
+       u"Network access was restored for 1 program.\n\nVantorel could not make sure that this "
+       u"selection was handled after the ones before it. If you blocked or restored the same "
+       u"programs just before, do it again to be sure your last choice holds.",
+       kWarn},
+      {"rules ignored in the profile in use", Report(kBlock, {Done(u"C:\\a.exe")}, kIgnoredPublic),
+       kBlocked1 + u"\n\nWindows ignores these rules: group policy turns off local firewall rules "
+                   u"in the active public profile.",
+       kWarn},
+      {"rules ignored in two profiles in use",
+       Report(kBlock, {Done(u"C:\\a.exe")},
+              {LocalRulesPolicy::kIgnored, kProfileDomain | kProfilePrivate}),
+       kBlocked1 + u"\n\nWindows ignores these rules: group policy turns off local firewall rules "
+                   u"in the active domain and private profiles.",
+       kWarn},
+      {"rules ignored, no profile named",
+       Report(kBlock, {Done(u"C:\\a.exe")}, {LocalRulesPolicy::kIgnored, 0}),
+       kBlocked1 + u"\n\nWindows ignores these rules: group policy turns off local firewall rules "
+                   u"on this computer.",
+       kWarn},
+      {"rules maybe ignored, every profile, one failed",
+       Report(kBlock, {Done(u"C:\\a.exe"), Failed(u"C:\\b.exe", 1)},
+        {LocalRulesPolicy::kMaybeIgnored, kProfileDomain | kProfilePrivate | kProfilePublic}),
+       kBlocked1 + u"\n\nCould not block 1 program:\nb.exe: " + kAddFailed +
+           u"\n\nWindows may ignore these rules: group policy turns off local firewall rules in "
+           u"the domain, private and public profiles.",
+       kWarn},
+      {"rules already in place can be ignored too",
+       Report(kBlock, {Ended(u"C:\\a.exe", PathEnd::kAlreadyBlocked)},
+              {LocalRulesPolicy::kMaybeIgnored, kProfileDomain}),
+       u"1 program was already blocked, so nothing was added for it.\n\nWindows may ignore these "
+       u"rules: group policy turns off local firewall rules in the domain profile.",
+       kWarn},
+      {"firewall off, group policy too",
+       Report(kBlock, {Done(u"C:\\a.exe")}, kIgnoredPublic, kProfilePrivate | kProfilePublic),
+       kBlocked1 + u"\n\nWindows ignores these rules: group policy turns off local firewall rules "
+                   u"in the active public profile.\n\nWindows Defender Firewall is turned off in "
+                   u"the active private and public profiles, so these rules have no effect there "
+                   u"until it is turned on.",
+       kWarn},
+      {"firewall off in one profile",
+       Report(kBlock, {Done(u"C:\\a.exe")}, kApplied, kProfileDomain),
+       kBlocked1 + u"\n\nWindows Defender Firewall is turned off in the active domain profile, so "
+                   u"these rules have no effect there until it is turned on.",
+       kWarn},
+      {"no warning when no rule is in place",
+       Report(kBlock, {Failed(u"C:\\a.exe", 1)}, kIgnoredPublic, kProfilePublic),
+       u"Could not block 1 program:\na.exe: " + kAddFailed, kError},
+      {"no warning for restored programs",
+       Report(kRestore, {Done(u"C:\\a.exe")}, kIgnoredPublic, kProfilePublic),
+       u"Network access was restored for 1 program.", kInfo},
+  };
+  for (const BoxCase& c : cases) ExpectBox(c);
+}
+
+// Past ten, a list names the rest on one line, so the box's text (which
+// Ctrl+C copies) still holds every name; each list counts on its own.
+TEST(WorkerSummary, LongListsNameTheRestOnOneLine) {
+  const std::u16string kDeleteFailed =
+      u": netsh could not delete the rule (exit code 2). Check that the Windows Defender Firewall "
+      u"service is running, then try again.";
+  std::vector<PathOutcome> outcomes;
+  std::u16string failures = u"Could not restore network access for 14 programs:";
+  for (std::size_t i = 0; i < 14; ++i) {
+    const std::u16string name = std::u16string(1, static_cast<char16_t>(u'a' + i)) + u".exe";
+    outcomes.push_back(Failed(u"C:\\" + name, 2));
+    if (i < kFailuresListed) failures += u"\n" + name + kDeleteFailed;
+  }
+  failures += u"\nand 4 more: k.exe, l.exe, m.exe and n.exe.";
+  std::u16string skipped = u"Skipped 11 items:";
+  for (std::size_t i = 0; i < 11; ++i) {
+    const std::u16string name = std::u16string(1, static_cast<char16_t>(u'a' + i)) + u".txt";
+    outcomes.push_back(Ended(u"C:\\" + name, PathEnd::kRefusedNotProgram));
+    if (i < kFailuresListed) skipped += u"\n" + name + u": this file is not a program.";
+  }
+  skipped += u"\nand 1 more: k.txt.";
+  outcomes.push_back(Done(u"C:\\z.exe"));
+  EXPECT_EQ(WorkerSummary(English(), Report(kRestore, outcomes)).text,
+            u"Network access was restored for 1 program.\n\n" + failures + u"\n\n" + skipped);
+
+  outcomes.resize(kFailuresListed);  // exactly as many as are listed: no "more"
+  const std::u16string text = WorkerSummary(English(), Report(kRestore, outcomes)).text;
+  EXPECT_EQ(text.find(u"more"), std::u16string::npos);
+  EXPECT_NE(text.find(u"j.exe: "), std::u16string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+WorkerReport WithFolders(WorkerReport report, std::vector<FolderGroup> folders) {
+  report.folders = std::move(folders);
+  return report;
+}
+
+// Each selected folder opens the box with its paragraph, its programs
+// counted by how they ended; the lists that follow are the usual ones.
+TEST(WorkerSummary, FolderParagraphsFirst) {
+  const BoxCase cases[] = {
+      {"a folder beside a refusal and a program",
+       WithFolders(Report(kBlock, {Ended(u"C:\\x.txt", PathEnd::kRefusedNotProgram),
+                                   Done(u"C:\\Direct.exe"), Done(u"C:\\App\\a.exe"),
+                                   Ended(u"C:\\App\\b.exe", PathEnd::kAlreadyBlocked),
+                                   Failed(u"C:\\App\\c.exe", 1)}),
+                   {{u"C:\\App", 2, 2, 3}}),
+       u"3 programs were found in C:\\App. 1 of them was blocked. 1 of them was already "
+       u"blocked. 1 of them could not be blocked. 2 items in it could not be read and were "
+       u"skipped.\n\n"
+       u"Network access was blocked for 2 programs. 1 program was already blocked, so nothing "
+       u"was added for it.\n\nCould not block 1 program:\nc.exe: " + kAddFailed +
+           u"\n\nSkipped 1 item:\nx.txt: this file is not a program.",
+       kWarn},
+      {"two folders, one empty, when restoring",
+       WithFolders(Report(kRestore, {Done(u"D:\\A\\a.exe"),
+                                     Ended(u"D:\\A\\b.exe", PathEnd::kWasNotBlocked)}),
+                   {{u"D:\\Empty", 0, 0, 0}, {u"D:\\A", 0, 0, 2}}),
+       u"No programs were found in D:\\Empty.\n\n2 programs were found in D:\\A. 1 of them was "
+       u"restored. 1 of them was not blocked, so there was nothing to restore.\n\nNetwork access "
+       u"was restored for 1 program. 1 program was not blocked, so there was nothing to restore.",
+       kInfo},
+      {"a cancel in a folder",
+       WithFolders(Report(kBlock, {Done(u"C:\\F\\a.exe"), Ended(u"C:\\F\\b.exe", PathEnd::kCancelled)},
+                          kApplied, 0, true),
+                   {{u"C:\\F", 0, 0, 2}}),
+       u"2 programs were found in C:\\F. 1 of them was blocked. 1 of them was left as it was "
+       u"because you cancelled.\n\n" + kBlocked1 +
+           u"\n\nYou cancelled, so 1 program was left as it was:\nb.exe",
+       kWarn},
+  };
+  for (const BoxCase& c : cases) ExpectBox(c);
+}
+
+}  // namespace

@@ -1,0 +1,441 @@
+#include "worker/worker.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "tests/support/fake_platform.h"
+#include "tests/support/fake_shell_platform.h"
+#include "tests/support/fake_worker_platform.h"
+#include "worker/worker_turn.h"
+
+namespace {
+
+const std::u16string kNetsh = u"\"C:\\Windows\\system32\\netsh.exe\" ";
+
+// What Vantorel.exe starts netsh with for verb and path, on the same machine.
+std::u16string VantorelStarts(const std::u16string& verb, const std::u16string& path,
+                              FakeCodePage code_page) {
+  const FakeWindows& run = RunOn(u"Vantorel.exe " + verb + u" \"" + path + u"\"", code_page);
+  EXPECT_EQ(run.starts.size(), 1u) << "Vantorel.exe started nothing";
+  return run.starts.empty() ? std::u16string() : run.starts[0].command_line;
+}
+
+WorkerStatus RunWorkerOn(const std::u16string& verb, const std::vector<std::u16string>& paths,
+                         FakeCodePage code_page = FakeCodePage::k1252) {
+  ResetFake();
+  ResetWorker();
+  Fake().code_page = code_page;
+  // A started netsh that WaitForSingleObject would not see end runs on.
+  for (const FakeNetshEnd& end : Shell().netsh_ends) {
+    Worker().netsh_ms.push_back(end.wait == kWaitTimeout ? kFakeNever : kFakeNetshMs);
+  }
+  return RunWorker(FakePlatform(), FakeShellPlatform(), FakeWorkerPlatform(),
+                   WorkerCommand{verb, paths, {}, {}});
+}
+
+// The same core code as Vantorel.exe: the same rule name and netsh text for
+// every path, whichever code page holds it.
+TEST(RunWorker, EachPathGetsWhatVantorelGives) {
+  const struct {
+    std::u16string verb;
+    std::vector<std::u16string> paths;
+    FakeCodePage code_page;
+  } cases[] = {
+      {u"block",
+       {u"C:\\Apps\\Tool.EXE", u"C:\\Program Files\\App\\app.exe", u"C:\\CAFÉ\\ÉTÉ.EXE",
+        u"C:\\Users\\Łukasz\\AppData\\Local\\app.exe", u"D:/x/a\u3000b.exe"},
+       FakeCodePage::k1252},
+      {u"unblock", {u"C:\\x\\ＡＰＰ.exe", u"C:\\x\\a¥b.exe", u"C:\\x\\Ⅰ.exe", u"C:\\日本\\表.exe"},
+       FakeCodePage::k932},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::u16string> expected;
+    for (const std::u16string& path : c.paths) {
+      expected.push_back(VantorelStarts(c.verb, path, c.code_page));
+    }
+    ResetShell();
+    EXPECT_EQ(RunWorkerOn(c.verb, c.paths, c.code_page), kWorkerAllDone);
+    std::vector<std::u16string> started;
+    for (const FakeStart& start : Shell().netsh_starts) started.push_back(start.command_line);
+    EXPECT_EQ(started, expected);
+    EXPECT_TRUE(Fake().starts.empty()) << "the unwaited start was used";
+  }
+}
+
+std::size_t At(const std::string& name, std::size_t from = 0) {
+  const auto& calls = Shell().calls;
+  const auto found = std::find(calls.begin() + static_cast<std::ptrdiff_t>(from), calls.end(), name);
+  EXPECT_NE(found, calls.end()) << name << " was not called";
+  return static_cast<std::size_t>(found - calls.begin());
+}
+
+std::size_t LastAt(const std::string& name) {
+  const auto& calls = Shell().calls;
+  const auto found = std::find(calls.rbegin(), calls.rend(), name);
+  EXPECT_NE(found, calls.rend()) << name << " was not called";
+  return static_cast<std::size_t>(calls.rend() - found) - 1;
+}
+
+// The progress window first; the turn before any netsh; every netsh in the
+// job; the turn given up and the window closed before the box.
+TEST(RunWorker, WindowTurnJobThenBox) {
+  ResetShell();
+  EXPECT_EQ(RunWorkerOn(u"block", {u"C:\\a.exe", u"C:\\b.exe", u"C:\\c.exe"}), kWorkerAllDone);
+  EXPECT_EQ(At("StartProgressDialog"), 0u);
+  EXPECT_LT(At("CreateMutexW"), At("CreateProcessW"));
+  EXPECT_LT(At("CreateJobObjectW"), At("CreateProcessW"));
+  EXPECT_EQ(Worker().assigned,
+            (std::vector<void*>{FakeProcessHandle(0), FakeProcessHandle(1), FakeProcessHandle(2)}));
+  EXPECT_EQ(Worker().lines.at(0), u"title|Vantorel");
+  EXPECT_EQ(Worker().lines.at(2), u"1|Blocking network access for the selected programs");
+  // The job is closed after the last netsh, then the own ticket is let go.
+  const std::vector<void*>& closed = Shell().closed_handles;
+  const auto job = std::find(closed.begin(), closed.end(), FakeJobHandle());
+  ASSERT_NE(job, closed.end());
+  EXPECT_EQ(std::count(closed.begin(), job, FakeProcessHandle(2)), 1);
+  EXPECT_EQ(Worker().released.back(), u"Vantorel\\Ticket0");
+  EXPECT_LT(LastAt("ReleaseMutex"), At("StopProgressDialog"));
+  EXPECT_LT(At("StopProgressDialog"), At("MessageBoxW"));
+  EXPECT_EQ(Shell().calls.back(), "MessageBoxW");
+}
+
+// The progress window and the box in the user's UI language, counts in
+// its locale's digits.
+TEST(RunWorker, WindowAndBoxInTheUsersLanguage) {
+  const struct {
+    std::uint16_t language;
+    std::vector<std::u16string> lines;  // the window's first five texts (line 1 again after the turn)
+    std::u16string box;
+  } cases[] = {
+      {0x0407,
+       {u"title|Vantorel", u"cancel|Wird nach den bereits begonnenen Änderungen beendet",
+        u"1|Netzwerkzugriff für die ausgewählten Programme wird blockiert",
+        u"1|Netzwerkzugriff für die ausgewählten Programme wird blockiert", u"2|Programm 1 von 2"},
+       u"Der Netzwerkzugriff wurde für 2 Programme blockiert."},
+      {0x0411,
+       {u"title|Vantorel", u"cancel|既に開始した変更が終わりしだい停止します",
+        u"1|選択したプログラムのネットワーク アクセスをブロックしています",
+        u"1|選択したプログラムのネットワーク アクセスをブロックしています", u"2|プログラム 1/2"},
+       u"2 個のプログラムのネットワーク アクセスをブロックしました。"},
+  };
+  for (const auto& c : cases) {
+    ResetShell();
+    Shell().ui_language = c.language;
+    EXPECT_EQ(RunWorkerOn(u"block", {u"C:\\a.exe", u"C:\\b.exe"}), kWorkerAllDone);
+    ASSERT_GE(Worker().lines.size(), 5u);
+    EXPECT_EQ(std::vector<std::u16string>(Worker().lines.begin(), Worker().lines.begin() + 5),
+              c.lines);
+    ASSERT_EQ(Shell().boxes.size(), 1u);
+    EXPECT_EQ(Shell().boxes[0].text, c.box);
+    EXPECT_EQ(Shell().boxes[0].caption, u"Vantorel");
+  }
+}
+
+TEST(RunWorker, StatusBoxAndPolicy) {
+  const std::u16string kBlocked2 = u"Network access was blocked for 2 programs.";
+  const struct {
+    const char* name;
+    std::u16string verb;
+    std::vector<std::u16string> paths;
+    std::vector<FakeNetshEnd> ends;
+    std::int32_t modify_state;
+    WorkerStatus status;
+    std::uint32_t icon;
+    std::u16string text;
+    bool policy_asked;
+  } cases[] = {
+      {"all blocked", u"block", {u"C:\\a.exe", u"C:\\b.exe"}, {}, kModifyStateOk, kWorkerAllDone,
+       kBoxIconInformation, kBlocked2, true},
+      {"all restored, policy not asked", u"unblock", {u"C:\\a.exe"}, {}, kModifyStateGpOverride,
+       kWorkerAllDone, kBoxIconInformation, u"Network access was restored for 1 program.", false},
+      {"blocked but ignored", u"block", {u"C:\\a.exe", u"C:\\b.exe"}, {}, kModifyStateGpOverride,
+       kWorkerPolicyIgnores, kBoxIconWarning,
+       kBlocked2 + u"\n\nWindows ignores these rules: group policy turns off local firewall rules "
+                   u"in the active public profile.",
+       true},
+      {"netsh fails and times out", u"block", {u"C:\\a.exe", u"C:\\Dir\\B.exe", u"C:\\c.exe"},
+       {{kWaitObject0, 0, true}, {kWaitObject0, 1, true}, {kWaitTimeout, 0, true}},
+       kModifyStateOk, kWorkerSomeFailed, kBoxIconWarning,
+       u"Network access was blocked for 1 program.\n\nCould not block 2 programs:\n"
+       u"B.exe: netsh could not add the rule (exit code 1). Check that the Windows Defender "
+       u"Firewall service is running, then try again.\n"
+       u"c.exe: netsh did not finish within 60 seconds and was stopped, so the rule may or may "
+       u"not be in place. Try again.",
+       true},
+      {"nothing blocked, policy not asked", u"block", {u"C:\\a.exe"}, {{kWaitObject0, 2, true}},
+       kModifyStateGpOverride, kWorkerSomeFailed, kBoxIconError,
+       u"Could not block 1 program:\na.exe: netsh could not add the rule (exit code 2). Check "
+       u"that the Windows Defender Firewall service is running, then try again.",
+       false},
+      {"paths that name no program start nothing", u"unblock",
+       {u"", u" \t", u"C:\\Folder\\", u"C:\\ok.exe"}, {}, kModifyStateOk, kWorkerSomeFailed,
+       kBoxIconWarning,
+       u"Network access was restored for 1 program.\n\nSkipped 3 items:\n"
+       u": this is not the full path of a program file.\n"
+       u" \t: this is not the full path of a program file.\n"
+       u"C:\\Folder\\: this is not the full path of a program file.",
+       false},
+      {"a path ending in a slash names a folder", u"block", {u"C:\\Tools/", u"D:/Apps/Tool/"}, {},
+       kModifyStateOk, kWorkerSomeFailed, kBoxIconError,
+       u"No program was blocked.\n\nSkipped 2 items:\n"
+       u"C:\\Tools/: this is not the full path of a program file.\n"
+       u"D:/Apps/Tool/: this is not the full path of a program file.",
+       false},
+  };
+  for (const auto& c : cases) {
+    ResetShell();
+    Shell().netsh_ends = c.ends;
+    Shell().modify_state = c.modify_state;
+    EXPECT_EQ(RunWorkerOn(c.verb, c.paths), c.status) << c.name;
+    ASSERT_EQ(Shell().boxes.size(), 1u) << c.name;
+    EXPECT_EQ(Shell().boxes[0].text, c.text) << c.name;
+    EXPECT_EQ(Shell().boxes[0].caption, u"Vantorel") << c.name;
+    EXPECT_EQ(Shell().boxes[0].type, c.icon | kBoxSetForeground) << c.name;
+    EXPECT_EQ(Shell().calls.back(), "MessageBoxW") << c.name;
+    const bool asked = std::find(Shell().calls.begin(), Shell().calls.end(),
+                                 "get_LocalPolicyModifyState") != Shell().calls.end();
+    EXPECT_EQ(asked, c.policy_asked) << c.name;
+    EXPECT_TRUE(Shell().shell_starts.empty()) << c.name;
+    EXPECT_TRUE(Fake().starts.empty()) << c.name;
+  }
+}
+
+// Where the firewall cannot answer (as under Wine), the policy values decide.
+TEST(RunWorker, PolicyValueZeroWarnsThatRulesMayBeIgnored) {
+  ResetShell();
+  Shell().profile_types_result = static_cast<std::int32_t>(0x80004001);
+  Shell().modify_state_result = static_cast<std::int32_t>(0x80004001);
+  Shell().policy_values[u"SOFTWARE\\Policies\\Microsoft\\WindowsFirewall\\PublicProfile|"
+                        u"AllowLocalPolicyMerge"] = 0;
+  EXPECT_EQ(RunWorkerOn(u"block", {u"C:\\a.exe"}), kWorkerPolicyIgnores);
+  ASSERT_EQ(Shell().boxes.size(), 1u);
+  EXPECT_EQ(Shell().boxes[0].text,
+            u"Network access was blocked for 1 program.\n\nWindows may ignore these rules: group "
+            u"policy turns off local firewall rules in the public profile.");
+}
+
+TEST(RunWorker, NoSystemDirectoryStartsNothing) {
+  ResetShell();
+  ResetFake();
+  Fake().system_directory.clear();
+  ResetWorker();
+  EXPECT_EQ(RunWorker(FakePlatform(), FakeShellPlatform(), FakeWorkerPlatform(),
+                      WorkerCommand{u"block", {u"C:\\a.exe"}, {}, {}}),
+            kWorkerSomeFailed);
+  EXPECT_TRUE(Shell().netsh_starts.empty());
+  ASSERT_EQ(Shell().boxes.size(), 1u);
+  EXPECT_EQ(Shell().boxes[0].text,
+            u"Could not block 1 program:\na.exe: netsh could not be started. Try again; if that "
+            u"fails too, restart Windows.");
+}
+
+// Where the firewall answers, a program already in the wanted state gets no
+// netsh run and is counted as done; after blocking, a profile in use whose
+// firewall is off is named.
+TEST(RunWorker, FirewallViewSettlesPathsWithoutNetsh) {
+  // The rule of C:\a.exe.
+  const std::u16string kRuleA = u"Vantorel-a.exe-c6e185c1d22e1c0b9d569fd366c81c8e";
+  const struct {
+    const char* name;
+    std::u16string verb;
+    std::u16string netsh_for;  // the one path netsh ran for
+    std::uint32_t icon;
+    std::u16string text;
+    bool off_asked;
+  } cases[] = {
+      {"block: a already blocked, b added", u"block", u"c:\\b.exe", kBoxIconWarning,
+       u"Network access was blocked for 1 program. 1 program was already blocked, so nothing was "
+       u"added for it.\n\nWindows Defender Firewall is turned off in the active public profile, "
+       u"so these rules have no effect there until it is turned on.",
+       true},
+      {"restore: b was not blocked, a deleted", u"unblock", u"c:\\a.exe",
+       kBoxIconInformation,
+       u"Network access was restored for 1 program. 1 program was not blocked, so there was "
+       u"nothing to restore.",
+       false},
+  };
+  for (const auto& c : cases) {
+    ResetShell();
+    Shell().rules_answer = true;
+    Shell().firewall_off = kProfilePublic;
+    ResetFake();
+    ResetWorker();
+    Shell().rules = {{kRuleA, {u"C:\\A.exe", kRuleDirectionOut, kRuleActionBlock}}};
+    EXPECT_EQ(RunWorker(FakePlatform(), FakeShellPlatform(), FakeWorkerPlatform(),
+                        WorkerCommand{c.verb, {u"C:\\a.exe", u"C:\\b.exe"}, {}, {}}),
+              kWorkerAllDone)
+        << c.name;
+    EXPECT_EQ(Shell().rules_asked.size(), 2u) << c.name;
+    ASSERT_EQ(Shell().netsh_starts.size(), 1u) << c.name;
+    EXPECT_NE(Shell().netsh_starts[0].command_line.find(u"program=\"" + c.netsh_for + u"\""),
+              std::u16string::npos)
+        << c.name;
+    ASSERT_EQ(Shell().boxes.size(), 1u) << c.name;
+    EXPECT_EQ(Shell().boxes[0].text, c.text) << c.name;
+    EXPECT_EQ(Shell().boxes[0].type, c.icon | kBoxSetForeground) << c.name;
+    EXPECT_EQ(!Shell().profiles_asked.empty(), c.off_asked) << c.name;
+  }
+}
+
+// Only absolute paths get a netsh run; the others keep their place in
+// the report.
+TEST(RunWorker, OnlyAbsolutePathsAreChanged) {
+  ResetShell();
+  EXPECT_EQ(RunWorkerOn(u"block", {u"app.exe", u"C:", u"C:\\a.exe", u"C:app.exe",
+                                   u"\\\\srv\\share\\b.exe", u"\\x.exe"}),
+            kWorkerSomeFailed);
+  ASSERT_EQ(Shell().netsh_starts.size(), 2u);
+  EXPECT_NE(Shell().netsh_starts[0].command_line.find(u"program=\"c:\\a.exe\""),
+            std::u16string::npos);
+  EXPECT_NE(Shell().netsh_starts[1].command_line.find(u"program=\"\\\\srv\\share\\b.exe\""),
+            std::u16string::npos);
+  ASSERT_EQ(Shell().boxes.size(), 1u);
+  const std::u16string& text = Shell().boxes[0].text;
+  std::size_t refused = 0;
+  const std::u16string kNotAbsolute = u": this is not the full path of a program file.";
+  for (std::size_t at = text.find(kNotAbsolute); at != std::u16string::npos;
+       at = text.find(kNotAbsolute, at + 1)) {
+    ++refused;
+  }
+  EXPECT_EQ(refused, 4u) << "each path that is not absolute named";
+}
+
+// Where nobody sees the window station: no progress window and no box, the
+// status alone tells; the work is the same.
+TEST(RunWorker, UnattendedShowsNothing) {
+  for (const bool visible : {true, false}) {
+    ResetShell();
+    ResetFake();
+    ResetWorker();
+    Fake().window_station_flags = visible ? kWindowStationVisible : 0;
+    Shell().netsh_ends = {{kWaitObject0, 1, true}};
+    EXPECT_EQ(RunWorker(FakePlatform(), FakeShellPlatform(), FakeWorkerPlatform(),
+                        WorkerCommand{u"block", {u"C:\\a.exe", u"C:\\b.exe"}, {}, {}}),
+              kWorkerSomeFailed);
+    EXPECT_EQ(Shell().netsh_starts.size(), 2u);
+    EXPECT_EQ(Shell().boxes.size(), visible ? 1u : 0u);
+    const auto& calls = Worker().calls;
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "StartProgressDialog"), visible ? 1 : 0);
+  }
+}
+
+// A command of refusals only: no netsh, no turn, no progress window; the
+// box names them.
+TEST(RunWorker, RefusalsOnlyRunNothing) {
+  ResetShell();
+  ResetFake();
+  ResetWorker();
+  WorkerCommand command{u"unblock", {}, {PathOutcome{u"C:\\readme.txt", PathEnd::kRefusedNotProgram, 0}}, {}};
+  EXPECT_EQ(RunWorker(FakePlatform(), FakeShellPlatform(), FakeWorkerPlatform(), command),
+            kWorkerSomeFailed);
+  EXPECT_TRUE(Shell().netsh_starts.empty());
+  EXPECT_TRUE(Worker().calls.empty());
+  ASSERT_EQ(Shell().boxes.size(), 1u);
+  EXPECT_NE(Shell().boxes[0].text.find(u"readme.txt"), std::u16string::npos);
+}
+
+TEST(RunWorker, CancelledBeforeDuringAndWhileWaiting) {
+  const struct {
+    const char* name;
+    std::uint64_t cancel_after_ms;
+    bool earlier_selection;  // an earlier worker holds its ticket for ever
+    std::size_t started;     // of 6 paths, 250 ms each
+    WorkerStatus status;
+  } cases[] = {
+      {"before the first start", 0, false, 0, kWorkerSomeFailed},
+      {"while four run", 100, false, 4, kWorkerSomeFailed},
+      {"while waiting for an earlier selection", 1000, true, 0, kWorkerSomeFailed},
+      {"after the last", 5000, false, 6, kWorkerAllDone},
+  };
+  for (const auto& c : cases) {
+    ResetShell();
+    ResetFake();
+    ResetWorker();
+    Worker().cancel_at_ms = Shell().now_ms + c.cancel_after_ms;
+    if (c.earlier_selection) {
+      Worker().semaphores[u"Vantorel\\Tickets"] = 1;
+      Worker().mutexes[u"Vantorel\\Ticket0"] = FakeMutex{kFakeNever, false};
+    }
+    const std::vector<std::u16string> paths = {u"C:\\a.exe", u"C:\\b.exe", u"C:\\c.exe",
+                                               u"C:\\d.exe", u"C:\\e.exe", u"C:\\f.exe"};
+    EXPECT_EQ(RunWorker(FakePlatform(), FakeShellPlatform(), FakeWorkerPlatform(),
+                        WorkerCommand{u"block", paths, {}, {}}),
+              c.status)
+        << c.name;
+    EXPECT_EQ(Shell().netsh_starts.size(), c.started) << c.name;
+    EXPECT_EQ(Shell().closed_handles.size() >= c.started, true) << c.name;
+    ASSERT_EQ(Shell().boxes.size(), 1u) << c.name;
+    const std::u16string& text = Shell().boxes[0].text;
+    // The box lists the programs left as they were, one a line, after
+    // "You cancelled, so ...:".
+    std::size_t cancelled = 0;
+    const std::size_t list = text.find(u"You cancelled");
+    if (list != std::u16string::npos) {
+      const std::size_t end = text.find(u"\n\n", list);
+      const std::u16string paragraph = text.substr(list, end - list);
+      cancelled = static_cast<std::size_t>(std::count(paragraph.begin(), paragraph.end(), u'\n'));
+    }
+    EXPECT_EQ(cancelled, 6 - c.started) << c.name;
+  }
+}
+
+// A name held for ever by someone else delays the worker only so long.
+TEST(RunWorker, AnEarlierTicketHeldForEverDelaysOnlySoLong) {
+  ResetShell();
+  ResetFake();
+  ResetWorker();
+  Worker().private_namespace = false;
+  Worker().semaphores[u"Global\\Vantorel.Tickets"] = 1;
+  Worker().mutexes[u"Global\\Vantorel.Ticket0"] = FakeMutex{kFakeNever, false};
+  const std::uint64_t start = Shell().now_ms;
+  EXPECT_EQ(RunWorker(FakePlatform(), FakeShellPlatform(), FakeWorkerPlatform(),
+                      WorkerCommand{u"block", {u"C:\\a.exe"}, {}, {}}),
+            kWorkerAllDone);
+  EXPECT_EQ(Shell().netsh_starts.size(), 1u);
+  EXPECT_GE(Shell().netsh_start_times.at(0) - start, kTurnWaitMs);
+  EXPECT_LT(Shell().netsh_start_times.at(0) - start, kTurnWaitMs + kCancelLookMs);
+  EXPECT_NE(std::find(Worker().lines.begin(), Worker().lines.end(),
+                      u"1|Waiting for an earlier selection to finish"),
+            Worker().lines.end());
+  // Line 1 says the verb again once the wait is over.
+  EXPECT_EQ(Worker().lines.at(Worker().lines.size() - 3), u"1|Blocking network access for the selected programs");
+}
+
+}  // namespace
+
+namespace {
+
+// The worker reports each folder of its command line on its own programs,
+// which follow the refusals among its outcomes; a folder where nothing was
+// found still gets its paragraph, without a progress window or a turn.
+TEST(RunWorker, ReportsEachFolderOnItsPrograms) {
+  const struct {
+    const char* name;
+    WorkerCommand command;
+    std::u16string opening;  // the box's first paragraph
+  } cases[] = {
+      {"after a refusal",
+       WorkerCommand{u"block", {u"C:\\App\\a.exe", u"C:\\App\\sub\\b"},
+                     {PathOutcome{u"C:\\x.txt", PathEnd::kRefusedNotProgram, 0}},
+                     {{u"C:\\App", 1, 0, 2}}},
+       u"2 programs were found in C:\\App. 2 of them were blocked. 1 item in it could not be "
+       u"read and was skipped."},
+      {"nothing found", WorkerCommand{u"unblock", {}, {}, {{u"D:\\Empty", 0, 0, 0}}},
+       u"No programs were found in D:\\Empty."},
+  };
+  for (const auto& c : cases) {
+    ResetShell();
+    ResetFake();
+    ResetWorker();
+    RunWorker(FakePlatform(), FakeShellPlatform(), FakeWorkerPlatform(), c.command);
+    ASSERT_EQ(Shell().boxes.size(), 1u) << c.name;
+    const std::u16string& text = Shell().boxes[0].text;
+    EXPECT_EQ(text.substr(0, text.find(u"\n\n")), c.opening) << c.name;
+    EXPECT_EQ(Shell().netsh_starts.size(), c.command.paths.size()) << c.name;
+  }
+}
+
+}  // namespace
