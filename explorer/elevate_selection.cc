@@ -10,8 +10,8 @@
 #include "explorer/resolve_items.h"
 #include "handoff/worker_command.h"
 #include "rules/launch_hidden.h"
+#include "texts/decimal.h"
 #include "texts/messages.h"
-#include "texts/plain_text.h"
 
 namespace {
 

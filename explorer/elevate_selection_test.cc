@@ -13,7 +13,7 @@
 #include "tests/support/fake_platform.h"
 #include "tests/support/fake_shell_platform.h"
 #include "tests/support/fake_worker_platform.h"
-#include "texts/plain_text.h"
+#include "texts/decimal.h"
 
 namespace {
 

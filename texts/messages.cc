@@ -1,7 +1,7 @@
 #include "texts/messages.h"
 
+#include "texts/decimal.h"
 #include "texts/insertions.h"
-#include "texts/plain_text.h"
 #include "texts/plural_rules.h"
 #include "texts/string_block.h"
 #include "texts/ui_language.h"

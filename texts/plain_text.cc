@@ -33,17 +33,6 @@ std::u16string_view FolderPart(std::u16string_view path, std::u16string_view nam
 
 }  // namespace
 
-std::u16string Decimal(std::uint64_t value) {
-  constexpr std::uint64_t kBase = 10;
-  std::u16string digits;
-  do {
-    digits.push_back(static_cast<char16_t>(u'0' + value % kBase));
-    value /= kBase;
-  } while (value != 0);
-  std::reverse(digits.begin(), digits.end());
-  return digits;
-}
-
 std::u16string JoinedWithAnd(const Messages& messages, const std::vector<std::u16string>& parts) {
   if (parts.empty()) return std::u16string();
   if (parts.size() == 2) return Text(messages, IDS_LIST_TWO, {parts[0], parts[1]});

@@ -1,17 +1,13 @@
-// Small pieces of the companion's messages: digits, lists and names.
+// Small pieces of the companion's messages: lists and names.
 #ifndef VANTOREL_TEXTS_PLAIN_TEXT_H_
 #define VANTOREL_TEXTS_PLAIN_TEXT_H_
 
 #include <cstddef>
-#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
 struct Messages;
-
-// The decimal digits of value.
-std::u16string Decimal(std::uint64_t value);
 
 // The parts as a list in a sentence, as the language joins them (IDS_LIST_*):
 // "a", "a and b", "a, b and c"; empty for none.

@@ -17,12 +17,6 @@ Messages In(std::uint16_t language) {
   return MessagesFor(FakeShellPlatform());
 }
 
-TEST(PlainText, Decimal) {
-  EXPECT_EQ(Decimal(0), u"0");
-  EXPECT_EQ(Decimal(1000), u"1000");
-  EXPECT_EQ(Decimal(4294967295u), u"4294967295");
-}
-
 // Each language's own list words (the pair, the middle and the end pattern
 // differ in some).
 TEST(PlainText, JoinedWithAnd) {

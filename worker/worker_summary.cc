@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string_view>
 
+#include "texts/decimal.h"
 #include "texts/messages.h"
 #include "texts/plain_text.h"
 #include "worker/folder_summary.h"

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "texts/decimal.h"
 #include "texts/messages.h"
-#include "texts/plain_text.h"
 
 namespace {
 
