@@ -168,6 +168,7 @@ std::int32_t FindRule(const char16_t* name, FirewallRuleSeen* seen) {
   AllocProbePause pause;
   state.calls.emplace_back("Item");
   state.rules_asked.push_back(Text(name));
+  state.now_ms += state.item_ms;
   if (!state.rules_answer) return kNotImplementedResult;
   for (const FirewallRuleSeen& rule : state.rules) {
     if (rule.name == Text(name)) {

@@ -60,6 +60,7 @@ struct FakeShell {
   bool rules_answer = false;  // Item and EnumRules answer from rules; else E_NOTIMPL
   std::vector<FirewallRuleSeen> rules;  // Item gives the first of a name
   std::int32_t enum_rules_result = 0;  // an HRESULT: when it fails, EnumRules appends nothing
+  std::uint64_t item_ms = 0;  // how long each Item takes (now_ms moves on by it)
   std::int32_t firewall_enabled_result = 0;  // an HRESULT
   std::int32_t firewall_off = 0;  // kProfile* bits of profiles whose firewall is off
   std::uint16_t ui_language = 0x0409;  // en-US
