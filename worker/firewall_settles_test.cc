@@ -125,7 +125,7 @@ TEST(SettleRuns, RestoreDeletesEveryVantorelRuleOfTheProgram) {
   PathOutcome failed{u"C:\\a.exe", PathEnd::kFailed, 5};
   const std::vector<PathOutcome> outcomes = OutcomesOfRuns(
       runs, settled,
-      {PathOutcome{u"C:\\a.exe", PathEnd::kDone, 0}, failed,
+      {failed, PathOutcome{u"C:\\a.exe", PathEnd::kDone, 0},
        PathOutcome{u"C:\\B.exe", PathEnd::kDone, 0}});
   ASSERT_EQ(outcomes.size(), 4u);
   EXPECT_EQ((outcomes[0].end), PathEnd::kFailed);
