@@ -11,6 +11,7 @@ winetest's (winetest.selected_build(); see the top of winetest.py).
     prefix.reg('add', key, ..., view=build.registry_view)  # /reg:32|64 or none
     run = drop(prefix, client, class_id, 'C:\\Apps', ['Tool.exe'])
     image = minimal_image()                 # bytes the companion takes for a program
+    hold_desktop(prefix)                    # Wine's desktop kept out of the clients' jobs
 
 drop(prefix, client, class_id, folder, files, formats='all', drop='yes',
 items=(), then=None) runs the client (a C:\\ path in the prefix) for a
@@ -88,6 +89,19 @@ class ShellPrefix(winetest.WinePrefix):
         status, _, errors = self._wine(self.wine, 'wineboot')
         if status != 0:
             raise winetest.LaunchError('wineboot failed: %r' % errors)
+
+
+def hold_desktop(prefix):
+    """Keeps a window open in prefix (Wine's notepad, outside any client's
+    job) until the prefix's server is stopped. Wine ends its desktop process
+    a while after the last window closes and starts it again for the next
+    program that needs one: started by a program in a client's job, it would
+    stay in that job, and the client would wait for it. Tests that make
+    slow changes to the prefix between runs (seeding a large firewall store,
+    reg.exe) hold it."""
+    subprocess.Popen([prefix.wine, 'notepad.exe'], env=prefix.environment(), cwd=prefix.root,
+                     stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                     stderr=subprocess.DEVNULL)
 
 
 def minimal_image():

@@ -70,6 +70,7 @@ class FirewallStateUnderWine(unittest.TestCase):
                                            launch_exe, BUILD)
         cls.addClassCleanup(cls.prefix.close)
         cls.prefix.boot()
+        shellwine.hold_desktop(cls.prefix)
         cls.prefix.install_netsh(fake_netsh)
         cls.prefix.copy_in(shell_exe, SERVER)
         cls.prefix.copy_in(client, CLIENT)
