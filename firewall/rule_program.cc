@@ -1,5 +1,8 @@
 #include "firewall/rule_program.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "driver/lower_case.h"
 #include "firewall/rule_reach.h"
 
@@ -13,11 +16,10 @@ std::vector<FirewallRuleSeen> BlockRulesOfProgram(const Platform& platform,
                                                   const std::vector<FirewallRuleSeen>& rules,
                                                   std::u16string_view lower_path) {
   std::vector<FirewallRuleSeen> found;
-  for (const FirewallRuleSeen& rule : rules) {
-    if (ReachOf(rule) != RuleReach::kNotABlockRule &&
-        RuleNamesProgram(platform, rule, lower_path)) {
-      found.push_back(rule);
-    }
-  }
+  std::copy_if(rules.begin(), rules.end(), std::back_inserter(found),
+               [&](const FirewallRuleSeen& rule) {
+                 return ReachOf(rule) != RuleReach::kNotABlockRule &&
+                        RuleNamesProgram(platform, rule, lower_path);
+               });
   return found;
 }
