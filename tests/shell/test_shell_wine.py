@@ -78,6 +78,7 @@ class ShellUnderWine(unittest.TestCase):
                                            BUILD)
         cls.addClassCleanup(cls.prefix.close)
         cls.prefix.boot()
+        shellwine.hold_desktop(cls.prefix)
         cls.prefix.install_netsh(fake_netsh)
         for windows_path, unix_path in files.items():
             cls.prefix.copy_in(unix_path, windows_path)
@@ -246,7 +247,6 @@ class ShellUnderWine(unittest.TestCase):
         self.addCleanup(double.remove)
         # Afterwards the double answers as Wine's own does.
         self.addCleanup(double.settings, fail={'*': firewalldouble.E_NOTIMPL})
-        shellwine.hold_desktop(self.prefix)
         path = 'C:\\Twice Answered\\agent.exe'
         first = self.drop('block', 'C:\\Twice Answered', ['agent.exe'])
         self.assert_runs(first, [(['"%s" %s' % (NETSH, ascii_arguments('block', path))],
