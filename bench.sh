@@ -10,7 +10,10 @@
 #   - whole selections of 1, 10, 50 and 150 paths run by the companion's
 #     worker (out/x64/VantorelShell.exe) under wine64 with a netsh stand-in
 #     that takes 250 ms, beside the same selections run by a bench-only
-#     build of it that runs one netsh at a time.
+#     build of it that runs one netsh at a time;
+#   - 150 programs blocked by that worker against the firewall double holding
+#     10,000 rules, beside the same selection where the firewall cannot
+#     answer.
 #   ./bench.sh            the table
 #   ./bench.sh --summary  only "name value" lines
 # BENCH_DIR (default build/bench) holds its builds and wine prefix; OUT_DIR
@@ -140,6 +143,15 @@ cmake --build "$bench/x64-one" -j "$jobs" --target VantorelShell fake_netsh laun
 rm -rf "$bench/selections"  # a prefix of their own (the harness sets the WINE variables)
 $python bench/selection_bench.py "$bench/selections" "$out/x64/VantorelShell.exe" \
   "$bench/x64-one/out/VantorelShell.exe" "$bench/x64-one" >>"$results"
+
+# Asking the firewall: the product's worker blocking 150 programs against
+# the firewall double holding 10,000 rules, beside the same selection where
+# the firewall cannot answer, alternating in one prefix.
+note "a selection asking the firewall of 10,000 rules (firewall double)"
+cmake --build build/x64 -j "$jobs" --target firewall_double fake_netsh launch drop_client >/dev/null
+rm -rf "$bench/firewall"
+$python bench/firewall_bench.py "$bench/firewall" "$out/x64/VantorelShell.exe" "$out" \
+  "$PWD/build/x64" >>"$results"
 
 cpu=$(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -n 1)
 $python bench/report.py "$bench/md5.json" "$results" "$cpu, $(nproc) CPUs" \

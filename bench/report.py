@@ -27,11 +27,13 @@ def md5_times(path):
 def read_results(path):
     """({name: value}, {"wine": [(a ms, b ms)...], "wine_i686": [...]},
     {paths: (four at a time ms, one at a time ms)})"""
-    values, pairs, selections = {}, {"wine": [], "wine_i686": []}, {}
+    values, pairs, selections = {}, {"wine": [], "wine_i686": [], "firewall": []}, {}
     with open(path, encoding="utf-8") as lines:
         for line in lines:
             name, *numbers = line.split()
-            if name.endswith("_pair_us"):
+            if name == "firewall_ms":
+                pairs["firewall"].append(tuple(int(n) for n in numbers))
+            elif name.endswith("_pair_us"):
                 pairs[name[:-len("_pair_us")]].append(tuple(int(n) / 1000 for n in numbers))
             elif name == "selection_ms":
                 selections[int(numbers[0])] = (int(numbers[1]), int(numbers[2]))
@@ -73,6 +75,9 @@ def main():
     }
     for size, (product, one) in selections.items():
         summary[f"selection_{size}_vs_one_at_a_time"] = f"{product / one:.3f}"
+    if pairs["firewall"]:
+        summary["selection_150_firewall_10000_vs_cannot_answer"] = \
+            f"{statistics.median(a / b for a, b in pairs['firewall']):.3f}"
     if "--summary" in sys.argv[4:]:
         for name, value in summary.items():
             print(name, value)
@@ -114,6 +119,12 @@ def main():
         print(f"  {'paths':<7}{'4 at a time':>14}{'1 at a time':>14}{'ratio':>8}")
         for size, (product, one) in selections.items():
             print(f"  {size:<7}{product / 1000:>12.1f} s{one / 1000:>12.1f} s{product / one:>8.3f}")
+    if pairs["firewall"]:
+        print("\n150 programs blocked against the firewall double's 10,000 rules, worker start to"
+              " box closed (netsh stand-in takes 250 ms; goal: at most 1.1)")
+        print(f"  {'firewall answers':>18}{'cannot answer':>16}{'ratio':>8}")
+        for answers, cannot in pairs["firewall"]:
+            print(f"  {answers / 1000:>16.1f} s{cannot / 1000:>14.1f} s{answers / cannot:>8.3f}")
     print("\nSummary")
     for name, value in summary.items():
         print(f"  {name} {value}")

@@ -546,6 +546,7 @@ class InstalledCompanionTest(unittest.TestCase):
                                            build)
         cls.addClassCleanup(cls.prefix.close)
         cls.prefix.boot()
+        shellwine.hold_desktop(cls.prefix)
         cls.prefix.install_netsh(fake_netsh_exe)
         cls.prefix.copy_in(os.path.join(build.client_dir, 'drop_client.exe'),
                            'C:\\e2e-shell\\drop_client.exe')

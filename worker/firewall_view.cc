@@ -1,25 +1,36 @@
 #include "worker/firewall_view.h"
 
-#include "driver/lower_case.h"
-#include "driver/request_rule.h"
+#include <algorithm>
 
-std::optional<PathEnd> StateAlreadyHolds(const Platform& platform, const ShellPlatform& shell,
-                                         RuleVerb verb, std::u16string_view path) {
+#include "driver/request_rule.h"
+#include "firewall/rule_program.h"
+#include "firewall/rule_reach.h"
+
+std::optional<PathEnd> AlreadyBlocked(const Platform& platform, const ShellPlatform& shell,
+                                      std::u16string_view path) {
   const std::optional<FirewallRule> rule = RuleForRequest(platform, path);
   if (!rule) return std::nullopt;
   FirewallRuleSeen seen;
-  const std::int32_t result = shell.Item(rule->name.c_str(), &seen);
-  if (verb == RuleVerb::kUnblock) {
-    if (result == kNotFoundResult) return PathEnd::kWasNotBlocked;
-    return std::nullopt;
-  }
-  // Names can collide for crafted paths: only a rule for this very program
-  // that blocks its outbound traffic is the one netsh would add.
-  if (result >= 0 && seen.direction == kRuleDirectionOut && seen.action == kRuleActionBlock &&
-      LowerWide(platform, seen.application) == rule->program) {
+  if (shell.Item(rule->name.c_str(), &seen) < 0) return std::nullopt;
+  // Names can collide for crafted paths, and a rule of this name may have
+  // been switched off or narrowed since: only one that blocks this very
+  // program as netsh's would is proof.
+  if (ReachOf(seen) == RuleReach::kBlocksProgram &&
+      RuleNamesProgram(platform, seen, rule->program)) {
     return PathEnd::kAlreadyBlocked;
   }
   return std::nullopt;
+}
+
+std::optional<std::vector<FirewallRuleSeen>> VantorelBlockRules(const ShellPlatform& shell) {
+  std::vector<FirewallRuleSeen> rules;
+  if (shell.EnumRules(kVantorelRulePrefix, &rules) < 0) return std::nullopt;
+  rules.erase(std::remove_if(rules.begin(), rules.end(),
+                             [](const FirewallRuleSeen& rule) {
+                               return ReachOf(rule) == RuleReach::kNotABlockRule;
+                             }),
+              rules.end());
+  return rules;
 }
 
 std::int32_t ProfilesWithFirewallOff(const ShellPlatform& shell) {

@@ -1,4 +1,4 @@
-// What the firewall itself says of a program's rule and of its profiles,
+// What the firewall itself says of a program's rules and of its profiles,
 // where its COM interface answers (INetFwPolicy2). Wine's cannot: there
 // every answer is "nothing known" and netsh decides as it always did.
 #ifndef VANTOREL_WORKER_FIREWALL_VIEW_H_
@@ -7,20 +7,26 @@
 #include <cstdint>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "handoff/path_outcome.h"
+#include "platform/firewall_rule_seen.h"
 #include "platform/platform.h"
 #include "platform/shell_platform.h"
-#include "rules/firewall_command.h"
 
-// Whether the wanted state already holds for path, so that netsh need not
-// run. "block": kAlreadyBlocked when the firewall has an outbound block rule
-// of the path's rule name for the same program (compared without regard to
-// case). "unblock": kWasNotBlocked when it has no rule of that name at all;
-// a rule of that name for another program is not taken as proof either way.
-// Nothing where the firewall cannot answer, or the path names no program.
-std::optional<PathEnd> StateAlreadyHolds(const Platform& platform, const ShellPlatform& shell,
-                                         RuleVerb verb, std::u16string_view path);
+// kAlreadyBlocked when the firewall's rule of the path's rule name (Item)
+// blocks this very program fully: an outbound block rule for the same
+// program (compared without regard to case) that is enabled, for every
+// profile and not narrowed (RuleReach::kBlocksProgram). Nothing when it is
+// not, when the firewall cannot answer, or when the path names no program:
+// netsh then adds its rule.
+std::optional<PathEnd> AlreadyBlocked(const Platform& platform, const ShellPlatform& shell,
+                                      std::u16string_view path);
+
+// Every outbound block rule whose name begins with "Vantorel-" (switched
+// off and limited ones too), read in one walk over the firewall's rules;
+// nothing when the firewall cannot answer.
+std::optional<std::vector<FirewallRuleSeen>> VantorelBlockRules(const ShellPlatform& shell);
 
 // The profiles in use (kProfile* bits) in which the firewall is off; 0 when
 // the firewall cannot tell.

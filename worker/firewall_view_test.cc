@@ -14,73 +14,108 @@ namespace {
 const std::u16string kToolRule = u"Vantorel-tool.exe-c179f4e03976c7d16a344db0dba428c2";
 const std::u16string kToolPath = u"C:\\Apps\\Tool.EXE";
 
-FakeFirewallRule Rule(const std::u16string& name, const std::u16string& program,
+// A rule as netsh's add rule leaves it (FirewallRuleSeen's defaults).
+FirewallRuleSeen Rule(const std::u16string& name, const std::u16string& program,
                       std::int32_t direction = kRuleDirectionOut,
                       std::int32_t action = kRuleActionBlock) {
-  return {name, {program, direction, action}};
+  FirewallRuleSeen rule;
+  rule.name = name;
+  rule.application = program;
+  rule.direction = direction;
+  rule.action = action;
+  return rule;
 }
 
-TEST(StateAlreadyHolds, ExistsAbsentOrCannotTell) {
-  const std::optional<PathEnd> kRun;  // netsh decides
+FirewallRuleSeen Changed(FirewallRuleSeen rule, void (*change)(FirewallRuleSeen&)) {
+  change(rule);
+  return rule;
+}
+
+TEST(AlreadyBlocked, OnlyARuleThatBlocksThisProgramFully) {
+  const std::optional<PathEnd> kRun;  // netsh adds its rule
+  const FirewallRuleSeen ours = Rule(kToolRule, u"C:\\APPS\\tool.exe");
   const struct {
     const char* name;
-    RuleVerb verb;
     bool answers;
-    std::vector<FakeFirewallRule> rules;
+    std::vector<FirewallRuleSeen> rules;
     std::optional<PathEnd> holds;
   } cases[] = {
-      {"block: ours already there", RuleVerb::kBlock, true,
-       {Rule(kToolRule, u"C:\\APPS\\tool.exe")}, PathEnd::kAlreadyBlocked},
-      {"block: none of that name", RuleVerb::kBlock, true, {Rule(u"Other", kToolPath)}, kRun},
-      {"block: that name for another program", RuleVerb::kBlock, true,
-       {Rule(kToolRule, u"C:\\Apps\\Tool2.exe")}, kRun},
-      {"block: that name without a program", RuleVerb::kBlock, true, {Rule(kToolRule, u"")}, kRun},
-      {"block: an inbound rule", RuleVerb::kBlock, true,
-       {Rule(kToolRule, kToolPath, kRuleDirectionIn)}, kRun},
-      {"block: an allowing rule", RuleVerb::kBlock, true,
+      {"ours already there", true, {ours}, PathEnd::kAlreadyBlocked},
+      {"none of that name", true, {Rule(u"Other", kToolPath)}, kRun},
+      {"that name for another program", true, {Rule(kToolRule, u"C:\\Apps\\Tool2.exe")}, kRun},
+      {"that name without a program", true, {Rule(kToolRule, u"")}, kRun},
+      {"an inbound rule", true, {Rule(kToolRule, kToolPath, kRuleDirectionIn)}, kRun},
+      {"an allowing rule", true,
        {Rule(kToolRule, kToolPath, kRuleDirectionOut, kRuleActionAllow)}, kRun},
-      {"block: the firewall cannot tell", RuleVerb::kBlock, false,
-       {Rule(kToolRule, kToolPath)}, kRun},
-      {"restore: none of that name", RuleVerb::kUnblock, true, {Rule(u"Other", kToolPath)},
-       PathEnd::kWasNotBlocked},
-      {"restore: ours there", RuleVerb::kUnblock, true, {Rule(kToolRule, kToolPath)}, kRun},
-      // Not ours, but netsh deletes only a rule of this name and program:
-      // let it say whether there was one.
-      {"restore: that name for another program", RuleVerb::kUnblock, true,
-       {Rule(kToolRule, u"C:\\Apps\\Tool2.exe")}, kRun},
-      {"restore: the firewall cannot tell", RuleVerb::kUnblock, false, {}, kRun},
+      {"switched off", true, {Changed(ours, [](FirewallRuleSeen& r) { r.enabled = false; })},
+       kRun},
+      {"the public profile only", true,
+       {Changed(ours, [](FirewallRuleSeen& r) { r.profiles = kProfilePublic; })}, kRun},
+      {"some remote addresses only", true,
+       {Changed(ours, [](FirewallRuleSeen& r) { r.remote_addresses = u"10.0.0.0/8"; })}, kRun},
+      {"one remote port only", true,
+       {Changed(ours, [](FirewallRuleSeen& r) {
+          r.protocol = kRuleProtocolTcp;
+          r.remote_ports = u"443";
+        })},
+       kRun},
+      {"the firewall cannot tell", false, {ours}, kRun},
   };
   for (const auto& c : cases) {
     ResetFake();
     ResetShell();
     Shell().rules_answer = c.answers;
     Shell().rules = c.rules;
-    EXPECT_EQ(StateAlreadyHolds(FakePlatform(), FakeShellPlatform(), c.verb, kToolPath), c.holds)
-        << c.name;
+    EXPECT_EQ(AlreadyBlocked(FakePlatform(), FakeShellPlatform(), kToolPath), c.holds) << c.name;
     EXPECT_EQ(Shell().rules_asked, std::vector<std::u16string>{kToolRule}) << c.name;
   }
 }
 
 // A path outside the code page is looked up under the name netsh gets.
-TEST(StateAlreadyHolds, NameOutsideTheCodePage) {
+TEST(AlreadyBlocked, NameOutsideTheCodePage) {
   ResetFake();
   ResetShell();
   Shell().rules_answer = true;
   Shell().rules = {Rule(u"Vantorel-app.exe-889a0d5088f4d7d720ce2f22a827ee86",
                         u"c:\\users\\łukasz\\appdata\\local\\app.exe")};
-  EXPECT_EQ(StateAlreadyHolds(FakePlatform(), FakeShellPlatform(), RuleVerb::kBlock,
-                              u"C:\\Users\\Łukasz\\AppData\\Local\\App.exe"),
+  EXPECT_EQ(AlreadyBlocked(FakePlatform(), FakeShellPlatform(),
+                           u"C:\\Users\\Łukasz\\AppData\\Local\\App.exe"),
             PathEnd::kAlreadyBlocked);
 }
 
-TEST(StateAlreadyHolds, NoProgramNoQuestion) {
+TEST(AlreadyBlocked, NoProgramNoQuestion) {
   ResetFake();
   ResetShell();
   Shell().rules_answer = true;
-  EXPECT_EQ(StateAlreadyHolds(FakePlatform(), FakeShellPlatform(), RuleVerb::kUnblock,
-                              u"C:\\Folder\\"),
-            std::nullopt);
+  EXPECT_EQ(AlreadyBlocked(FakePlatform(), FakeShellPlatform(), u"C:\\Folder\\"), std::nullopt);
   EXPECT_TRUE(Shell().rules_asked.empty());
+}
+
+TEST(VantorelBlockRules, OutboundBlockRulesOfVantorelsNamesOnly) {
+  ResetShell();
+  Shell().rules_answer = true;
+  const FirewallRuleSeen off =
+      Changed(Rule(u"Vantorel-b", u"c:\\b.exe"), [](FirewallRuleSeen& r) { r.enabled = false; });
+  const FirewallRuleSeen narrow = Changed(Rule(u"Vantorel-c", u"c:\\c.exe"),
+                                          [](FirewallRuleSeen& r) { r.profiles = kProfilePublic; });
+  Shell().rules = {Rule(u"Vantorel-a", u"c:\\a.exe"),
+                   Rule(u"Other-a", u"c:\\a.exe"),
+                   Rule(u"Vantorel-in", u"c:\\a.exe", kRuleDirectionIn),
+                   Rule(u"Vantorel-allow", u"c:\\a.exe", kRuleDirectionOut, kRuleActionAllow),
+                   Rule(u"Vantorel-all", u""),
+                   off,
+                   narrow};
+  const std::optional<std::vector<FirewallRuleSeen>> rules = VantorelBlockRules(FakeShellPlatform());
+  ASSERT_TRUE(rules.has_value());
+  std::vector<std::u16string> names;
+  for (const FirewallRuleSeen& rule : *rules) names.push_back(rule.name);
+  EXPECT_EQ(names, (std::vector<std::u16string>{u"Vantorel-a", u"Vantorel-b", u"Vantorel-c"}));
+  EXPECT_EQ(Shell().rules_walked, std::vector<std::u16string>{u"Vantorel-"});
+
+  for (const std::int32_t fails : {kNotImplementedResult, static_cast<std::int32_t>(0x800706BA)}) {
+    Shell().enum_rules_result = fails;
+    EXPECT_EQ(VantorelBlockRules(FakeShellPlatform()), std::nullopt) << fails;
+  }
 }
 
 TEST(ProfilesWithFirewallOff, OnlyProfilesInUse) {

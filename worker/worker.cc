@@ -10,6 +10,7 @@
 #include "driver/request_rule.h"
 #include "handoff/absolute_path.h"
 #include "texts/messages.h"
+#include "worker/firewall_settles.h"
 #include "worker/firewall_view.h"
 #include "worker/local_rules_policy.h"
 #include "worker/netsh_runs.h"
@@ -65,23 +66,6 @@ std::vector<PathOutcome> Interleaved(const std::vector<std::optional<PathOutcome
   return outcomes;
 }
 
-// The runs whose rule is not yet as the user wants it; the firewall's
-// answer for the others (already blocked, was not blocked) at their place.
-std::vector<NetshRun> Unsettled(const Platform& platform, const ShellPlatform& shell, RuleVerb verb,
-                                const std::vector<NetshRun>& runs,
-                                std::vector<std::optional<PathOutcome>>& settled) {
-  std::vector<NetshRun> left;
-  settled.resize(runs.size());
-  for (std::size_t n = 0; n < runs.size(); ++n) {
-    if (const std::optional<PathEnd> holds = StateAlreadyHolds(platform, shell, verb, runs[n].path)) {
-      settled[n] = PathOutcome{runs[n].path, *holds, 0};
-    } else {
-      left.push_back(runs[n]);
-    }
-  }
-  return left;
-}
-
 // The selection's changes in the turn of this worker.
 void ChangeInTurn(const Platform& platform, const ShellPlatform& shell,
                   const WorkerPlatform& worker, const WorkerCommand& command,
@@ -100,13 +84,16 @@ void ChangeInTurn(const Platform& platform, const ShellPlatform& shell,
       report.cancelled = true;
     } else {
       // Asked in turn: an earlier selection may just have changed these rules.
-      std::vector<std::optional<PathOutcome>> settled;
-      const std::vector<NetshRun> left = Unsettled(platform, shell, report.verb, runs, settled);
-      void* job = worker.CreateJobObjectW();
-      std::vector<PathOutcome> ran =
-          RunNetshSideBySide(platform, shell, worker, job, left, &report.cancelled);
-      if (job != nullptr) shell.CloseHandle(job);
-      outcomes = Interleaved(settled, std::move(ran));
+      const SettledRuns settled = SettleRuns(platform, shell, worker, report.verb, runs);
+      std::vector<PathOutcome> ran;
+      if (settled.cancelled) {
+        report.cancelled = true;
+      } else {
+        void* job = worker.CreateJobObjectW();
+        ran = RunNetshSideBySide(platform, shell, worker, job, settled.left, &report.cancelled);
+        if (job != nullptr) shell.CloseHandle(job);
+      }
+      outcomes = OutcomesOfRuns(runs, settled, ran);
     }
     GiveUpTurn(shell, worker, turn);
   }

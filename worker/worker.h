@@ -22,10 +22,13 @@ enum WorkerStatus : std::uint32_t {
 // Shows the progress window (where the window station is visible; its
 // texts IDS_TITLE, IDS_PROGRESS_* in the user's language), waits
 // for the turn of this selection (worker_turn.h), then, for each absolute
-// path whose wanted state the firewall does not already report, runs netsh
-// with the text Vantorel.exe gives for it (the same core code, so the same
-// rule name), side by side (netsh_runs.h), each in a job that ends it
-// should the worker end; a path that is not absolute starts nothing. Gives
+// path whose wanted state the firewall does not already report
+// (firewall_settles.h: asked with Cancel looked at between the questions),
+// runs netsh with the text Vantorel.exe gives for it (the same core code,
+// so the same rule name; a restore also deletes a Vantorel rule of another
+// name that blocks the program), side by side (netsh_runs.h), each in a job
+// that ends it should the worker end; a path that is not absolute starts
+// nothing. Gives
 // up the turn, then, for "block", asks whether local rules take effect and
 // the firewall is on. Shows the report (opened by a paragraph for each
 // folder of the command; among the items, its refusals first) in one

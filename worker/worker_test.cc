@@ -263,12 +263,16 @@ TEST(RunWorker, FirewallViewSettlesPathsWithoutNetsh) {
     Shell().firewall_off = kProfilePublic;
     ResetFake();
     ResetWorker();
-    Shell().rules = {{kRuleA, {u"C:\\A.exe", kRuleDirectionOut, kRuleActionBlock}}};
+    Shell().rules = {FirewallRuleSeen{}};
+    Shell().rules[0].name = kRuleA;
+    Shell().rules[0].application = u"C:\\A.exe";
     EXPECT_EQ(RunWorker(FakePlatform(), FakeShellPlatform(), FakeWorkerPlatform(),
                         WorkerCommand{c.verb, {u"C:\\a.exe", u"C:\\b.exe"}, {}, {}}),
               kWorkerAllDone)
         << c.name;
-    EXPECT_EQ(Shell().rules_asked.size(), 2u) << c.name;
+    // A block asks for each rule by its name; a restore walks the rules once.
+    EXPECT_EQ(Shell().rules_asked.size(), c.verb == u"block" ? 2u : 0u) << c.name;
+    EXPECT_EQ(Shell().rules_walked.size(), c.verb == u"block" ? 0u : 1u) << c.name;
     ASSERT_EQ(Shell().netsh_starts.size(), 1u) << c.name;
     EXPECT_NE(Shell().netsh_starts[0].command_line.find(u"program=\"" + c.netsh_for + u"\""),
               std::u16string::npos)
@@ -397,11 +401,13 @@ TEST(RunWorker, AnEarlierTicketHeldForEverDelaysOnlySoLong) {
   EXPECT_EQ(Shell().netsh_starts.size(), 1u);
   EXPECT_GE(Shell().netsh_start_times.at(0) - start, kTurnWaitMs);
   EXPECT_LT(Shell().netsh_start_times.at(0) - start, kTurnWaitMs + kCancelLookMs);
-  EXPECT_NE(std::find(Worker().lines.begin(), Worker().lines.end(),
-                      u"1|Waiting for an earlier selection to finish"),
-            Worker().lines.end());
+  const auto waited = std::find(Worker().lines.begin(), Worker().lines.end(),
+                                u"1|Waiting for an earlier selection to finish");
+  ASSERT_NE(waited, Worker().lines.end());
   // Line 1 says the verb again once the wait is over.
-  EXPECT_EQ(Worker().lines.at(Worker().lines.size() - 3), u"1|Blocking network access for the selected programs");
+  EXPECT_NE(std::find(waited, Worker().lines.end(),
+                      u"1|Blocking network access for the selected programs"),
+            Worker().lines.end());
 }
 
 }  // namespace

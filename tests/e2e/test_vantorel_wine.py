@@ -16,6 +16,7 @@ import re
 import tempfile
 import unittest
 
+import firewalldouble
 import winetest
 
 NETSH = 'C:\\windows\\system32\\netsh.exe'
@@ -286,6 +287,76 @@ class VantorelUnderWine(unittest.TestCase):
 
         self.assertFalse(self.prefix.log_exists(beside), 'the netsh beside Vantorel ran')
         self.assertFalse(self.prefix.log_exists(current), 'the netsh in the current directory ran')
+
+
+class VantorelChangesTheFirewall(unittest.TestCase):
+    """Vantorel.exe with the firewall double's store in the prefix: the
+    rules netsh leaves, as the netsh stand-in applies Vantorel's texts to
+    the store as netsh would (Vantorel.exe itself never asks the
+    firewall)."""
+
+    @classmethod
+    def setUpClass(cls):
+        build = winetest.selected_build()
+        vantorel = os.path.join(build.exe_dir, 'Vantorel.exe')
+        launch_exe, fake_netsh = winetest.launch_and_netsh(build)
+        cls.prefix = winetest.WinePrefix(tempfile.mkdtemp(prefix='vantorel-store-'), launch_exe,
+                                         build)
+        cls.addClassCleanup(cls.prefix.close)
+        cls.prefix.boot()
+        cls.prefix.install_netsh(fake_netsh)
+        cls.prefix.copy_in(vantorel, APP)
+        cls.double = firewalldouble.FirewallDouble(cls.prefix, build)
+        cls.double.settings()
+
+    def setUp(self):
+        self.double.seed([])
+        self.prefix.take_records()
+
+    def vantorel(self, verb, path, code_page=1252):
+        """Runs Vantorel.exe; netsh's exit code (Vantorel's own status is 0)."""
+        status = self.prefix.run('Vantorel.exe %s "%s"' % (verb, path), 'C:\\', APP, code_page)
+        records = self.prefix.take_records()
+        self.assertEqual((status, len(records)), (0, 1))
+        return records[0].firewall_exit
+
+    def test_block_leaves_one_rule_with_netshs_defaults_and_unblock_none(self):
+        paths = ['C:\\Tools\\App.exe', 'C:\\Program Files\\Łódź\\日本語 ツール.EXE',
+                 'C:\\École\\Été.exe']
+        for path in paths:
+            self.assertEqual(self.vantorel('block', path), 0)
+        # One rule per program, in the order netsh added them.
+        self.assertEqual([dict(values, id=0) for values in self.double.rules()],
+                         [firewalldouble.rule(rule_name(path.lower(), 1252), path.lower())
+                          for path in paths])
+        for path in paths:
+            self.assertEqual(self.vantorel('unblock', path), 0)
+        self.assertEqual(self.double.rules(), [])
+        # Nothing left to delete: netsh's "no rules match".
+        self.assertEqual(self.vantorel('unblock', paths[0]), 1)
+
+    def test_blocked_twice_by_vantorel_exe_two_rules(self):
+        # Vantorel.exe does not ask the firewall: each block adds a rule.
+        self.vantorel('block', 'C:\\Tools\\App.exe')
+        self.vantorel('block', 'C:\\Tools\\App.exe')
+        self.assertEqual(len(self.double.rules()), 2)
+
+    def test_a_rule_made_under_another_code_page_is_restored_by_its_name(self):
+        # Blocked under code page 1252, unblocked where the path is outside
+        # the code page (932): the name differs, netsh finds no rule, the
+        # rule stays. The README's command, by the old name and the
+        # program, deletes it.
+        path = 'C:\\École\\Été.exe'
+        self.assertEqual(self.vantorel('block', path), 0)
+        self.assertEqual(self.vantorel('unblock', path, code_page=932), 1)
+        (left,) = self.double.rules()
+        self.assertEqual(left['name'], 'Vantorel-été.exe-99c06eccd65958e03a0bab037f83ee0b')
+        status = self.prefix.run(
+            'netsh advfirewall firewall delete rule name="%s" program="%s"' % (
+                left['name'], left['application']), 'C:\\', NETSH)
+        self.assertEqual(status, 0)
+        self.assertEqual([record.firewall_exit for record in self.prefix.take_records()], [0])
+        self.assertEqual(self.double.rules(), [])
 
 
 if __name__ == '__main__':

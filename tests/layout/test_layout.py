@@ -28,9 +28,10 @@ ALLOWED = {
     'platform': set(),
     'texts': CORE,
     'handoff': CORE,
-    'explorer': CORE | {'handoff', 'texts'},
-    'worker': CORE | {'handoff', 'texts'},
-    'shell': CORE | {'handoff', 'texts', 'explorer', 'worker'},
+    'firewall': CORE,
+    'explorer': CORE | {'handoff', 'texts', 'firewall'},
+    'worker': CORE | {'handoff', 'texts', 'firewall'},
+    'shell': CORE | {'handoff', 'texts', 'firewall', 'explorer', 'worker'},
 }
 
 

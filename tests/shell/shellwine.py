@@ -11,6 +11,7 @@ winetest's (winetest.selected_build(); see the top of winetest.py).
     prefix.reg('add', key, ..., view=build.registry_view)  # /reg:32|64 or none
     run = drop(prefix, client, class_id, 'C:\\Apps', ['Tool.exe'])
     image = minimal_image()                 # bytes the companion takes for a program
+    hold_desktop(prefix)                    # Wine's desktop kept out of the clients' jobs
 
 drop(prefix, client, class_id, folder, files, formats='all', drop='yes',
 items=(), then=None) runs the client (a C:\\ path in the prefix) for a
@@ -42,6 +43,7 @@ import collections
 import os
 import subprocess
 import tempfile
+import time
 import unittest
 
 import winetest
@@ -88,6 +90,41 @@ class ShellPrefix(winetest.WinePrefix):
         status, _, errors = self._wine(self.wine, 'wineboot')
         if status != 0:
             raise winetest.LaunchError('wineboot failed: %r' % errors)
+
+
+def _prefix_processes(prefix, name):
+    """IDs of this prefix's Wine processes whose command line holds name."""
+    found = []
+    for pid in os.listdir('/proc'):
+        try:
+            with open('/proc/%s/cmdline' % pid, 'rb') as cmdline, \
+                    open('/proc/%s/environ' % pid, 'rb') as environ:
+                if (name.encode() in cmdline.read().lower() and
+                        b'WINEPREFIX=' + prefix.path.encode() + b'\0' in environ.read() + b'\0'):
+                    found.append(int(pid))
+        except (OSError, ValueError):
+            continue
+    return found
+
+
+def hold_desktop(prefix, wait_seconds=120):
+    """Keeps a window open in prefix (Wine's notepad, outside any client's
+    job) until the prefix's server is stopped, and waits until Wine's
+    desktop process runs. Wine ends its desktop process a while after the
+    last window closes and starts it again for the next program that needs
+    one: started by a program in a client's job, it would stay in that job,
+    and the client would wait for it. Tests that make slow changes to the
+    prefix between runs (seeding a large firewall store, reg.exe) hold it."""
+    prefix.desktop_holder = subprocess.Popen(
+        [prefix.wine, 'notepad.exe'], env=prefix.environment(), cwd=prefix.root,
+        stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    deadline = time.monotonic() + wait_seconds
+    while time.monotonic() < deadline:
+        if _prefix_processes(prefix, 'notepad.exe') and _prefix_processes(prefix, 'explorer.exe'):
+            time.sleep(1)  # the notepad window on the desktop
+            return
+        time.sleep(0.2)
+    raise winetest.LaunchError('Wine\'s desktop did not start for notepad.exe')
 
 
 def minimal_image():

@@ -23,6 +23,7 @@ import tempfile
 import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'e2e'))
+import firewalldouble  # noqa: E402
 import winetest  # noqa: E402
 import shellwine  # noqa: E402
 
@@ -77,6 +78,7 @@ class ShellUnderWine(unittest.TestCase):
                                            BUILD)
         cls.addClassCleanup(cls.prefix.close)
         cls.prefix.boot()
+        shellwine.hold_desktop(cls.prefix)
         cls.prefix.install_netsh(fake_netsh)
         for windows_path, unix_path in files.items():
             cls.prefix.copy_in(unix_path, windows_path)
@@ -235,6 +237,32 @@ class ShellUnderWine(unittest.TestCase):
             with self.subTest(verb=verb):
                 self.assert_runs(run, [(['"%s" %s' % (NETSH, ascii_arguments(verb, path))],
                                         blocked_text(verb, 1), 0)])
+
+    def test_with_the_firewall_answering_a_second_block_adds_no_rule(self):
+        # The firewall double in place of Wine's firewall object, for this
+        # test only: the first drop's netsh adds the rule, the second drop
+        # finds it and starts nothing, the restore deletes it.
+        double = firewalldouble.FirewallDouble(self.prefix, BUILD)
+        double.install()
+        self.addCleanup(double.remove)
+        # Afterwards the double answers as Wine's own does.
+        self.addCleanup(double.settings, fail={'*': firewalldouble.E_NOTIMPL})
+        path = 'C:\\Twice Answered\\agent.exe'
+        first = self.drop('block', 'C:\\Twice Answered', ['agent.exe'])
+        self.assert_runs(first, [(['"%s" %s' % (NETSH, ascii_arguments('block', path))],
+                                  blocked_text('block', 1), 0)])
+        second = self.drop('block', 'C:\\Twice Answered', ['agent.exe'])
+        self.assert_runs(second, [([], '1 program was already blocked, so nothing was added for '
+                                       'it.', 0)])
+        (only,) = double.rules()
+        self.assertEqual((only['name'], only['application'], only['enabled'], only['direction'],
+                          only['action'], only['profiles']),
+                         (ascii_arguments('block', path).split('"')[1], path.lower(), True,
+                          firewalldouble.DIR_OUT, firewalldouble.BLOCK, firewalldouble.PROFILES_ALL))
+        restored = self.drop('unblock', 'C:\\Twice Answered', ['agent.exe'])
+        self.assert_runs(restored, [(['"%s" %s' % (NETSH, ascii_arguments('unblock', path))],
+                                     blocked_text('unblock', 1), 0)])
+        self.assertEqual(double.rules(), [])
 
     def test_server_ends_when_the_client_lets_go_without_a_drop(self):
         run = self.drop('block', 'C:\\Apps', ['Tool.EXE'], drop='no')

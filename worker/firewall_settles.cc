@@ -1,0 +1,116 @@
+#include "worker/firewall_settles.h"
+
+#include <algorithm>
+
+#include "driver/lower_case.h"
+#include "firewall/rule_program.h"
+#include "rules/netsh_arguments.h"
+#include "texts/messages.h"
+#include "worker/firewall_view.h"
+#include "worker/worker_summary.h"
+
+namespace {
+
+// Every run not settled by the firewall's answer ends cancelled: no netsh
+// starts after a cancel.
+void Cancel(SettledRuns& settled, const std::vector<NetshRun>& runs) {
+  for (std::size_t n = 0; n < runs.size(); ++n) {
+    if (!settled.settled[n]) settled.settled[n] = PathOutcome{runs[n].path, PathEnd::kCancelled, 0};
+  }
+  settled.left.clear();
+  settled.owner.clear();
+  settled.cancelled = true;
+}
+
+void SettleBlocks(const Platform& platform, const ShellPlatform& shell,
+                  const WorkerPlatform& worker, const std::vector<NetshRun>& runs,
+                  SettledRuns& settled) {
+  const Messages messages = MessagesFor(shell);
+  for (std::size_t n = 0; n < runs.size(); ++n) {
+    if (worker.HasUserCancelled()) {
+      Cancel(settled, runs);
+      return;
+    }
+    worker.SetLine(2, ProgressCount(messages, n, runs.size()).c_str());
+    worker.SetLine(3, runs[n].path.c_str());
+    if (const std::optional<PathEnd> holds = AlreadyBlocked(platform, shell, runs[n].path)) {
+      settled.settled[n] = PathOutcome{runs[n].path, *holds, 0};
+    } else {
+      settled.left.push_back(runs[n]);
+      settled.owner.push_back(n);
+    }
+  }
+}
+
+void SettleRestores(const Platform& platform, const ShellPlatform& shell,
+                    const WorkerPlatform& worker, const std::vector<NetshRun>& runs,
+                    SettledRuns& settled) {
+  if (worker.HasUserCancelled()) {
+    Cancel(settled, runs);
+    return;
+  }
+  const std::optional<std::vector<FirewallRuleSeen>> rules = VantorelBlockRules(shell);
+  for (std::size_t n = 0; n < runs.size(); ++n) {
+    if (!rules) {
+      settled.left.push_back(runs[n]);
+      settled.owner.push_back(n);
+      continue;
+    }
+    const std::u16string program = LowerWide(platform, runs[n].path);
+    const std::vector<FirewallRuleSeen> blocking = BlockRulesOfProgram(platform, *rules, program);
+    if (blocking.empty()) {
+      settled.settled[n] = PathOutcome{runs[n].path, PathEnd::kWasNotBlocked, 0};
+      continue;
+    }
+    bool own_deleted = false;
+    std::vector<std::u16string> names;  // each name once
+    for (const FirewallRuleSeen& rule : blocking) {
+      const bool own = rule.name == runs[n].rule_name;
+      if ((own && own_deleted) ||
+          std::find(names.begin(), names.end(), rule.name) != names.end()) {
+        continue;
+      }
+      names.push_back(rule.name);
+      if (own) {
+        own_deleted = true;
+        settled.left.push_back(runs[n]);
+      } else {
+        // By its own name and program, as netsh matches both.
+        settled.left.push_back(
+            NetshRun{runs[n].path, UnblockArguments(rule.name, rule.application), rule.name});
+      }
+      settled.owner.push_back(n);
+    }
+  }
+}
+
+}  // namespace
+
+SettledRuns SettleRuns(const Platform& platform, const ShellPlatform& shell,
+                       const WorkerPlatform& worker, RuleVerb verb,
+                       const std::vector<NetshRun>& runs) {
+  SettledRuns settled;
+  settled.settled.resize(runs.size());
+  if (verb == RuleVerb::kBlock) {
+    SettleBlocks(platform, shell, worker, runs, settled);
+  } else {
+    SettleRestores(platform, shell, worker, runs, settled);
+  }
+  return settled;
+}
+
+std::vector<PathOutcome> OutcomesOfRuns(const std::vector<NetshRun>& runs,
+                                        const SettledRuns& settled,
+                                        const std::vector<PathOutcome>& ran) {
+  std::vector<PathOutcome> outcomes;
+  outcomes.reserve(runs.size());
+  for (std::size_t n = 0; n < runs.size(); ++n) {
+    outcomes.push_back(settled.settled[n] ? *settled.settled[n]
+                                          : PathOutcome{runs[n].path, PathEnd::kDone, 0});
+  }
+  for (std::size_t at = 0; at < ran.size() && at < settled.owner.size(); ++at) {
+    PathOutcome& outcome = outcomes[settled.owner[at]];
+    if (Succeeded(outcome.end) && !Succeeded(ran[at].end)) outcome = ran[at];
+  }
+  return outcomes;
+}

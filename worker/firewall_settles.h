@@ -1,0 +1,48 @@
+// What the firewall settles before netsh runs, asked in the worker's turn:
+// the programs already as the user wants them, and for a restore the rules
+// of another name that still block a program (made under another ANSI code
+// page) and must be deleted too.
+#ifndef VANTOREL_WORKER_FIREWALL_SETTLES_H_
+#define VANTOREL_WORKER_FIREWALL_SETTLES_H_
+
+#include <cstddef>
+#include <optional>
+#include <vector>
+
+#include "handoff/path_outcome.h"
+#include "platform/platform.h"
+#include "platform/shell_platform.h"
+#include "platform/worker_platform.h"
+#include "rules/firewall_command.h"
+#include "worker/netsh_runs.h"
+
+struct SettledRuns {
+  // For each of the selection's runs: the firewall's answer (kAlreadyBlocked,
+  // kWasNotBlocked, or kCancelled after a cancel), or nothing when netsh
+  // decides.
+  std::vector<std::optional<PathOutcome>> settled;
+  std::vector<NetshRun> left;      // the netsh runs still to make, in order
+  std::vector<std::size_t> owner;  // for each of left, the index of its run
+  bool cancelled = false;          // the user cancelled while the firewall was asked
+};
+
+// For "block", asks the firewall about each run's rule (AlreadyBlocked),
+// looking at Cancel before each question and showing the program asked
+// about (line 2 the count, line 3 the path). For "unblock", reads the
+// Vantorel rules once (VantorelBlockRules): a program that none of them
+// blocks was not blocked; for one that some do, the run deletes the rule of
+// its own name (where that is among them) and one more run deletes each
+// rule of another name, by that name and its program. Where the firewall
+// cannot answer, every run is left to netsh as it is.
+SettledRuns SettleRuns(const Platform& platform, const ShellPlatform& shell,
+                       const WorkerPlatform& worker, RuleVerb verb,
+                       const std::vector<NetshRun>& runs);
+
+// One outcome per run: its settled answer, or else the outcome of its
+// netsh runs (ran, one per SettledRuns::left): the first that did not
+// succeed, or kDone.
+std::vector<PathOutcome> OutcomesOfRuns(const std::vector<NetshRun>& runs,
+                                        const SettledRuns& settled,
+                                        const std::vector<PathOutcome>& ran);
+
+#endif  // VANTOREL_WORKER_FIREWALL_SETTLES_H_

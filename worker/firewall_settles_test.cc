@@ -1,0 +1,157 @@
+#include "worker/firewall_settles.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "driver/request_rule.h"
+#include "rules/netsh_arguments.h"
+#include "tests/support/fake_platform.h"
+#include "tests/support/fake_shell_platform.h"
+#include "tests/support/fake_worker_platform.h"
+
+namespace {
+
+// The rule name Vantorel gives path (code page 1252).
+std::u16string Name(const std::u16string& path) {
+  ResetFake();
+  return RuleForRequest(FakePlatform(), path)->name;
+}
+
+NetshRun Run(const std::u16string& path, RuleVerb verb) {
+  const std::u16string name = Name(path);
+  std::u16string lower = path;
+  for (char16_t& unit : lower) unit = unit >= u'A' && unit <= u'Z' ? unit + 0x20 : unit;
+  return NetshRun{path,
+                  verb == RuleVerb::kBlock ? BlockArguments(name, lower)
+                                           : UnblockArguments(name, lower),
+                  name};
+}
+
+std::vector<NetshRun> Runs(RuleVerb verb) {
+  return {Run(u"C:\\a.exe", verb), Run(u"C:\\B.exe", verb), Run(u"C:\\c.exe", verb),
+          Run(u"C:\\d.exe", verb)};
+}
+
+FirewallRuleSeen Rule(const std::u16string& name, const std::u16string& program) {
+  FirewallRuleSeen rule;
+  rule.name = name;
+  rule.application = program;
+  return rule;
+}
+
+void Reset() {
+  ResetFake();
+  ResetShell();
+  ResetWorker();
+  Shell().rules_answer = true;
+  FakeWorkerPlatform().StartProgressDialog(u"Vantorel", u"Cancelling");
+}
+
+std::vector<PathEnd> Ends(const SettledRuns& settled) {
+  std::vector<PathEnd> ends;
+  for (const std::optional<PathOutcome>& outcome : settled.settled) {
+    ends.push_back(outcome ? outcome->end : PathEnd::kDone);  // kDone: left to netsh
+  }
+  return ends;
+}
+
+// Cancel is looked at before each question, and the window shows which
+// program is asked about.
+TEST(SettleRuns, BlockAsksEachRuleAndStopsAtCancel) {
+  Reset();
+  Shell().rules = {Rule(Name(u"C:\\a.exe"), u"c:\\a.exe")};
+  Shell().item_ms = 400;
+  Worker().cancel_at_ms = Shell().now_ms + 700;  // during the second question
+  const std::vector<NetshRun> runs = Runs(RuleVerb::kBlock);
+  const SettledRuns settled =
+      SettleRuns(FakePlatform(), FakeShellPlatform(), FakeWorkerPlatform(), RuleVerb::kBlock, runs);
+  EXPECT_TRUE(settled.cancelled);
+  EXPECT_EQ(Shell().rules_asked, (std::vector<std::u16string>{Name(u"C:\\a.exe"), Name(u"C:\\B.exe")}));
+  EXPECT_EQ(Ends(settled), (std::vector<PathEnd>{PathEnd::kAlreadyBlocked, PathEnd::kCancelled,
+                                                 PathEnd::kCancelled, PathEnd::kCancelled}));
+  EXPECT_TRUE(settled.left.empty());
+  EXPECT_EQ(std::vector<std::u16string>(Worker().lines.end() - 4, Worker().lines.end()),
+            (std::vector<std::u16string>{u"2|Program 1 of 4", u"3|C:\\a.exe", u"2|Program 2 of 4",
+                                         u"3|C:\\B.exe"}));
+}
+
+TEST(SettleRuns, BlockLeavesToNetshWhatTheFirewallDoesNotProve) {
+  Reset();
+  Shell().rules = {Rule(Name(u"C:\\a.exe"), u"c:\\a.exe"), Rule(Name(u"C:\\c.exe"), u"c:\\other.exe")};
+  const std::vector<NetshRun> runs = Runs(RuleVerb::kBlock);
+  const SettledRuns settled =
+      SettleRuns(FakePlatform(), FakeShellPlatform(), FakeWorkerPlatform(), RuleVerb::kBlock, runs);
+  EXPECT_FALSE(settled.cancelled);
+  EXPECT_EQ(Ends(settled), (std::vector<PathEnd>{PathEnd::kAlreadyBlocked, PathEnd::kDone,
+                                                 PathEnd::kDone, PathEnd::kDone}));
+  EXPECT_EQ(settled.owner, (std::vector<std::size_t>{1, 2, 3}));
+  ASSERT_EQ(settled.left.size(), 3u);
+  EXPECT_EQ(settled.left[0].arguments, runs[1].arguments);
+}
+
+// A restore deletes every Vantorel rule that blocks the program: its own
+// name's with netsh's usual text, another name's by that name and its
+// program; a program none blocks was not blocked.
+TEST(SettleRuns, RestoreDeletesEveryVantorelRuleOfTheProgram) {
+  Reset();
+  FirewallRuleSeen switched_off = Rule(u"Vantorel-b.exe-utf8", u"c:\\b.exe");
+  switched_off.enabled = false;
+  FirewallRuleSeen inbound = Rule(u"Vantorel-d.exe-in", u"c:\\d.exe");
+  inbound.direction = kRuleDirectionIn;
+  Shell().rules = {Rule(Name(u"C:\\a.exe"), u"c:\\a.exe"), Rule(u"Vantorel-a.exe-utf8", u"C:\\A.exe"),
+                   Rule(u"Vantorel-a.exe-utf8", u"c:\\a.exe"), switched_off,
+                   Rule(Name(u"C:\\c.exe"), u"c:\\elsewhere\\c.exe"), inbound,
+                   Rule(u"Other-d", u"c:\\d.exe")};
+  const std::vector<NetshRun> runs = Runs(RuleVerb::kUnblock);
+  const SettledRuns settled = SettleRuns(FakePlatform(), FakeShellPlatform(),
+                                         FakeWorkerPlatform(), RuleVerb::kUnblock, runs);
+  EXPECT_TRUE(Shell().rules_asked.empty());
+  EXPECT_EQ(Shell().rules_walked.size(), 1u);
+  EXPECT_EQ(Ends(settled), (std::vector<PathEnd>{PathEnd::kDone, PathEnd::kDone,
+                                                 PathEnd::kWasNotBlocked, PathEnd::kWasNotBlocked}));
+  std::vector<std::u16string> texts;
+  for (const NetshRun& run : settled.left) texts.push_back(run.arguments);
+  EXPECT_EQ(texts, (std::vector<std::u16string>{
+                       runs[0].arguments,
+                       UnblockArguments(u"Vantorel-a.exe-utf8", u"C:\\A.exe"),
+                       UnblockArguments(u"Vantorel-b.exe-utf8", u"c:\\b.exe")}));
+  EXPECT_EQ(settled.owner, (std::vector<std::size_t>{0, 0, 1}));
+  EXPECT_EQ(settled.left[1].rule_name, u"Vantorel-a.exe-utf8");
+  EXPECT_EQ(settled.left[1].path, u"C:\\a.exe");
+
+  // One outcome per program: the first netsh that did not succeed.
+  PathOutcome failed{u"C:\\a.exe", PathEnd::kFailed, 5};
+  const std::vector<PathOutcome> outcomes = OutcomesOfRuns(
+      runs, settled,
+      {failed, PathOutcome{u"C:\\a.exe", PathEnd::kDone, 0},
+       PathOutcome{u"C:\\B.exe", PathEnd::kDone, 0}});
+  ASSERT_EQ(outcomes.size(), 4u);
+  EXPECT_EQ((outcomes[0].end), PathEnd::kFailed);
+  EXPECT_EQ(outcomes[0].exit_code, 5u);
+  EXPECT_EQ(outcomes[1].end, PathEnd::kDone);
+  EXPECT_EQ(outcomes[1].path, u"C:\\B.exe");
+  EXPECT_EQ(outcomes[2].end, PathEnd::kWasNotBlocked);
+}
+
+TEST(SettleRuns, RestoreWhereTheFirewallCannotTellOrTheUserCancelled) {
+  Reset();
+  Shell().rules = {Rule(Name(u"C:\\a.exe"), u"c:\\a.exe")};
+  Shell().enum_rules_result = static_cast<std::int32_t>(0x800706BA);
+  const std::vector<NetshRun> runs = Runs(RuleVerb::kUnblock);
+  SettledRuns settled = SettleRuns(FakePlatform(), FakeShellPlatform(), FakeWorkerPlatform(),
+                                   RuleVerb::kUnblock, runs);
+  EXPECT_EQ(Ends(settled), std::vector<PathEnd>(4, PathEnd::kDone));
+  EXPECT_EQ(settled.owner, (std::vector<std::size_t>{0, 1, 2, 3}));
+
+  Reset();
+  Worker().cancel_at_ms = 0;
+  settled = SettleRuns(FakePlatform(), FakeShellPlatform(), FakeWorkerPlatform(),
+                       RuleVerb::kUnblock, runs);
+  EXPECT_TRUE(settled.cancelled);
+  EXPECT_TRUE(Shell().rules_walked.empty());
+  EXPECT_EQ(Ends(settled), std::vector<PathEnd>(4, PathEnd::kCancelled));
+}
+
+}  // namespace
