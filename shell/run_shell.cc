@@ -38,6 +38,8 @@ std::uint32_t Run(const Platform& platform, const ShellPlatform& shell,
   const ArgumentList arguments =
       SplitCommandLine(command_line != nullptr ? command_line : u"", own_path);
   if (IsComLaunch(arguments)) return ServeDrops(platform, shell, items, worker, own_path) ? 0 : 1;
+  // A line cut short in a quoted path would name a prefix of that path.
+  if (EndsInsideQuotes(command_line != nullptr ? command_line : u"")) return kWorkerUsage;
   if (const std::optional<WorkerCommand> command = ParseWorkerCommand(arguments)) {
     return RunWorker(platform, shell, worker, *command);
   }

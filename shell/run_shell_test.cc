@@ -48,9 +48,17 @@ TEST(RunShell, TheCommandLineNamesTheRole) {
       {"COM's switch and more", u"VantorelShell.exe -Embedding x", true, kWorkerUsage, false, 0},
       {"COM's switch as a path: not absolute", u"VantorelShell.exe worker block -Embedding",
        true, kWorkerSomeFailed, false, 0},
+      {"cut short in a quoted path",
+       u"VantorelShell.exe worker block C:\\a.exe \"C:\\Program Files\\App\\ap", true,
+       kWorkerUsage, false, 0},
+      {"cut short after a quoted path's opening quote",
+       u"VantorelShell.exe worker unblock \"C:\\a.exe\" \"", true, kWorkerUsage, false, 0},
+      {"quotes closed", u"VantorelShell.exe worker block \"C:\\a b\\c.exe\"", true,
+       kWorkerAllDone, false, 1},
   };
   for (const auto& c : cases) {
     ResetShell();
+    ResetWorker();
     Shell().com_accepts_classes = c.com_accepts;
     RunShellOn(c.command_line);
     EXPECT_EQ(Fake().exits, std::vector<std::uint32_t>{c.status}) << c.name;
@@ -58,6 +66,8 @@ TEST(RunShell, TheCommandLineNamesTheRole) {
     EXPECT_EQ(Shell().netsh_starts.size(), c.netsh_starts) << c.name;
     EXPECT_TRUE(Shell().shell_starts.empty()) << c.name;
     EXPECT_TRUE(Fake().starts.empty()) << c.name;
+    // Nothing, not even a ticket, for a usage error.
+    if (c.status == kWorkerUsage) EXPECT_TRUE(Worker().calls.empty()) << c.name;
     // A box only from a worker; none for a usage error.
     const bool worker = c.status == kWorkerAllDone || c.status == kWorkerSomeFailed;
     EXPECT_EQ(Shell().boxes.size(), worker && !c.serves ? 1u : 0u) << c.name;
