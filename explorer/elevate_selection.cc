@@ -8,6 +8,7 @@
 #include "driver/lower_case.h"
 #include "explorer/folder_walk.h"
 #include "explorer/resolve_items.h"
+#include "handoff/queued_signal.h"
 #include "handoff/worker_command.h"
 #include "rules/launch_hidden.h"
 #include "texts/decimal.h"
@@ -19,6 +20,7 @@ constexpr std::uint32_t kErrorAccessDenied = 5;  // ERROR_ACCESS_DENIED
 
 struct Elevation {
   const ShellPlatform& shell;
+  const WorkerPlatform& worker;
   std::u16string file;
   std::u16string directory;
   std::vector<std::u16string> too_long;     // items no command line can carry
@@ -28,14 +30,44 @@ struct Elevation {
   std::uint32_t error = 0;                  // the shell's last refusal
 };
 
-// Starts one run and lets it go on alone: the workers keep their order
-// among themselves, so nothing here waits for one to end.
+// The event a worker sets once it has its ticket, under a name nobody
+// holds yet; null (with id 0) when none can be made.
+struct QueuedEvent {
+  void* handle = nullptr;
+  std::uint64_t id = 0;
+};
+
+QueuedEvent MakeQueuedEvent(const Elevation& elevation) {
+  constexpr std::uint64_t kTries = 16;
+  const std::uint64_t first = elevation.shell.GetTickCount64() % (kMostQueuedId / kTries) * kTries;
+  for (std::uint64_t id = first; id < first + kTries; ++id) {
+    bool existed = false;
+    void* handle = elevation.worker.CreateEventW(QueuedEventName(id).c_str(), &existed);
+    if (handle != nullptr) return QueuedEvent{handle, id};
+    if (!existed) break;  // no event can be made at all
+  }
+  return QueuedEvent{};
+}
+
+// Starts one run. A run that changes programs is given an event to set
+// once its worker has taken its ticket, and the next run starts only then
+// (or once the worker has ended, or after kQueuedWaitMs), so that the
+// workers' tickets follow the order of the runs however fast each starts.
+// Nothing here waits for a worker to end.
 std::uint32_t StartWorker(Elevation& elevation, const std::u16string& parameters, bool elevated) {
+  const QueuedEvent queued = elevated ? MakeQueuedEvent(elevation) : QueuedEvent{};
   void* owner = elevation.shell.GetForegroundWindow();
   void* worker = nullptr;
   const std::uint32_t error = elevation.shell.ShellExecuteExW(
-      elevated ? u"runas" : u"open", elevation.file.c_str(), parameters.c_str(),
+      elevated ? u"runas" : u"open", elevation.file.c_str(),
+      (queued.handle != nullptr ? parameters + QueuedArgument(queued.id) : parameters).c_str(),
       elevation.directory.empty() ? nullptr : elevation.directory.c_str(), owner, &worker);
+  if (error == kErrorSuccess && queued.handle != nullptr) {
+    void* const handles[] = {queued.handle, worker};
+    // Window messages are dispatched meanwhile: COM brings further drops so.
+    elevation.worker.MsgWaitForMultipleObjects(worker != nullptr ? 2 : 1, handles, kQueuedWaitMs);
+  }
+  if (queued.handle != nullptr) elevation.shell.CloseHandle(queued.handle);
   if (error == kErrorSuccess && worker != nullptr) elevation.shell.CloseHandle(worker);
   return error;
 }
@@ -53,8 +85,9 @@ void LeaveBehind(Elevation& elevation, const std::u16string& path) {
 bool StartRuns(Elevation& elevation, const ShellDrop& programs,
                const std::vector<PathOutcome>& refused, const std::vector<FolderGroup>& folders,
                std::size_t limit) {
+  // Room in each run for the event's argument.
   const WorkerBatches runs =
-      BatchWorkerParameters(elevation.file, programs, limit, refused, folders);
+      BatchWorkerParameters(elevation.file, programs, limit - kQueuedArgumentLength, refused, folders);
   for (const std::size_t index : runs.refused_left_out) LeaveBehind(elevation, refused[index].path);
   for (const std::size_t index : runs.folders_left_out) LeaveBehind(elevation, folders[index].folder);
   for (const std::size_t index : runs.left_out) LeaveBehind(elevation, programs.paths[index]);
@@ -66,7 +99,8 @@ bool StartRuns(Elevation& elevation, const ShellDrop& programs,
     }
     if (error == kErrorCancelled) return false;
     if (error == kErrorInsufficientBuffer && limit > kShortShellCommandLine &&
-        ShellCommandLineLength(elevation.file, run.parameters) > kShortShellCommandLine) {
+        ShellCommandLineLength(elevation.file, run.parameters) + kQueuedArgumentLength >
+            kShortShellCommandLine) {
       ShellDrop shorter{programs.verb, std::vector<std::u16string>(run.paths.size()),
                         programs.folders};
       std::transform(run.paths.begin(), run.paths.end(), shorter.paths.begin(),
@@ -233,7 +267,8 @@ void ElevateSelection(const Platform& platform, const ShellPlatform& shell,
     return;
   }
   const ResolvedItems& resolved = expanded.resolved;
-  Elevation elevation{shell, std::u16string(own_path), SystemDirectory(platform), {}, {}, 0, 0, 0};
+  Elevation elevation{shell, progress, std::u16string(own_path), SystemDirectory(platform),
+                      {}, {}, 0, 0, 0};
   const bool went_on =
       StartRuns(elevation, ShellDrop{drop.verb, resolved.programs, drop.folders},
                 resolved.refused, expanded.folders, kMaxCommandLine);

@@ -19,6 +19,10 @@
 // tried again at most this long.
 constexpr std::size_t kShortShellCommandLine = 2047;
 
+// How long the companion waits for a worker it started to take its place
+// among the selections before it starts the next run anyway.
+constexpr std::uint32_t kQueuedWaitMs = 30000;
+
 // The walk's progress line while it looks, with the programs found so far
 // (once Cancel is pressed, the window shows IDS_WALK_STOPPING).
 std::u16string LookingForPrograms(const Messages& messages, std::size_t found);
@@ -39,8 +43,12 @@ std::u16string LookingForPrograms(const Messages& messages, std::size_t found);
 // end in the worker's box without a UAC prompt. One run carries as many
 // items as its command line allows (kMaxCommandLine); a run the shell
 // refuses as too long is split into runs of kShortShellCommandLine. The runs
-// start one after another, none waiting for an earlier worker to end, and
-// each handle the shell gives is closed at once. A declined UAC prompt ends
+// start one after another, none waiting for an earlier worker to end: a run
+// that carries a program names an event (handoff/queued_signal.h) that its
+// worker sets once it has its ticket, and the companion starts nothing
+// further until then, the worker has ended or kQueuedWaitMs have passed,
+// dispatching window messages meanwhile (further drops come so). Each
+// handle the shell gives is closed then. A declined UAC prompt ends
 // it all quietly. Items that could not be passed on, or whose run the shell
 // refused, are reported in one message box.
 void ElevateSelection(const Platform& platform, const ShellPlatform& shell,

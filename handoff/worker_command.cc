@@ -4,6 +4,8 @@
 #include <iterator>
 #include <string>
 
+#include "handoff/queued_signal.h"
+
 namespace {
 
 constexpr char16_t kRefusalMark = u'|';
@@ -235,7 +237,13 @@ std::optional<WorkerCommand> ParseWorkerCommand(const ArgumentList& arguments) {
   const std::u16string& verb = ArgumentAt(arguments, 2);
   if (verb != u"block" && verb != u"unblock") return std::nullopt;
   WorkerCommand command{verb, {}, {}, {}};
-  for (std::size_t i = 3; i < arguments.size(); ++i) {
+  std::size_t end = arguments.size();
+  if (const std::optional<std::uint64_t> queued = QueuedId(arguments.back())) {
+    command.queued = queued;
+    --end;
+  }
+  if (end <= 3) return std::nullopt;  // no item besides it
+  for (std::size_t i = 3; i < end; ++i) {
     const std::u16string& argument = arguments[i];
     const std::size_t mark = argument.find(kRefusalMark);
     if (mark == std::u16string::npos) {

@@ -13,11 +13,14 @@
 // marks a selected folder: the programs after it, up to the next "tree" or
 // the end, were found in it, and <unreadable> (decimal) is how many of its
 // entries could not be read. A folder whose programs need several runs
-// repeats its mark at the head of each following run, with 0.
+// repeats its mark at the head of each following run, with 0. A last
+// argument "queued|<id>" names the event the worker sets once it has its
+// place in the order of selections (handoff/queued_signal.h).
 #ifndef VANTOREL_HANDOFF_WORKER_COMMAND_H_
 #define VANTOREL_HANDOFF_WORKER_COMMAND_H_
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -76,11 +79,14 @@ struct WorkerCommand {
   std::vector<std::u16string> paths;  // the programs to change, in order
   std::vector<PathOutcome> refused;   // items the companion refused (PathEnd::kRefused*), in order
   std::vector<FolderGroup> folders;   // the folder marks, ranges of paths, in order
+  std::optional<std::uint64_t> queued{};  // the id of the companion's event to set, if any
 };
 
 // For "worker block|unblock <item>..." with at least one item (the verb
 // exactly as the non-elevated part writes it), the verb, the refusals and
-// the paths, each in order; nothing for any other argument list, and
+// the paths, each in order, and the id of a last argument "queued|<id>";
+// nothing for any other argument list (a "queued" argument elsewhere too),
+// and
 // nothing when a refusal has an unknown reason word, an empty item or a
 // second "|", when a folder mark has no decimal count (digits only, no
 // leading zero) or an empty folder, or when a refusal follows a folder

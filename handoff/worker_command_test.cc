@@ -172,6 +172,17 @@ TEST(ParseWorkerCommand, OnlyTheWorkersOwnForm) {
       {"folder mark with two marks", u"x worker block \"tree 3|C:\\d|e\"", false},
       {"refusal after a folder mark", u"x worker block \"tree 0|C:\\d\" \"folder|C:\\e\"",
        false},
+      {"queued last", u"x worker block C:\\a.exe \"queued|0000000000000000017\"", true},
+      {"queued after a folder",
+       u"x worker block \"tree 0|C:\\d\" C:\\d\\a.exe queued|0000000000000000005", true},
+      {"queued alone", u"x worker block \"queued|0000000000000000017\"", false},
+      {"queued first", u"x worker block \"queued|0000000000000000017\" C:\\a.exe", false},
+      {"queued twice",
+       u"x worker block C:\\a.exe queued|0000000000000000001 queued|0000000000000000002", false},
+      {"queued without an id", u"x worker block C:\\a.exe queued|", false},
+      {"queued id too short", u"x worker block C:\\a.exe queued|17", false},
+      {"queued id not decimal", u"x worker block C:\\a.exe queued|00000000000000000x7", false},
+      {"queued in capitals", u"x worker block C:\\a.exe Queued|0000000000000000007", false},
   };
   for (const auto& c : cases) {
     const std::optional<WorkerCommand> command =
@@ -184,6 +195,13 @@ TEST(ParseWorkerCommand, OnlyTheWorkersOwnForm) {
   EXPECT_EQ(command->verb, u"unblock");
   EXPECT_EQ(command->paths, (Paths{u"C:\\a.exe", u"D:\\b c\\d.exe"}));
   EXPECT_TRUE(command->refused.empty());
+  EXPECT_FALSE(command->queued.has_value());
+  // The id of the companion's event is no path.
+  const std::optional<WorkerCommand> queued = ParseWorkerCommand(
+      SplitCommandLine(u"x worker block C:\\a.exe \"queued|9223372036854775807\"", kOwn));
+  ASSERT_TRUE(queued.has_value());
+  EXPECT_EQ(queued->paths, Paths{u"C:\\a.exe"});
+  EXPECT_EQ(queued->queued, std::optional<std::uint64_t>(9223372036854775807u));
 }
 
 std::vector<PathOutcome> Refused(const std::vector<std::pair<PathEnd, std::u16string>>& items) {

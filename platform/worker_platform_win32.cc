@@ -184,12 +184,40 @@ bool Count(void* semaphore, std::uint32_t* previous) {
   return true;
 }
 
+// Made by the companion, which runs as the user; set by its elevated
+// worker. Nobody else needs to open it: a process without administrator
+// rights cannot set it early.
+void* Event(const char16_t* name, bool* existed) {
+  PSECURITY_DESCRIPTOR descriptor = nullptr;
+  if (::ConvertStringSecurityDescriptorToSecurityDescriptorW(
+          L"D:P(A;;GA;;;BA)(A;;GA;;;SY)", SDDL_REVISION_1, &descriptor, nullptr) == FALSE) {
+    return nullptr;
+  }
+  SECURITY_ATTRIBUTES attributes{sizeof attributes, descriptor, FALSE};
+  HANDLE event = ::CreateEventW(&attributes, TRUE, FALSE, Wide(name));
+  *existed = event != nullptr && ::GetLastError() == ERROR_ALREADY_EXISTS;
+  ::LocalFree(descriptor);
+  if (*existed) {
+    ::CloseHandle(event);
+    event = nullptr;
+  }
+  return event;
+}
+
+bool Signal(const char16_t* name) {
+  const HANDLE event = ::OpenEventW(EVENT_MODIFY_STATE, FALSE, Wide(name));
+  if (event == nullptr) return false;
+  const bool set = ::SetEvent(event) != FALSE;
+  ::CloseHandle(event);
+  return set;
+}
+
 }  // namespace
 
 const WorkerPlatform& WorkerWin32Platform() {
   static const WorkerPlatform platform{
       StartProgress, Line,    Progress,   Cancelled, StopProgress,     Job,
       Assign,        Terminate, WaitPumping, PrivateNamespace, Mutex, OpenMutex,
-      Release,       Semaphore, Count};
+      Release,       Semaphore, Count,      Event,      Signal};
   return platform;
 }

@@ -87,7 +87,8 @@ TEST(RunShell, ServerStartsItselfAsTheWorker) {
   RunShellOn(u"VantorelShell.exe -Embedding");
   ASSERT_EQ(Shell().shell_starts.size(), 1u);
   EXPECT_EQ(Shell().shell_starts[0].file, kOwn);
-  EXPECT_EQ(Shell().shell_starts[0].parameters, u"worker unblock \"C:\\a.exe\"");
+  EXPECT_EQ(Shell().shell_starts[0].parameters,
+            u"worker unblock \"C:\\a.exe\" \"queued|0000000000016000080\"");
   EXPECT_EQ(Fake().exits, std::vector<std::uint32_t>{0});
 }
 
@@ -187,25 +188,48 @@ TEST(RunShell, FaultBoxLanguage) {
   }
 }
 
+// What a box saw when it appeared: the tickets the worker owned then.
+std::vector<std::size_t> owned_at_box;
+
+void BoxSeeingTickets(const char16_t* text, const char16_t* caption, std::uint32_t type) {
+  {
+    AllocProbePause pause;
+    owned_at_box.push_back(FakeOwnedMutexes().size());
+  }
+  FakeShellPlatform().MessageBoxW(text, caption, type);
+}
+
 // Failing each allocation of a worker run in turn: each ends with status 3
-// and one box about memory, and leaves nothing allocated.
+// and one box about memory, shown with no ticket owned (the turn is given
+// up on the way out, before the box), and leaves nothing allocated.
 TEST(RunShell, EveryAllocationFailureInTheWorkerIsReported) {
+  ShellPlatform shell = FakeShellPlatform();
+  shell.MessageBoxW = BoxSeeingTickets;
   long failures = 0;
+  long with_ticket = 0;  // failures after the ticket was taken
   for (long fail_at = 0;; ++fail_at) {
     ResetShell();
     ResetFake();
+    ResetWorker();
+    owned_at_box.clear();
+    Worker().events = {u"Local\\Vantorel.Queued.0000000000000000009"};
     Fake().own_path = kOwn;
-    Fake().command_line = u"v worker block C:\\Apps\\ÉTÉ.exe \"C:\\Users\\Łukasz\\x.exe\"";
+    Fake().command_line =
+        u"v worker block C:\\Apps\\ÉTÉ.exe \"C:\\Users\\Łukasz\\x.exe\" queued|0000000000000000009";
     ArmAllocProbe(fail_at);
-    RunShell(FakePlatform(), FakeShellPlatform(), FakeWorkerPlatform(), FakeItemPlatform());
+    RunShell(FakePlatform(), shell, FakeWorkerPlatform(), FakeItemPlatform());
     DisarmAllocProbe();
     EXPECT_EQ(Fake().live_allocations_at_exit, 0) << "allocation " << fail_at;
+    EXPECT_EQ(owned_at_box, std::vector<std::size_t>{0}) << "allocation " << fail_at;
     if (AllocationsSeen() <= fail_at) {  // the run got through
       EXPECT_EQ(Fake().exits, std::vector<std::uint32_t>{kWorkerAllDone});
       EXPECT_EQ(Shell().netsh_starts.size(), 2u);
       break;
     }
     ++failures;
+    if (!Worker().made.empty() && Worker().made.back().find(u"Ticket") != std::u16string::npos) {
+      ++with_ticket;
+    }
     EXPECT_EQ(Fake().exits, std::vector<std::uint32_t>{kWorkerFault}) << "allocation " << fail_at;
     ASSERT_EQ(Shell().boxes.size(), 1u) << "allocation " << fail_at;
     EXPECT_EQ(Shell().boxes[0].text,
@@ -214,6 +238,7 @@ TEST(RunShell, EveryAllocationFailureInTheWorkerIsReported) {
         << "allocation " << fail_at;
   }
   EXPECT_GT(failures, 0);
+  EXPECT_GT(with_ticket, 0) << "no fault came while a ticket was owned";
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "driver/firewall_request.h"
 #include "driver/request_rule.h"
 #include "handoff/absolute_path.h"
+#include "handoff/queued_signal.h"
 #include "texts/messages.h"
 #include "worker/firewall_view.h"
 #include "worker/local_rules_policy.h"
@@ -82,15 +83,17 @@ std::vector<NetshRun> Unsettled(const Platform& platform, const ShellPlatform& s
   return left;
 }
 
-// The selection's changes in the turn of this worker.
+// The selection's changes in the turn of this worker, which is given up
+// when they are done.
 void ChangeInTurn(const Platform& platform, const ShellPlatform& shell,
                   const WorkerPlatform& worker, const WorkerCommand& command,
-                  const std::u16string& verb_line, WorkerReport& report) {
+                  const std::u16string& verb_line, HeldTurn& held, WorkerReport& report) {
   std::vector<std::optional<PathOutcome>> refused;
   const std::vector<NetshRun> runs = RunsFor(platform, command, refused);
   std::vector<PathOutcome> outcomes;
   if (!runs.empty()) {
-    WorkerTurn turn = TakeTurn(shell, worker);
+    WorkerTurn& turn = held.Turn();
+    WaitForTurn(shell, worker, turn);
     report.order_not_ensured = !turn.ensured;
     worker.SetLine(1, verb_line.c_str());  // in place of the wait's words
     if (turn.cancelled) {
@@ -108,8 +111,8 @@ void ChangeInTurn(const Platform& platform, const ShellPlatform& shell,
       if (job != nullptr) shell.CloseHandle(job);
       outcomes = Interleaved(settled, std::move(ran));
     }
-    GiveUpTurn(shell, worker, turn);
   }
+  held.GiveUp();
   std::vector<PathOutcome> changed = Interleaved(refused, std::move(outcomes));
   std::move(changed.begin(), changed.end(), std::back_inserter(report.outcomes));
 }
@@ -118,6 +121,12 @@ void ChangeInTurn(const Platform& platform, const ShellPlatform& shell,
 
 WorkerStatus RunWorker(const Platform& platform, const ShellPlatform& shell,
                        const WorkerPlatform& worker, const WorkerCommand& command) {
+  // Its place among the selections before anything else, so that no worker
+  // started after it can go first however fast it starts; then the
+  // companion may start the next one.
+  HeldTurn held(shell, worker, !command.paths.empty());
+  if (command.queued) worker.SetEvent(QueuedEventName(*command.queued).c_str());
+
   const RuleVerb verb = command.verb == u"block" ? RuleVerb::kBlock : RuleVerb::kUnblock;
   const bool seen = !Unattended(platform);
   WorkerReport report;
@@ -136,7 +145,7 @@ WorkerStatus RunWorker(const Platform& platform, const ShellPlatform& shell,
       seen && !command.paths.empty() &&
       worker.StartProgressDialog(title.c_str(), Text(messages, IDS_PROGRESS_CANCELLING).c_str());
   if (progress) worker.SetLine(1, verb_line.c_str());
-  ChangeInTurn(platform, shell, worker, command, verb_line, report);
+  ChangeInTurn(platform, shell, worker, command, verb_line, held, report);
   if (progress) worker.StopProgressDialog();
 
   // Done, or already as the user wanted.

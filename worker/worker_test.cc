@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "handoff/queued_signal.h"
 #include "tests/support/fake_platform.h"
 #include "tests/support/fake_shell_platform.h"
 #include "tests/support/fake_worker_platform.h"
@@ -79,12 +80,14 @@ std::size_t LastAt(const std::string& name) {
   return static_cast<std::size_t>(calls.rend() - found) - 1;
 }
 
-// The progress window first; the turn before any netsh; every netsh in the
-// job; the turn given up and the window closed before the box.
-TEST(RunWorker, WindowTurnJobThenBox) {
+// The ticket first, then the progress window; the turn before any netsh;
+// every netsh in the job; the turn given up and the window closed before
+// the box.
+TEST(RunWorker, TicketWindowTurnJobThenBox) {
   ResetShell();
   EXPECT_EQ(RunWorkerOn(u"block", {u"C:\\a.exe", u"C:\\b.exe", u"C:\\c.exe"}), kWorkerAllDone);
-  EXPECT_EQ(At("StartProgressDialog"), 0u);
+  EXPECT_EQ(At("CreatePrivateNamespaceW"), 0u);
+  EXPECT_LT(At("CreateMutexW"), At("StartProgressDialog"));
   EXPECT_LT(At("CreateMutexW"), At("CreateProcessW"));
   EXPECT_LT(At("CreateJobObjectW"), At("CreateProcessW"));
   EXPECT_EQ(Worker().assigned,
@@ -100,6 +103,65 @@ TEST(RunWorker, WindowTurnJobThenBox) {
   EXPECT_LT(LastAt("ReleaseMutex"), At("StopProgressDialog"));
   EXPECT_LT(At("StopProgressDialog"), At("MessageBoxW"));
   EXPECT_EQ(Shell().calls.back(), "MessageBoxW");
+}
+
+// Nothing the worker does comes before its ticket: not the window, not its
+// texts, not a rule name, so a worker started after it never goes first
+// however fast it starts. The companion's event is set once the ticket is
+// owned, and the turn is given up before the box.
+std::vector<std::string> steps;  // "<step> <tickets owned then>"
+
+void Step(const char* step) {
+  steps.push_back(std::string(step) + " " + std::to_string(FakeOwnedMutexes().size()));
+}
+
+TEST(RunWorker, TheTicketComesFirst) {
+  Platform platform = FakePlatform();
+  platform.CharLowerBuffW = [](char16_t* text, std::uint32_t length) {
+    Step("lower");
+    return FakePlatform().CharLowerBuffW(text, length);
+  };
+  ShellPlatform shell = FakeShellPlatform();
+  shell.FindResourceExW = [](std::uint32_t block, std::uint16_t language, std::size_t* size) {
+    Step("texts");
+    return FakeShellPlatform().FindResourceExW(block, language, size);
+  };
+  shell.MessageBoxW = [](const char16_t* text, const char16_t* caption, std::uint32_t type) {
+    Step("box");
+    FakeShellPlatform().MessageBoxW(text, caption, type);
+  };
+  WorkerPlatform worker = FakeWorkerPlatform();
+  worker.StartProgressDialog = [](const char16_t* title, const char16_t* cancel) {
+    Step("window");
+    return FakeWorkerPlatform().StartProgressDialog(title, cancel);
+  };
+  worker.SetEvent = [](const char16_t* name) {
+    Step("queued");
+    return FakeWorkerPlatform().SetEvent(name);
+  };
+  ResetShell();
+  ResetFake();
+  ResetWorker();
+  steps.clear();
+  Worker().events = {QueuedEventName(77)};
+  WorkerCommand command{u"block", {u"C:\\a.exe"}, {}, {}};
+  command.queued = 77;
+  EXPECT_EQ(RunWorker(platform, shell, worker, command), kWorkerAllDone);
+  EXPECT_EQ(Worker().events_set, std::vector<std::u16string>{QueuedEventName(77)});
+  // With the ticket owned from the first step to the turn's end: the event,
+  // the window and the rule names; without it after, only texts and the box.
+  const auto given_up = std::find_if(steps.begin(), steps.end(), [](const std::string& step) {
+    return step.back() == '0';
+  });
+  ASSERT_NE(given_up, steps.begin());
+  EXPECT_EQ(steps.front(), "queued 1");
+  for (const char* step : {"window 1", "lower 1"}) {
+    EXPECT_NE(std::find(steps.begin(), given_up, step), given_up) << step;
+  }
+  for (auto after = given_up; after != steps.end(); ++after) {
+    EXPECT_TRUE(*after == "texts 0" || *after == "box 0") << *after;
+  }
+  EXPECT_EQ(steps.back(), "box 0");
 }
 
 // The progress window and the box in the user's UI language, counts in

@@ -68,6 +68,7 @@ std::uint32_t ShellExecute(const char16_t* verb, const char16_t* file, const cha
   AllocProbePause pause;
   state.calls.emplace_back("ShellExecuteExW");
   const std::size_t n = state.shell_starts.size();
+  state.shell_start_times.push_back(state.now_ms);
   state.shell_starts.push_back(
       FakeShellStart{Text(verb), Text(file), Text(parameters), Text(directory), owner});
   const std::uint32_t error = n < state.shell_execute_errors.size() ? state.shell_execute_errors[n] : 0;

@@ -82,6 +82,7 @@ struct FakeShell {
   // What the companion did, in order.
   std::vector<std::string> calls;  // names of the operations called
   std::vector<FakeShellStart> shell_starts;
+  std::vector<std::uint64_t> shell_start_times;  // now_ms at each ShellExecuteExW
   std::vector<void*> foreground_windows;  // what each GetForegroundWindow answered
   std::vector<void*> worker_waits;        // each MsgWaitForMultipleObjects's process
   std::vector<FakeStart> netsh_starts;    // each CreateProcessW
