@@ -192,15 +192,22 @@ Expanded Expand(const Platform& platform, const ItemPlatform& items,
   Expanded expanded;
   std::vector<std::u16string> files;
   std::set<std::u16string> seen;
+  std::vector<PathOutcome> links;
   for (const std::u16string& path : paths) {
     if (!seen.insert(LowerWide(platform, path)).second) continue;
     std::uint32_t error = 0;
     const std::uint32_t attributes = items.GetFileAttributesW(path.c_str(), &error);
     const bool folder =
         attributes != kInvalidFileAttributes && (attributes & kFileAttributeDirectory) != 0;
+    // A link to a folder is not followed, as in the walk; it is named.
+    if (folder && (attributes & kFileAttributeReparsePoint) != 0) {
+      links.push_back(PathOutcome{path, PathEnd::kRefusedLink, 0, 0});
+      continue;
+    }
     (folder ? expanded.walked : files).push_back(path);
   }
   expanded.resolved = ResolveItems(platform, items, files);
+  expanded.resolved.refused.insert(expanded.resolved.refused.end(), links.begin(), links.end());
   if (expanded.walked.empty()) return expanded;
 
   const bool shown =
@@ -223,7 +230,7 @@ Expanded Expand(const Platform& platform, const ItemPlatform& items,
   std::set<std::u16string> programs_seen;
   for (const std::u16string& program : programs) programs_seen.insert(LowerWide(platform, program));
   for (const FolderFound& found : walk.folders) {
-    FolderGroup group{found.folder, found.unreadable, programs.size(), 0};
+    FolderGroup group{found.folder, found.unreadable, programs.size(), 0, found.again};
     for (const std::u16string& program : found.programs) {
       if (!programs_seen.insert(LowerWide(platform, program)).second) continue;
       programs.push_back(program);

@@ -29,7 +29,8 @@ std::u16string LookingForPrograms(const Messages& messages, std::size_t found);
 
 // Resolves the drop's items (ResolveItems); for a folder verb's drop
 // (drop.folders), a selected folder is walked instead (WalkFolders, up to
-// kFolderProgramLimit programs in all of them), as the user, showing the
+// kFolderProgramLimit programs in all of them), and one that is itself a
+// link (a reparse point) is refused (kRefusedLink), as the user, showing the
 // progress window of progress where the window station is visible: its
 // programs travel as the folder's group, after the programs selected
 // directly, each program once. A cancelled walk ends it all quietly; a walk

@@ -486,6 +486,29 @@ TEST(ElevateSelection, FolderVerbWalksFoldersBesideFiles) {
   EXPECT_LT(stop, std::find(calls.begin(), calls.end(), "ShellExecuteExW"));
 }
 
+// A selected folder that is itself a link is not followed, as the walk
+// follows none: it is named in the worker's box with its reason. A folder
+// the walk had been in already is counted on its folder's mark.
+TEST(ElevateSelection, FolderVerbNamesLinksAndFoldersMetAgain) {
+  AddAppTree();
+  AddFolder(u"C:\\Linked");
+  Items().files[u"C:\\Linked"].attributes |= kFileAttributeReparsePoint;
+  AddProgram(u"C:\\Linked\\Far.exe");
+  AddFolder(u"C:\\App\\sub\\again");  // sub itself, by another path
+  Items().files[u"C:\\App\\sub"].folder_index = 11;
+  Items().files[u"C:\\App\\sub\\again"].folder_index = 11;
+  ResetShell();
+  DropOnFolderVerb(u"unblock", {u"C:\\Linked", u"C:\\App"});
+  ASSERT_EQ(Shell().shell_starts.size(), 1u);
+  EXPECT_EQ(Shell().shell_starts[0].parameters,
+            u"worker unblock \"link|C:\\Linked\" \"tree 1 1|C:\\App\" \"C:\\App\\Tool.exe\" "
+            u"\"C:\\App\\sub\\Updater\" \"C:\\App\\sub\\deep\\Crash.exe\" "
+            u"\"queued|0000000000016000000\"");
+  for (const std::u16string& path : Items().looked_at) {
+    EXPECT_EQ(path.find(u"C:\\Linked\\"), std::u16string::npos) << "a link was followed";
+  }
+}
+
 // The verbs on programs refuse a folder as before, without walking it.
 TEST(ElevateSelection, ProgramVerbStillRefusesFolders) {
   AddAppTree();

@@ -67,7 +67,9 @@ TEST(RunShell, TheCommandLineNamesTheRole) {
     EXPECT_TRUE(Shell().shell_starts.empty()) << c.name;
     EXPECT_TRUE(Fake().starts.empty()) << c.name;
     // Nothing, not even a ticket, for a usage error.
-    if (c.status == kWorkerUsage) EXPECT_TRUE(Worker().calls.empty()) << c.name;
+    if (c.status == kWorkerUsage) {
+      EXPECT_TRUE(Worker().calls.empty()) << c.name;
+    }
     // A box only from a worker; none for a usage error.
     const bool worker = c.status == kWorkerAllDone || c.status == kWorkerSomeFailed;
     EXPECT_EQ(Shell().boxes.size(), worker && !c.serves ? 1u : 0u) << c.name;

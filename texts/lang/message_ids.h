@@ -93,6 +93,7 @@
 #define IDS_REFUSED_NOT_PROGRAM 272
 #define IDS_REFUSED_SHORTCUT 273
 #define IDS_REFUSED_UNREADABLE 274
+#define IDS_REFUSED_LINK 275
 #define IDS_NETSH_TIMED_OUT_ONE 276
 #define IDS_NETSH_TIMED_OUT_FEW 277
 #define IDS_NETSH_TIMED_OUT_MANY 278
@@ -169,7 +170,8 @@
 // The worker's box: a paragraph for each selected folder, its sentences
 // joined by IDS_SENTENCES. NONE_FOUND: %1 the folder. FOUND: %1 how many
 // programs were found, %2 the folder (its full path). The others: %1 how
-// many of those programs (or, for UNREADABLE, of the entries in the folder).
+// many of those programs (or, for UNREADABLE, of the entries in the folder;
+// for AGAIN, of the folders skipped because the search had been in them).
 #define IDS_FOLDER_NONE_FOUND 412
 #define IDS_FOLDER_FOUND_ONE 416
 #define IDS_FOLDER_FOUND_FEW 417
@@ -207,5 +209,9 @@
 #define IDS_FOLDER_UNREADABLE_FEW 449
 #define IDS_FOLDER_UNREADABLE_MANY 450
 #define IDS_FOLDER_UNREADABLE_OTHER 451
+#define IDS_FOLDER_AGAIN_ONE 452
+#define IDS_FOLDER_AGAIN_FEW 453
+#define IDS_FOLDER_AGAIN_MANY 454
+#define IDS_FOLDER_AGAIN_OTHER 455
 
 #endif  // VANTOREL_TEXTS_LANG_MESSAGE_IDS_H_
