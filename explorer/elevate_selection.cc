@@ -26,7 +26,9 @@ struct Elevation {
   std::vector<std::u16string> too_long;     // items no command line can carry
   std::vector<std::u16string> unquotable;   // items holding a character no file name holds
   std::size_t not_started = 0;              // items of runs the shell refused
-  std::size_t started = 0;                  // runs the shell started
+  std::size_t ended_early = 0;              // items of runs whose worker ended before its ticket
+  std::uint32_t ended_status = 0;           // the last such worker's exit status
+  std::size_t started = 0;                  // runs the shell started, whose worker began
   std::uint32_t error = 0;                  // the shell's last refusal
 };
 
@@ -49,12 +51,15 @@ QueuedEvent MakeQueuedEvent(const Elevation& elevation) {
   return QueuedEvent{};
 }
 
-// Starts one run. A run that changes programs is given an event to set
-// once its worker has taken its ticket, and the next run starts only then
-// (or once the worker has ended, or after kQueuedWaitMs), so that the
-// workers' tickets follow the order of the runs however fast each starts.
+// Starts one run of items items. A run that changes programs is given an
+// event to set once its worker has taken its ticket, and the next run
+// starts only then (or once the worker has ended, or after kQueuedWaitMs),
+// so that the workers' tickets follow the order of the runs however fast
+// each starts. A worker that ended before it took its ticket, other than
+// after a fault it told of itself, is counted for the companion's box.
 // Nothing here waits for a worker to end.
-std::uint32_t StartWorker(Elevation& elevation, const std::u16string& parameters, bool elevated) {
+std::uint32_t StartWorker(Elevation& elevation, const std::u16string& parameters, bool elevated,
+                          std::size_t items) {
   const QueuedEvent queued = elevated ? MakeQueuedEvent(elevation) : QueuedEvent{};
   void* owner = elevation.shell.GetForegroundWindow();
   void* worker = nullptr;
@@ -65,7 +70,14 @@ std::uint32_t StartWorker(Elevation& elevation, const std::u16string& parameters
   if (error == kErrorSuccess && queued.handle != nullptr) {
     void* const handles[] = {queued.handle, worker};
     // Window messages are dispatched meanwhile: COM brings further drops so.
-    elevation.worker.MsgWaitForMultipleObjects(worker != nullptr ? 2 : 1, handles, kQueuedWaitMs);
+    const std::uint32_t waited =
+        elevation.worker.MsgWaitForMultipleObjects(worker != nullptr ? 2 : 1, handles, kQueuedWaitMs);
+    std::uint32_t status = 0;
+    if (waited == kWaitObject0 + 1 && elevation.shell.GetExitCodeProcess(worker, &status) &&
+        status != kWorkerToldFault) {
+      elevation.ended_early += items;
+      elevation.ended_status = status;
+    }
   }
   if (queued.handle != nullptr) elevation.shell.CloseHandle(queued.handle);
   if (error == kErrorSuccess && worker != nullptr) elevation.shell.CloseHandle(worker);
@@ -92,9 +104,12 @@ bool StartRuns(Elevation& elevation, const ShellDrop& programs,
   for (const std::size_t index : runs.folders_left_out) LeaveBehind(elevation, folders[index].folder);
   for (const std::size_t index : runs.left_out) LeaveBehind(elevation, programs.paths[index]);
   for (const WorkerBatch& run : runs.batches) {
-    const std::uint32_t error = StartWorker(elevation, run.parameters, !run.paths.empty());
+    const std::size_t ended_before = elevation.ended_early;
+    const std::uint32_t error = StartWorker(elevation, run.parameters, !run.paths.empty(),
+                                            run.paths.size() + run.refused.size());
     if (error == kErrorSuccess) {
-      ++elevation.started;
+      // A worker that ended before it began takes none of the selection.
+      if (elevation.ended_early == ended_before) ++elevation.started;
       continue;
     }
     if (error == kErrorCancelled) return false;
@@ -146,6 +161,21 @@ std::u16string StartFailure(const Messages& messages, std::uint32_t error) {
   return Text(messages, IDS_ELEVATION_FAILED, {Decimal(error)});
 }
 
+// A crash's status code in hexadecimal, as Windows shows them; any other
+// exit status in decimal.
+std::u16string ExitStatus(std::uint32_t status) {
+  constexpr std::uint32_t kFirstStatusCode = 0x80000000;
+  if (status < kFirstStatusCode) return Decimal(status);
+  constexpr std::u16string_view kHex = u"0123456789ABCDEF";
+  constexpr unsigned kBitsPerDigit = 4;
+  constexpr unsigned kDigits = 8;
+  std::u16string text = u"0x";
+  for (unsigned digit = kDigits; digit-- > 0;) {
+    text.push_back(kHex[(status >> (digit * kBitsPerDigit)) & 0xF]);
+  }
+  return text;
+}
+
 std::u16string Report(const Messages& messages, const Elevation& elevation) {
   std::u16string text;
   const auto paragraph = [&text](const std::u16string& more) {
@@ -164,6 +194,11 @@ std::u16string Report(const Messages& messages, const Elevation& elevation) {
     paragraph(Text(messages, IDS_SENTENCES,
                    {CountText(messages, IDS_NOTHING_DONE_ONE, elevation.not_started),
                     StartFailure(messages, elevation.error)}));
+  }
+  if (elevation.ended_early != 0) {
+    paragraph(Text(messages, IDS_SENTENCES,
+                   {CountText(messages, IDS_NOTHING_DONE_ONE, elevation.ended_early),
+                    Text(messages, IDS_WORKER_ENDED, {ExitStatus(elevation.ended_status)})}));
   }
   return text;
 }
@@ -259,6 +294,11 @@ void ElevateSelection(const Platform& platform, const ShellPlatform& shell,
                       const ItemPlatform& items, const WorkerPlatform& progress,
                       std::u16string_view own_path, const ShellDrop& drop) {
   const Messages messages = MessagesFor(shell);
+  if (drop.paths.empty()) {  // the drop could not be read: said, never lost
+    shell.MessageBoxW(Text(messages, IDS_SELECTION_UNREAD).c_str(),
+                      Text(messages, IDS_TITLE).c_str(), kBoxIconError | kBoxSetForeground);
+    return;
+  }
   Expanded expanded;
   if (drop.folders) {
     expanded = Expand(platform, items, progress, messages, drop.paths);
@@ -275,7 +315,7 @@ void ElevateSelection(const Platform& platform, const ShellPlatform& shell,
   }
   const ResolvedItems& resolved = expanded.resolved;
   Elevation elevation{shell, progress, std::u16string(own_path), SystemDirectory(platform),
-                      {}, {}, 0, 0, 0};
+                      {}, {}, 0, 0, 0, 0, 0};
   const bool went_on =
       StartRuns(elevation, ShellDrop{drop.verb, resolved.programs, drop.folders},
                 resolved.refused, expanded.folders, kMaxCommandLine);

@@ -22,12 +22,17 @@ constexpr std::size_t kShortShellCommandLine = 2047;
 // How long the companion waits for a worker it started to take its place
 // among the selections before it starts the next run anyway.
 constexpr std::uint32_t kQueuedWaitMs = 30000;
+// The status a worker ends with after a fault it told of in its own box
+// (the worker's kWorkerFault).
+constexpr std::uint32_t kWorkerToldFault = 3;
 
 // The walk's progress line while it looks, with the programs found so far
 // (once Cancel is pressed, the window shows IDS_WALK_STOPPING).
 std::u16string LookingForPrograms(const Messages& messages, std::size_t found);
 
-// Resolves the drop's items (ResolveItems); for a folder verb's drop
+// A drop without paths (none could be read from it) is told of in a box,
+// and nothing else is done. Resolves the drop's items (ResolveItems); for a
+// folder verb's drop
 // (drop.folders), a selected folder is walked instead (WalkFolders, up to
 // kFolderProgramLimit programs in all of them), and one that is itself a
 // link (a reparse point) is refused (kRefusedLink), as the user, showing the
@@ -48,8 +53,10 @@ std::u16string LookingForPrograms(const Messages& messages, std::size_t found);
 // that carries a program names an event (handoff/queued_signal.h) that its
 // worker sets once it has its ticket, and the companion starts nothing
 // further until then, the worker has ended or kQueuedWaitMs have passed,
-// dispatching window messages meanwhile (further drops come so). Each
-// handle the shell gives is closed then. A declined UAC prompt ends
+// dispatching window messages meanwhile (further drops come so); a worker
+// that ended before that, other than with kWorkerToldFault, is named in the
+// companion's box with its exit status. Each handle the shell gives is
+// closed then. A declined UAC prompt ends
 // it all quietly. Items that could not be passed on, or whose run the shell
 // refused, are reported in one message box.
 void ElevateSelection(const Platform& platform, const ShellPlatform& shell,

@@ -158,6 +158,68 @@ TEST(ElevateSelection, EachRunStartsOnceTheOneBeforeHasItsTicket) {
   }
 }
 
+// A worker that ended before it took its ticket never says what became of
+// its items: the companion's box does, with its exit status, unless the
+// worker told of a fault itself (status 3).
+TEST(ElevateSelection, AWorkerThatEndedBeforeItsTicketIsNamed) {
+  const struct {
+    const char* name;
+    std::vector<std::uint32_t> exit_codes;
+    std::u16string text;  // empty: no box
+  } cases[] = {
+      {"refused its command line", {2},
+       u"Nothing was done for 1 selected item. Vantorel's worker ended before it began (exit "
+       u"code 2). Select them again and repeat the action."},
+      {"crashed", {0xC0000005},
+       u"Nothing was done for 1 selected item. Vantorel's worker ended before it began (exit "
+       u"code 0xC0000005). Select them again and repeat the action."},
+      {"told of its fault", {3}, u""},
+      {"status unreadable", {}, u""},
+  };
+  for (const auto& c : cases) {
+    ResetShell();
+    Shell().worker_exit_codes = c.exit_codes;
+    ResetFake();
+    ResetWorker();
+    ResetItems();
+    AddProgram(u"C:\\a.exe");
+    Worker().queued_ms = {kFakeNever};
+    Worker().worker_lives_ms = {100};
+    ElevateSelection(FakePlatform(), FakeShellPlatform(), FakeItemPlatform(), FakeWorkerPlatform(),
+                     kOwn, ShellDrop{u"block", {u"C:\\a.exe"}});
+    ASSERT_EQ(Shell().shell_starts.size(), 1u) << c.name;
+    if (c.text.empty()) {
+      EXPECT_TRUE(Shell().boxes.empty()) << c.name;
+    } else {
+      ASSERT_EQ(Shell().boxes.size(), 1u) << c.name;
+      EXPECT_EQ(Shell().boxes[0].text, c.text) << c.name;
+      EXPECT_EQ(Shell().boxes[0].type, kBoxIconError | kBoxSetForeground) << c.name;
+    }
+  }
+  // A worker that said it has its ticket is not asked how it ended.
+  ResetShell();
+  Shell().worker_exit_codes = {2};
+  Elevate(u"block", {u"C:\\a.exe"});
+  EXPECT_TRUE(Shell().boxes.empty());
+}
+
+// A drop from which no path could be read is told of, and nothing starts.
+TEST(ElevateSelection, ADropWithoutPathsIsToldOf) {
+  for (const bool folders : {false, true}) {
+    ResetShell();
+    ResetFake();
+    ResetWorker();
+    ResetItems();
+    ElevateSelection(FakePlatform(), FakeShellPlatform(), FakeItemPlatform(), FakeWorkerPlatform(),
+                     kOwn, ShellDrop{u"block", {}, folders});
+    EXPECT_TRUE(Shell().shell_starts.empty());
+    ASSERT_EQ(Shell().boxes.size(), 1u);
+    EXPECT_EQ(Shell().boxes[0].text,
+              u"Vantorel could not read which items were selected, so nothing was done. Select "
+              u"them again and repeat the action.");
+  }
+}
+
 // Where no event can be made, the runs start without one and without a
 // wait; where a name is taken, the next is tried.
 TEST(ElevateSelection, RunsWithoutAnEventWhereNoneCanBeMade) {

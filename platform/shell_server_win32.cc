@@ -74,10 +74,9 @@ class DropTarget final : public IDropTarget {
                                  DWORD* effect) override {
     if (data == nullptr) return E_INVALIDARG;
     try {
-      std::vector<std::u16string> paths = DroppedPaths(data);
-      if (!paths.empty()) {
-        TheServer().drops.push_back(ShellDrop{verb_, std::move(paths), folders_});
-      }
+      // Queued even when no path could be read from it: the selection is
+      // then told of in a box, never dropped without a word.
+      TheServer().drops.push_back(ShellDrop{verb_, DroppedPaths(data), folders_});
     } catch (const std::bad_alloc&) {
       return E_OUTOFMEMORY;
     } catch (...) {  // nothing may leave a COM method

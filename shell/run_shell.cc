@@ -6,6 +6,7 @@
 
 #include "driver/command_line.h"
 #include "explorer/drop_server.h"
+#include "explorer/elevate_selection.h"
 #include "handoff/worker_command.h"
 #include "shell/module_path.h"
 #include "texts/messages.h"
@@ -21,6 +22,10 @@ const char16_t kOutOfMemoryText[] =
 const char16_t kFaultText[] =
     u"Vantorel stopped on an unexpected fault, so the selection may have been handled only in "
     u"part. Select the programs again and repeat the action.";
+
+// The companion tells the user of a worker that ended before it began,
+// unless the worker told of its fault itself.
+static_assert(kWorkerToldFault == kWorkerFault, "the worker's fault status, as the companion knows it");
 
 namespace {
 

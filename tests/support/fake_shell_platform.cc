@@ -120,6 +120,12 @@ std::uint32_t Wait(void* handle, std::uint32_t milliseconds) {
 bool ExitCode(void* process, std::uint32_t* exit_code) {
   AllocProbePause pause;
   state.calls.emplace_back("GetExitCodeProcess");
+  for (std::size_t n = 0; n < state.shell_starts.size(); ++n) {
+    if (FakeWorkerHandle(n) != process) continue;
+    if (n >= state.worker_exit_codes.size()) return false;
+    *exit_code = state.worker_exit_codes[n];
+    return true;
+  }
   const FakeNetshEnd end = EndOf(process);
   if (!end.exit_code_readable || ProcessIndex(process) == state.netsh_starts.size()) return false;
   *exit_code = end.wait == kWaitObject0 ? end.exit_code : 259;  // STILL_ACTIVE

@@ -53,6 +53,7 @@ struct FakeShell {
   // What the machine answers.
   std::vector<std::uint32_t> shell_execute_errors;  // each ShellExecuteExW in turn; 0 after
   bool shell_gives_process = true;  // a successful ShellExecuteExW hands out a handle
+  std::vector<std::uint32_t> worker_exit_codes;  // each started worker's, once it ended; unreadable after
   std::uint32_t create_error = 0;  // CreateProcessW's answer; 0: started
   std::vector<FakeNetshEnd> netsh_ends;  // each started netsh in turn; exit code 0 after
   std::int32_t profile_types_result = 0;  // an HRESULT

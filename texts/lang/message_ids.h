@@ -128,7 +128,9 @@
 
 // The companion's own box, when it could not hand (part of) a selection to
 // the worker: %1 how many selected items; the rest of a long list of names;
-// why Windows did not start the worker (%1 a Windows error number).
+// why Windows did not start the worker (%1 a Windows error number); a
+// worker that ended before it began (%1 its exit status); a drop whose
+// items could not be read.
 #define IDS_TOO_LONG_ONE 320
 #define IDS_TOO_LONG_FEW 321
 #define IDS_TOO_LONG_MANY 322
@@ -148,6 +150,8 @@
 #define IDS_ELEVATION_DENIED 336
 #define IDS_SHELL_NOT_FOUND 337
 #define IDS_ELEVATION_FAILED 338
+#define IDS_WORKER_ENDED 339
+#define IDS_SELECTION_UNREAD 340
 
 // The fault box, when the companion stopped part way.
 #define IDS_OUT_OF_MEMORY 350
