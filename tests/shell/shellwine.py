@@ -21,11 +21,18 @@ after files and in order, ('file', name), ('text', name), ('dir', name) or
 ('shortcut', name, target); then, a second class ID, has the selection
 dropped on that class too before the first drop target is let go.
 
+drops(prefix, client, selections) has the client drop each selection, a
+Selection(after_ms, hold_ms, class_id, folder, files, items), from a thread
+of its own, after_ms milliseconds after the first, holding its drop target
+hold_ms after its Drop; it returns a Run whose dropped holds each
+selection's HRESULT and whose drop is the first failure (or 0).
+
 run_processes(prefix, client, starts) has the client start, instead of a
 drop, each (after_ms, command_line) of starts that many milliseconds after
 it began, in its job, and returns a Run as drop does (drop 0).
 
-Run(drop, events, images, boxes, statuses, records, ended, icons, progress):
+Run(drop, events, images, boxes, statuses, records, ended, icons, progress,
+dropped):
 the HRESULT of activation, DragEnter and Drop; ('start'|'end', pid) in the
 order the job reported them; the image path of each process that ran long
 enough to be asked; (pid, text) of each result box, in order; the exit
@@ -47,7 +54,9 @@ import unittest
 import winetest
 
 Run = collections.namedtuple('Run', 'drop events images boxes statuses records ended icons '
-                                  'progress')
+                                  'progress dropped', defaults=((),))
+Selection = collections.namedtuple('Selection', 'after_ms hold_ms class_id folder files items',
+                                   defaults=((),))
 
 
 class ShellPrefix(winetest.WinePrefix):
@@ -111,13 +120,28 @@ def _wide_hex(text):
     return winetest.wide(text).hex()
 
 
+def _item_lines(files, items):
+    lines = ['file ' + _wide_hex(name) for name in files]
+    lines += [' '.join([item[0]] + [_wide_hex(value) for value in item[1:]]) for item in items]
+    return lines
+
+
 def drop(prefix, client, class_id, folder, files, formats='all', drop='yes', items=(), then=None):
     lines = ['class ' + _wide_hex(class_id), 'folder ' + _wide_hex(folder),
              'formats ' + formats, 'drop ' + drop]
-    lines += ['file ' + _wide_hex(name) for name in files]
-    lines += [' '.join([item[0]] + [_wide_hex(value) for value in item[1:]]) for item in items]
+    lines += _item_lines(files, items)
     if then is not None:
         lines.append('then ' + _wide_hex(then))
+    return _client_run(prefix, client, lines)
+
+
+def drops(prefix, client, selections):
+    lines = []
+    for selection in selections:
+        lines.append('select %d %d %s %s' % (selection.after_ms, selection.hold_ms,
+                                             _wide_hex(selection.class_id),
+                                             _wide_hex(selection.folder)))
+        lines += _item_lines(selection.files, selection.items)
     return _client_run(prefix, client, lines)
 
 
@@ -143,10 +167,13 @@ def _client_run(prefix, client, lines):
                                    % (done.returncode, text[-2000:]))
     events, images, boxes, statuses, ended, icons, progress = [], {}, [], {}, {}, [], []
     drop_result = None
+    dropped = []
     for line in text.splitlines():
         fields = line.split(' ')
         if fields[0] == 'drop':
             drop_result = int(fields[1], 16)
+        elif fields[0] == 'dropped':
+            dropped.append(int(fields[2], 16))
         elif fields[0] in ('start', 'end'):
             events.append((fields[0], int(fields[1])))
         elif fields[0] == 'image':
@@ -162,4 +189,4 @@ def _client_run(prefix, client, lines):
         elif fields[0] == 'ended':
             ended[int(fields[1])] = int(fields[2])
     return Run(drop_result, events, images, boxes, statuses, prefix.take_records(), ended, icons,
-               progress)
+               progress, tuple(dropped))
