@@ -99,9 +99,26 @@ TEST(ServeDrops, OneDropThenTheClientLetsGo) {
   // at what was queued meanwhile.
   EXPECT_EQ(CallsAfterRevoke(), (std::vector<std::string>{"GetTickCount64", "GetMessageW",
                                                           "GetTickCount64"}));
-  EXPECT_EQ(Shell().message_timeouts.size(), 4u);
+  // The drop, a look without waiting right after it, the let-go, the end.
+  EXPECT_EQ(Shell().message_timeouts.size(), 5u);
+  EXPECT_EQ(Shell().message_timeouts.at(2), 0u);
   EXPECT_EQ(Shell().message_timeouts.back(), 0u);
   EXPECT_TRUE(Shell().netsh_starts.empty());
+}
+
+// A client that lets go while the server waits for the worker it started
+// (its call is dispatched during that wait) ends the server at once, not
+// after the idle time: nothing wakes the server's own wait any more.
+TEST(ServeDrops, AClientThatLetsGoWhileTheWorkerStartsEndsTheServer) {
+  ResetShell();
+  Shell().activities = {Counts(1, 1), Dropped(u"block", {u"C:\\a.exe"}, 1, 1)};
+  Shell().pumped = {Counts(1, 0)};
+  EXPECT_TRUE(Serve());
+  EXPECT_EQ(Shell().shell_starts.size(), 1u);
+  EXPECT_TRUE(Shell().pumped.empty()) << "the let-go was not dispatched while the worker started";
+  EXPECT_LT(Shell().now_ms - Started(), kServerIdleMs);
+  const std::vector<std::string> after = CallsAfterRevoke();
+  EXPECT_EQ(std::count(after.begin(), after.end(), "GetMessageW"), 1);
 }
 
 TEST(ServeDrops, DropsAreHandledInOrder) {

@@ -235,6 +235,13 @@ bool NumberFormat(const char16_t* digits, std::u16string* formatted) {
 
 FakeShell& Shell() { return state; }
 
+void FakeShellPump() {
+  if (state.pumped.empty()) return;
+  last_activity.objects_created = state.pumped.front().objects_created;
+  last_activity.objects_alive = state.pumped.front().objects_alive;
+  state.pumped.pop_front();
+}
+
 void ResetShell() {
   state = FakeShell{};
   state.string_tables = CompiledStringTables();

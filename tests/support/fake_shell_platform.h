@@ -77,6 +77,10 @@ struct FakeShell {
   // is shorter, or after the last, the time-out passes and the object counts
   // stay as they were.
   std::deque<ServerActivity> activities;
+  // Object counts that window messages dispatched elsewhere bring (a
+  // client's let-go while the server waits, pumping, for a worker), one
+  // for each such wait (FakeShellPump), in turn.
+  std::deque<ServerActivity> pumped;
   std::uint64_t step_ms = 5;
   std::uint64_t now_ms = 1000000;
 
@@ -100,6 +104,10 @@ struct FakeShell {
 FakeShell& Shell();
 void ResetShell();
 const ShellPlatform& FakeShellPlatform();
+
+// Dispatches, as a wait that pumps messages does, the next of pumped: the
+// server's object counts are those from then on.
+void FakeShellPump();
 
 // The handle the fake gives the n-th process started with CreateProcessW,
 // and the n-th started with ShellExecuteExW (from 0).

@@ -174,6 +174,7 @@ std::uint32_t WaitPumping(std::uint32_t count, void* const* handles, std::uint32
   Called("MsgWaitForMultipleObjects");
   state.waits.emplace_back(handles, handles + count);
   if (state.waits.size() > kMostWaits) throw std::logic_error("the wait loop does not end");
+  FakeShellPump();
   if (state.waits_fail) return 0xFFFFFFFF;  // WAIT_FAILED
   std::uint64_t& now = Shell().now_ms;
   std::uint64_t earliest = kFakeNever;
