@@ -65,6 +65,16 @@ struct WorkerPlatform {
   // only, then SetEvent and CloseHandle. False when it cannot be opened or
   // set.
   bool (*SetEvent)(const char16_t* name);
+
+  // The worker's watchdog, a thread of its own: should milliseconds pass
+  // without a further SetWatchdog or Heartbeat, it shows text in a box
+  // captioned caption (when show), then ends the process with exit status 3,
+  // whatever the worker's own thread is waiting for. SetWatchdog arms it
+  // with a text (milliseconds 0 disarms it); Heartbeat starts its time
+  // again. Once it has fired, neither returns: the process is ending.
+  void (*SetWatchdog)(std::uint32_t milliseconds, const char16_t* text, const char16_t* caption,
+                      bool show);
+  void (*Heartbeat)();
 };
 
 constexpr std::uint32_t kWaitAbandoned0 = 0x80;  // WAIT_ABANDONED_0

@@ -54,8 +54,9 @@ std::uint32_t Run(const Platform& platform, const ShellPlatform& shell,
 // As Vantorel.exe does: no box on a window station nobody sees. The text
 // id in the user's language where it can be loaded, else the English one
 // given.
-void ReportFault(const Platform& platform, const ShellPlatform& shell, std::uint32_t id,
-                 const char16_t* english) {
+void ReportFault(const Platform& platform, const ShellPlatform& shell, const WorkerPlatform& worker,
+                 std::uint32_t id, const char16_t* english) {
+  worker.SetWatchdog(0, u"", u"", false);  // the box may stay open as long as the user likes
   std::uint32_t flags = 0;
   if (platform.GetUserObjectInformationW(&flags) && (flags & kWindowStationVisible) == 0) return;
   std::u16string text;
@@ -83,9 +84,9 @@ void RunShell(const Platform& platform, const ShellPlatform& shell, const Worker
   try {
     status = Run(platform, shell, worker, items);
   } catch (const std::bad_alloc&) {
-    ReportFault(platform, shell, IDS_OUT_OF_MEMORY, kOutOfMemoryText);
+    ReportFault(platform, shell, worker, IDS_OUT_OF_MEMORY, kOutOfMemoryText);
   } catch (...) {
-    ReportFault(platform, shell, IDS_FAULT, kFaultText);
+    ReportFault(platform, shell, worker, IDS_FAULT, kFaultText);
   }
   platform.ExitProcess(status);
 }

@@ -190,20 +190,28 @@ TEST(RunShell, FaultBoxLanguage) {
   }
 }
 
-// What a box saw when it appeared: the tickets the worker owned then.
+// What a box saw when it appeared: the tickets the worker owned then, and
+// whether the watchdog was armed (it would end the process under the box).
 std::vector<std::size_t> owned_at_box;
+std::vector<bool> watched_at_box;
 
 void BoxSeeingTickets(const char16_t* text, const char16_t* caption, std::uint32_t type) {
   {
     AllocProbePause pause;
     owned_at_box.push_back(FakeOwnedMutexes().size());
+    bool armed = false;
+    for (const FakeWatchdogCall& call : Worker().watchdog) {
+      if (!call.heartbeat) armed = call.milliseconds != 0;
+    }
+    watched_at_box.push_back(armed);
   }
   FakeShellPlatform().MessageBoxW(text, caption, type);
 }
 
 // Failing each allocation of a worker run in turn: each ends with status 3
 // and one box about memory, shown with no ticket owned (the turn is given
-// up on the way out, before the box), and leaves nothing allocated.
+// up on the way out, before the box) and the watchdog disarmed, and leaves
+// nothing allocated.
 TEST(RunShell, EveryAllocationFailureInTheWorkerIsReported) {
   ShellPlatform shell = FakeShellPlatform();
   shell.MessageBoxW = BoxSeeingTickets;
@@ -214,6 +222,7 @@ TEST(RunShell, EveryAllocationFailureInTheWorkerIsReported) {
     ResetFake();
     ResetWorker();
     owned_at_box.clear();
+    watched_at_box.clear();
     Worker().events = {u"Local\\Vantorel.Queued.0000000000000000009"};
     Fake().own_path = kOwn;
     Fake().command_line =
@@ -223,6 +232,7 @@ TEST(RunShell, EveryAllocationFailureInTheWorkerIsReported) {
     DisarmAllocProbe();
     EXPECT_EQ(Fake().live_allocations_at_exit, 0) << "allocation " << fail_at;
     EXPECT_EQ(owned_at_box, std::vector<std::size_t>{0}) << "allocation " << fail_at;
+    EXPECT_EQ(watched_at_box, std::vector<bool>{false}) << "allocation " << fail_at;
     if (AllocationsSeen() <= fail_at) {  // the run got through
       EXPECT_EQ(Fake().exits, std::vector<std::uint32_t>{kWorkerAllDone});
       EXPECT_EQ(Shell().netsh_starts.size(), 2u);

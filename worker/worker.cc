@@ -84,10 +84,12 @@ std::vector<NetshRun> Unsettled(const Platform& platform, const ShellPlatform& s
 }
 
 // The selection's changes in the turn of this worker, which is given up
-// when they are done.
+// when they are done; before_netsh() comes before the first netsh.
+template <typename BeforeNetsh>
 void ChangeInTurn(const Platform& platform, const ShellPlatform& shell,
                   const WorkerPlatform& worker, const WorkerCommand& command,
-                  const std::u16string& verb_line, HeldTurn& held, WorkerReport& report) {
+                  const std::u16string& verb_line, HeldTurn& held, WorkerReport& report,
+                  BeforeNetsh before_netsh) {
   std::vector<std::optional<PathOutcome>> refused;
   const std::vector<NetshRun> runs = RunsFor(platform, command, refused);
   std::vector<PathOutcome> outcomes;
@@ -105,6 +107,7 @@ void ChangeInTurn(const Platform& platform, const ShellPlatform& shell,
       // Asked in turn: an earlier selection may just have changed these rules.
       std::vector<std::optional<PathOutcome>> settled;
       const std::vector<NetshRun> left = Unsettled(platform, shell, report.verb, runs, settled);
+      before_netsh();
       void* job = worker.CreateJobObjectW();
       std::vector<PathOutcome> ran =
           RunNetshSideBySide(platform, shell, worker, job, left, &report.cancelled);
@@ -139,13 +142,21 @@ WorkerStatus RunWorker(const Platform& platform, const ShellPlatform& shell,
 
   const Messages messages = MessagesFor(shell);
   const std::u16string title = Text(messages, IDS_TITLE);
+  const auto watch = [&](std::uint32_t id, const std::u16string& more) {
+    worker.SetWatchdog(kStallMs, (Text(messages, id) + more).c_str(), title.c_str(), seen);
+  };
+  watch(IDS_STALLED_BEFORE, u"");
   const std::u16string verb_line =
       Text(messages, verb == RuleVerb::kBlock ? IDS_PROGRESS_BLOCKING : IDS_PROGRESS_RESTORING);
   const bool progress =
       seen && !command.paths.empty() &&
       worker.StartProgressDialog(title.c_str(), Text(messages, IDS_PROGRESS_CANCELLING).c_str());
   if (progress) worker.SetLine(1, verb_line.c_str());
-  ChangeInTurn(platform, shell, worker, command, verb_line, held, report);
+  ChangeInTurn(platform, shell, worker, command, verb_line, held, report, [&] {
+    watch(IDS_STALLED_NETSH, u"");
+  });
+  // What was done, should the rest not end.
+  watch(IDS_STALLED_AFTER, u"\n\n" + WorkerSummary(messages, report).text);
   if (progress) worker.StopProgressDialog();
 
   // Done, or already as the user wanted.
@@ -161,10 +172,9 @@ WorkerStatus RunWorker(const Platform& platform, const ShellPlatform& shell,
   const bool warned = report.policy.answer != LocalRulesPolicy::kApplied;
   const bool all_done = as_asked == report.outcomes.size();
 
-  if (seen) {
-    const SummaryBox box = WorkerSummary(messages, report);
-    shell.MessageBoxW(box.text.c_str(), title.c_str(), box.icon | kBoxSetForeground);
-  }
+  const SummaryBox box = WorkerSummary(messages, report);
+  worker.SetWatchdog(0, u"", u"", false);
+  if (seen) shell.MessageBoxW(box.text.c_str(), title.c_str(), box.icon | kBoxSetForeground);
   if (!all_done) return kWorkerSomeFailed;
   return warned ? kWorkerPolicyIgnores : kWorkerAllDone;
 }

@@ -19,6 +19,11 @@ enum WorkerStatus : std::uint32_t {
   kWorkerPolicyIgnores = 4,  // every rule was added, but group policy makes Windows ignore them (or may)
 };
 
+// How long the worker may go without a step before its watchdog ends it: far
+// longer than any of its own waits between two steps (IDS_STALLED_* say
+// "5 minutes").
+constexpr std::uint32_t kStallMs = 5 * 60 * 1000;
+
 // Takes a ticket for its place among the selections first (worker_turn.h)
 // when the command has paths, then sets the companion's event when the
 // command names one (handoff/queued_signal.h). Shows the progress window
@@ -35,7 +40,10 @@ enum WorkerStatus : std::uint32_t {
 // IDS_TITLE ("Vantorel") where the window station is visible, and returns
 // the status. Writes no file and does nothing else. A command without paths
 // (refusals, folders where nothing was found) runs nothing and takes no
-// turn.
+// turn. From its texts to its box its watchdog is armed (SetWatchdog, with
+// kStallMs): should Windows not answer a call for that long (the firewall,
+// the progress window, a start of netsh), the worker still ends, and its
+// box (IDS_STALLED_*) says what it could not finish.
 WorkerStatus RunWorker(const Platform& platform, const ShellPlatform& shell,
                        const WorkerPlatform& worker, const WorkerCommand& command);
 

@@ -394,76 +394,91 @@ TEST(RunWorker, RefusalsOnlyRunNothing) {
   EXPECT_EQ(RunWorker(FakePlatform(), FakeShellPlatform(), FakeWorkerPlatform(), command),
             kWorkerSomeFailed);
   EXPECT_TRUE(Shell().netsh_starts.empty());
-  EXPECT_TRUE(Worker().calls.empty());
+  // Only the watchdog: armed before and after the (no) changes, disarmed.
+  EXPECT_EQ(Worker().calls,
+            (std::vector<std::string>{"SetWatchdog", "SetWatchdog", "SetWatchdog"}));
   ASSERT_EQ(Shell().boxes.size(), 1u);
   EXPECT_NE(Shell().boxes[0].text.find(u"readme.txt"), std::u16string::npos);
 }
 
-TEST(RunWorker, CancelledBeforeDuringAndWhileWaiting) {
+// The watchdog is armed from the worker's texts to its box, each stretch
+// with the words for what would be left unfinished, and disarmed just
+// before the box, which may stay open as long as the user likes.
+TEST(RunWorker, WatchdogFromTheTextsToTheBox) {
+  for (const bool visible : {true, false}) {
+    ResetShell();
+    ResetFake();
+    ResetWorker();
+    Fake().window_station_flags = visible ? kWindowStationVisible : 0;
+    EXPECT_EQ(RunWorker(FakePlatform(), FakeShellPlatform(), FakeWorkerPlatform(),
+                        WorkerCommand{u"block", {u"C:\\a.exe"}, {}, {}}),
+              kWorkerAllDone);
+    std::vector<FakeWatchdogCall> armed;
+    for (const FakeWatchdogCall& call : Worker().watchdog) {
+      if (!call.heartbeat) armed.push_back(call);
+    }
+    ASSERT_EQ(armed.size(), 4u);
+    for (std::size_t n = 0; n < 3; ++n) {
+      EXPECT_EQ(armed[n].milliseconds, kStallMs) << n;
+      EXPECT_EQ(armed[n].show, visible) << n;
+    }
+    EXPECT_EQ(armed[0].text.rfind(u"Vantorel stopped because Windows did not answer for 5 minutes "
+                                  u"before anything was changed, so nothing was changed.", 0),
+              0u);
+    EXPECT_EQ(armed[1].text.rfind(u"Vantorel stopped because Windows did not answer for 5 minutes "
+                                  u"while netsh was changing the rules", 0),
+              0u);
+    EXPECT_EQ(armed[2].text,
+              u"Vantorel stopped because Windows did not answer for 5 minutes after the rules were "
+              u"changed, so it could not check whether they take effect. What was done:\n\n"
+              u"Network access was blocked for 1 program.");
+    EXPECT_EQ(armed[3].milliseconds, 0u);
+    // The netsh stretch begins before the first netsh, the last after the last.
+    EXPECT_LT(At("SetWatchdog", At("SetWatchdog") + 1), At("CreateProcessW"));
+    EXPECT_GT(LastAt("SetWatchdog"), LastAt("CreateProcessW"));
+    if (visible) {
+      EXPECT_LT(LastAt("SetWatchdog"), At("MessageBoxW"));
+    }
+  }
+  EXPECT_EQ(kStallMs, 5u * 60 * 1000) << "the texts say 5 minutes";
+}
+
+// The worker's own waits are bounded but long (the turn up to 10 minutes, a
+// netsh up to 60 seconds): while it waits, it tells the watchdog so often
+// that it never fires on them.
+TEST(RunWorker, LongWaitsKeepTheWatchdogQuiet) {
   const struct {
     const char* name;
-    std::uint64_t cancel_after_ms;
-    bool earlier_selection;  // an earlier worker holds its ticket for ever
-    std::size_t started;     // of 6 paths, 250 ms each
-    WorkerStatus status;
+    std::uint64_t earlier_ms;  // an earlier selection holds its ticket so long; 0: none
+    std::size_t paths;
+    std::uint64_t netsh_ms;    // each netsh's run time
   } cases[] = {
-      {"before the first start", 0, false, 0, kWorkerSomeFailed},
-      {"while four run", 100, false, 4, kWorkerSomeFailed},
-      {"while waiting for an earlier selection", 1000, true, 0, kWorkerSomeFailed},
-      {"after the last", 5000, false, 6, kWorkerAllDone},
+      {"the turn, 9 minutes", 9 * 60 * 1000, 2, 1000},
+      {"24 netsh that hang, 6 minutes", 0, 24, kFakeNever},
   };
   for (const auto& c : cases) {
     ResetShell();
     ResetFake();
     ResetWorker();
-    Worker().cancel_at_ms = Shell().now_ms + c.cancel_after_ms;
-    if (c.earlier_selection) {
+    if (c.earlier_ms != 0) {
       Worker().semaphores[u"Vantorel\\Tickets"] = 1;
-      Worker().mutexes[u"Vantorel\\Ticket0"] = FakeMutex{kFakeNever, false};
+      Worker().mutexes[u"Vantorel\\Ticket0"] = FakeMutex{Shell().now_ms + c.earlier_ms, false};
     }
-    const std::vector<std::u16string> paths = {u"C:\\a.exe", u"C:\\b.exe", u"C:\\c.exe",
-                                               u"C:\\d.exe", u"C:\\e.exe", u"C:\\f.exe"};
-    EXPECT_EQ(RunWorker(FakePlatform(), FakeShellPlatform(), FakeWorkerPlatform(),
-                        WorkerCommand{u"block", paths, {}, {}}),
-              c.status)
-        << c.name;
-    EXPECT_EQ(Shell().netsh_starts.size(), c.started) << c.name;
-    EXPECT_EQ(Shell().closed_handles.size() >= c.started, true) << c.name;
-    ASSERT_EQ(Shell().boxes.size(), 1u) << c.name;
-    const std::u16string& text = Shell().boxes[0].text;
-    // The box lists the programs left as they were, one a line, after
-    // "You cancelled, so ...:".
-    std::size_t cancelled = 0;
-    const std::size_t list = text.find(u"You cancelled");
-    if (list != std::u16string::npos) {
-      const std::size_t end = text.find(u"\n\n", list);
-      const std::u16string paragraph = text.substr(list, end - list);
-      cancelled = static_cast<std::size_t>(std::count(paragraph.begin(), paragraph.end(), u'\n'));
+    Worker().netsh_ms.assign(c.paths, c.netsh_ms);
+    std::vector<std::u16string> paths;
+    for (std::size_t n = 0; n < c.paths; ++n) {
+      paths.push_back(u"C:\\p" + std::u16string(n + 1, u'x') + u".exe");
     }
-    EXPECT_EQ(cancelled, 6 - c.started) << c.name;
+    RunWorker(FakePlatform(), FakeShellPlatform(), FakeWorkerPlatform(),
+              WorkerCommand{u"block", paths, {}, {}});
+    ASSERT_FALSE(Worker().watchdog.empty()) << c.name;
+    std::uint64_t longest = 0;
+    for (std::size_t n = 1; n < Worker().watchdog.size(); ++n) {
+      longest = std::max(longest, Worker().watchdog[n].at_ms - Worker().watchdog[n - 1].at_ms);
+    }
+    EXPECT_LT(longest, kStallMs) << c.name;
+    EXPECT_GT(Shell().now_ms - Worker().watchdog.front().at_ms, kStallMs) << c.name;
   }
-}
-
-// A name held for ever by someone else delays the worker only so long.
-TEST(RunWorker, AnEarlierTicketHeldForEverDelaysOnlySoLong) {
-  ResetShell();
-  ResetFake();
-  ResetWorker();
-  Worker().private_namespace = false;
-  Worker().semaphores[u"Global\\Vantorel.Tickets"] = 1;
-  Worker().mutexes[u"Global\\Vantorel.Ticket0"] = FakeMutex{kFakeNever, false};
-  const std::uint64_t start = Shell().now_ms;
-  EXPECT_EQ(RunWorker(FakePlatform(), FakeShellPlatform(), FakeWorkerPlatform(),
-                      WorkerCommand{u"block", {u"C:\\a.exe"}, {}, {}}),
-            kWorkerAllDone);
-  EXPECT_EQ(Shell().netsh_starts.size(), 1u);
-  EXPECT_GE(Shell().netsh_start_times.at(0) - start, kTurnWaitMs);
-  EXPECT_LT(Shell().netsh_start_times.at(0) - start, kTurnWaitMs + kCancelLookMs);
-  EXPECT_NE(std::find(Worker().lines.begin(), Worker().lines.end(),
-                      u"1|Waiting for an earlier selection to finish"),
-            Worker().lines.end());
-  // Line 1 says the verb again once the wait is over.
-  EXPECT_EQ(Worker().lines.at(Worker().lines.size() - 3), u"1|Blocking network access for the selected programs");
 }
 
 }  // namespace

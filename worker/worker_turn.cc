@@ -70,6 +70,7 @@ Waited WaitForEarlier(const ShellPlatform& shell, const WorkerPlatform& worker, 
     if (now >= deadline) return Waited::kGivenUp;
     const auto slice =
         static_cast<std::uint32_t>(std::min<std::uint64_t>(deadline - now, kCancelLookMs));
+    worker.Heartbeat();  // a long wait, but one that is bounded
     const std::uint32_t waited = worker.MsgWaitForMultipleObjects(1, &earlier, slice);
     if (Signalled(waited)) {
       worker.ReleaseMutex(earlier);

@@ -278,6 +278,18 @@ bool Signal(const char16_t* name) {
   return true;
 }
 
+void Watchdog(std::uint32_t milliseconds, const char16_t* text, const char16_t* /*caption*/,
+              bool show) {
+  AllocProbePause pause;
+  Called("SetWatchdog");
+  state.watchdog.push_back(FakeWatchdogCall{Shell().now_ms, false, milliseconds, text, show});
+}
+
+void Heartbeat() {
+  AllocProbePause pause;
+  state.watchdog.push_back(FakeWatchdogCall{Shell().now_ms, true, 0, u"", false});
+}
+
 }  // namespace
 
 FakeWorker& Worker() { return state; }
@@ -313,6 +325,6 @@ const WorkerPlatform& FakeWorkerPlatform() {
       StartProgress, Line,       Progress,         Cancelled, StopProgress,
       Job,           Assign,     Terminate,        WaitPumping, PrivateNamespace,
       Mutex,         OpenMutex,  Release,          Semaphore, Count,
-      Event,         Signal};
+      Event,         Signal,     Watchdog,         Heartbeat};
   return platform;
 }

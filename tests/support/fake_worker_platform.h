@@ -20,6 +20,9 @@
 // next: it is set kFakeQueuedMs (at once) after it was made (queued_ms says otherwise
 // per event), and the n-th worker started with ShellExecuteExW ends when
 // worker_lives_ms[n] has passed after its start (never by default).
+//
+// The watchdog only records: each SetWatchdog and Heartbeat, with the
+// clock's time.
 #ifndef VANTOREL_TESTS_SUPPORT_FAKE_WORKER_PLATFORM_H_
 #define VANTOREL_TESTS_SUPPORT_FAKE_WORKER_PLATFORM_H_
 
@@ -39,6 +42,16 @@ constexpr std::uint64_t kFakeQueuedMs = 0;
 struct FakeMutex {
   std::uint64_t held_until_ms = 0;  // its holder releases it then (kFakeNever: never)
   bool abandoned = false;           // its holder ends without releasing it
+};
+
+// One call to the watchdog: SetWatchdog's arguments, or a Heartbeat
+// (heartbeat true, the rest empty); at the clock's now_ms.
+struct FakeWatchdogCall {
+  std::uint64_t at_ms = 0;
+  bool heartbeat = false;
+  std::uint32_t milliseconds = 0;
+  std::u16string text;
+  bool show = false;
 };
 
 struct FakeWorker {
@@ -69,6 +82,7 @@ struct FakeWorker {
   std::vector<std::u16string> events_made;  // names of each event made
   std::vector<std::uint64_t> event_times;   // now_ms when each was made
   std::vector<std::u16string> events_set;   // names of each SetEvent that set one
+  std::vector<FakeWatchdogCall> watchdog;   // each SetWatchdog and Heartbeat
 };
 
 FakeWorker& Worker();

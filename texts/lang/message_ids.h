@@ -153,9 +153,14 @@
 #define IDS_WORKER_ENDED 339
 #define IDS_SELECTION_UNREAD 340
 
-// The fault box, when the companion stopped part way.
+// The fault box, when the companion stopped part way; the worker's
+// watchdog's box, when Windows did not answer: before anything was changed,
+// while netsh ran, after (the worker's box so far follows).
 #define IDS_OUT_OF_MEMORY 350
 #define IDS_FAULT 351
+#define IDS_STALLED_BEFORE 352
+#define IDS_STALLED_NETSH 353
+#define IDS_STALLED_AFTER 354
 
 // The folder verbs. The walk's progress window: %1 the programs found so
 // far; the line shown once Cancel is pressed. The companion's box when the
