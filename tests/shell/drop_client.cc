@@ -17,6 +17,9 @@
 //   drop yes|no    (plain text) whether Drop follows DragEnter; default yes
 //   text <hex>     a file name, made (or overwritten) as a small text file
 //   dir <hex>      a folder name, made if missing
+//   held <hex>     a file name, made as a minimal program image and held
+//                  open for writing (shared for reading and deleting, as a
+//                  download is) until the client ends
 //   shortcut <hex> <hex>  a shortcut file name and the path it leads to,
 //                  made with IShellLinkW and IPersistFile::Save
 //   then <hex>     a second class ID: the same selection is dropped on it too,
@@ -27,6 +30,8 @@
 //   run <ms> <hex> instead of a drop (no class, folder or files then): starts
 //                  the command line of the hex ms milliseconds after the
 //                  client started; one line per process, in order
+//   boxes <ms>     (plain decimal) each box is closed only ms milliseconds
+//                  after it was seen (read at once); default 0
 //   select <ms> <hold ms> <class hex> <folder hex>
 //                  instead of the class and folder lines: a selection of its
 //                  own, dropped by a thread of its own (as Explorer's windows
@@ -111,7 +116,10 @@ bool FromHex(const std::string& hex, std::wstring& text) {
 }
 
 // How a selected item is made.
-enum class Kind { kProgram, kText, kFolder, kShortcut };
+enum class Kind { kProgram, kText, kFolder, kShortcut, kHeldProgram };
+
+// The files held open for writing, until the client ends.
+std::vector<HANDLE> held_files;
 
 struct Start {
   DWORD after_ms;
@@ -133,6 +141,7 @@ struct Request {
   std::vector<Request> selections;
   DWORD after_ms = 0;
   DWORD hold_ms = 0;
+  DWORD box_hold_ms = 0;  // each box is closed this long after it was seen
 };
 
 // The lines for items other than plain program files: "shortcut" carries two
@@ -153,6 +162,8 @@ bool ReadItem(const std::string& name, const std::string& value, Request& reques
     request.kinds.push_back(Kind::kText);
   } else if (name == "dir") {
     request.kinds.push_back(Kind::kFolder);
+  } else if (name == "held") {
+    request.kinds.push_back(Kind::kHeldProgram);
   } else if (name == "then") {
     request.second_class_id = wide;
     return true;
@@ -211,12 +222,15 @@ bool ReadRequest(const char* path, Request& request) {
       items.hide_drop_list = value == "shell-items";
     } else if (name == "drop") {
       items.drop = value != "no";
-    } else if (name == "text" || name == "dir" || name == "shortcut" || name == "then") {
+    } else if (name == "text" || name == "dir" || name == "shortcut" || name == "then" ||
+               name == "held") {
       ok = ReadItem(name, value, items);
     } else if (name == "run") {
       ok = ReadStart(value, request);
     } else if (name == "select") {
       ok = ReadSelection(value, request);
+    } else if (name == "boxes") {
+      request.box_hold_ms = static_cast<DWORD>(std::strtoul(value.c_str(), nullptr, 10));
     } else if (!FromHex(value, wide)) {
       ok = false;
     } else if (name == "class") {
@@ -355,6 +369,14 @@ bool MakeItem(const std::wstring& path, Kind kind, const std::wstring& target) {
              GetLastError() == ERROR_ALREADY_EXISTS;
     case Kind::kShortcut:
       return MakeShortcut(path, target);
+    case Kind::kHeldProgram: {
+      if (!WriteFile(path, MinimalImage())) return false;
+      const HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+      if (file == INVALID_HANDLE_VALUE) return false;
+      held_files.push_back(file);
+      return true;
+    }
   }
   return false;
 }
@@ -447,6 +469,8 @@ struct Watch {
   std::set<DWORD> named;  // processes whose image path was printed
   std::set<DWORD> desktop;  // Wine's own explorer.exe, started by a process of the job
   ULONGLONG let_go = 0;   // when the drop targets were let go
+  DWORD box_hold_ms = 0;  // how long a box stays open after it was seen
+  std::map<HWND, ULONGLONG> boxes_due;  // boxes seen, not yet closed: when to close them
 };
 
 // Wine starts its desktop process (explorer.exe) again from the first
@@ -559,7 +583,15 @@ BOOL CALLBACK CloseBox(HWND window, LPARAM context) {
   wchar_t kind[16];
   if (GetWindowTextW(window, caption, 16) == 0 || lstrcmpW(caption, L"Vantorel") != 0 ||
       GetClassNameW(window, kind, 16) == 0 || lstrcmpW(kind, L"#32770") != 0 ||
-      !IsWindowVisible(window) || watch.boxes_seen.count(window) != 0) {
+      !IsWindowVisible(window)) {
+    return TRUE;
+  }
+  if (watch.boxes_seen.count(window) != 0) {  // seen: closed once its time is up
+    const auto due = watch.boxes_due.find(window);
+    if (due != watch.boxes_due.end() && GetTickCount64() >= due->second) {
+      PostMessageW(window, WM_COMMAND, IDOK, 0);
+      watch.boxes_due.erase(due);
+    }
     return TRUE;
   }
   DWORD process = 0;
@@ -578,7 +610,11 @@ BOOL CALLBACK CloseBox(HWND window, LPARAM context) {
   std::printf("boxicon %lu %s %d\n", process, BoxIcon(window),
               GetForegroundWindow() == window ? 1 : 0);
   watch.boxes_seen.insert(window);
-  PostMessageW(window, WM_COMMAND, IDOK, 0);
+  if (watch.box_hold_ms == 0) {
+    PostMessageW(window, WM_COMMAND, IDOK, 0);
+  } else {
+    watch.boxes_due[window] = GetTickCount64() + watch.box_hold_ms;
+  }
   return TRUE;
 }
 
@@ -662,6 +698,7 @@ int RunStarts(const Request& request, HANDLE job, HANDLE port) {
   Watch watch;
   watch.job = job;
   watch.port = port;
+  watch.box_hold_ms = request.box_hold_ms;
   std::printf("drop 00000000\n");
   const ULONGLONG now = GetTickCount64();
   return WatchUntilAllEnded(watch, false, now + kRunTimeoutMs, request.starts, now);
@@ -740,6 +777,7 @@ int RunSelections(const Request& request, HANDLE job, HANDLE port) {
   Watch watch;
   watch.job = job;
   watch.port = port;
+  watch.box_hold_ms = request.box_hold_ms;
   const ULONGLONG deadline = start_ms + kRunTimeoutMs;
   bool any_started = false;
   bool dropped = false;
@@ -814,6 +852,7 @@ int main(int argc, char** argv) {
   Watch watch;
   watch.job = job;
   watch.port = port;
+  watch.box_hold_ms = request.box_hold_ms;
   // While the target is held the server cannot end, and it has answered:
   // its image path can be read.
   bool any_started = TakeReports(watch, 0);
