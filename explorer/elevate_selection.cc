@@ -169,9 +169,10 @@ std::u16string ExitStatus(std::uint32_t status) {
   constexpr std::u16string_view kHex = u"0123456789ABCDEF";
   constexpr unsigned kBitsPerDigit = 4;
   constexpr unsigned kDigits = 8;
+  constexpr std::uint32_t kDigitMask = 0xF;
   std::u16string text = u"0x";
   for (unsigned digit = kDigits; digit-- > 0;) {
-    text.push_back(kHex[(status >> (digit * kBitsPerDigit)) & 0xF]);
+    text.push_back(kHex[(status >> (digit * kBitsPerDigit)) & kDigitMask]);
   }
   return text;
 }

@@ -128,9 +128,10 @@ std::uint32_t Entries(const char16_t* folder, std::vector<FolderEntry>* entries)
 // FILE_ID_INFO, which Windows gives from Windows 8 on (the headers show it
 // only to programs that need Windows 8): the volume's 64-bit serial and the
 // 128-bit file ID, lowest byte first.
+constexpr std::size_t kFileIdBytes = 16;
 struct FileIdInformation {
   ULONGLONG volume_serial;
-  BYTE file_id[16];
+  BYTE file_id[kFileIdBytes];
 };
 constexpr FILE_INFO_BY_HANDLE_CLASS kFileIdInfo = static_cast<FILE_INFO_BY_HANDLE_CLASS>(18);
 
@@ -143,7 +144,7 @@ bool FileId(HANDLE handle, FolderIdentity* identity) {
     return false;
   }
   constexpr unsigned kByteBits = 8;
-  constexpr std::size_t kHalf = 8;
+  constexpr std::size_t kHalf = kFileIdBytes / 2;
   std::uint64_t low = 0;
   std::uint64_t high = 0;
   for (std::size_t i = kHalf; i-- > 0;) {

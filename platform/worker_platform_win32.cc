@@ -272,11 +272,13 @@ void StopIfFired(Watchdog& watchdog) {
   for (;;) ::Sleep(INFINITE);
 }
 
-void SetWatchdog(std::uint32_t milliseconds, const char16_t* text, const char16_t* caption,
+// The table's order of the box's text and caption, as MessageBoxW's.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
+void SetWatchdog(std::uint32_t milliseconds, const char16_t* box_text, const char16_t* box_caption,
                  bool show) {
   Watchdog& watchdog = TheWatchdog();
-  std::u16string kept_text = milliseconds != 0 ? text : u"";
-  std::u16string kept_caption = milliseconds != 0 ? caption : u"";
+  std::u16string kept_text = milliseconds != 0 ? box_text : u"";
+  std::u16string kept_caption = milliseconds != 0 ? box_caption : u"";
   ::EnterCriticalSection(&watchdog.lock);
   StopIfFired(watchdog);
   watchdog.text.swap(kept_text);
