@@ -16,6 +16,8 @@ import winetest
 PROBE = 'C:\\probe\\win32_probe.exe'
 POLICY_KEY = 'SOFTWARE\\Policies\\Microsoft\\WindowsFirewall\\PrivateProfile'
 ERROR_FILE_NOT_FOUND = 2
+SYNCHRONIZE = 0x100000
+MUTEX_MODIFY_STATE = 0x1
 
 
 class WindowsEdgeUnderWine(unittest.TestCase):
@@ -126,6 +128,11 @@ class WindowsEdgeUnderWine(unittest.TestCase):
         # waits for the second's box.
         fields = self.probe('release', 'Global\\VantorelProbe.Earlier')
         self.assertEqual((fields['waited'], fields['released']), ('1', '1'))
+        # Windows refuses ReleaseMutex on a handle without MUTEX_MODIFY_STATE;
+        # Wine does not check, so the right itself is looked at.
+        access = int(fields['access'], 16)
+        self.assertEqual(access & (SYNCHRONIZE | MUTEX_MODIFY_STATE), SYNCHRONIZE | MUTEX_MODIFY_STATE,
+                         'rights 0x%x' % access)
 
     def test_the_companions_event_is_made_once_and_set_by_name(self):
         fields = self.probe('event', 'Local\\VantorelProbe.Queued')

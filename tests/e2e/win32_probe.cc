@@ -45,7 +45,8 @@
 //       while this program, started with "hold", holds name and ends: the
 //       worker table's OpenMutexW, MsgWaitForMultipleObjects and
 //       ReleaseMutex, as a worker waits for an earlier ticket: prints
-//       "waited <0|1>" and "released <0|1>".
+//       "waited <0|1>", "released <0|1>" and "access <hex>", the rights the
+//       handle was opened with (NtQueryObject), which Windows checks.
 //   win32_probe.exe event <name>
 //       the worker table's CreateEventW twice and SetEvent: prints
 //       "made <0|1>", "again_made <0|1> again_existed <0|1>", "set <0|1>",
@@ -314,6 +315,26 @@ int Mutex(const wchar_t* name) {
   return 0;
 }
 
+// The rights a handle was opened with, as Windows keeps them for it
+// (PUBLIC_OBJECT_BASIC_INFORMATION's GrantedAccess); 0 when unknown.
+ACCESS_MASK GrantedAccess(HANDLE handle) {
+  struct BasicInformation {
+    ULONG attributes;
+    ACCESS_MASK granted_access;
+    ULONG handle_count;
+    ULONG pointer_count;
+    ULONG reserved[10];
+  };
+  using QueryObject = LONG(WINAPI*)(HANDLE, int, void*, ULONG, ULONG*);
+  const HMODULE ntdll = ::GetModuleHandleW(L"ntdll.dll");
+  const auto query = ntdll == nullptr ? nullptr
+                                      : reinterpret_cast<QueryObject>(reinterpret_cast<void (*)()>(
+                                            ::GetProcAddress(ntdll, "NtQueryObject")));
+  BasicInformation information{};
+  if (query == nullptr || query(handle, 0, &information, sizeof information, nullptr) < 0) return 0;
+  return information.granted_access;
+}
+
 // The earlier ticket's holder ends after a while: its mutex is then free
 // (abandoned), and the waiter owns it until it lets it go.
 int Release(const wchar_t* name) {
@@ -322,6 +343,7 @@ int Release(const wchar_t* name) {
   if (holder == nullptr || !WaitUntilMade(name)) return Fail("holder");
   void* earlier = worker.OpenMutexW(reinterpret_cast<const char16_t*>(name));
   if (earlier == nullptr) return Fail("open");
+  std::printf("access %lx\n", static_cast<unsigned long>(GrantedAccess(static_cast<HANDLE>(earlier))));
   ::TerminateProcess(holder, 0);
   ::CloseHandle(holder);
   constexpr std::uint32_t kWaitMs = 10000;
