@@ -481,6 +481,73 @@ TEST(RunWorker, LongWaitsKeepTheWatchdogQuiet) {
   }
 }
 
+TEST(RunWorker, CancelledBeforeDuringAndWhileWaiting) {
+  const struct {
+    const char* name;
+    std::uint64_t cancel_after_ms;
+    bool earlier_selection;  // an earlier worker holds its ticket for ever
+    std::size_t started;     // of 6 paths, 250 ms each
+    WorkerStatus status;
+  } cases[] = {
+      {"before the first start", 0, false, 0, kWorkerSomeFailed},
+      {"while four run", 100, false, 4, kWorkerSomeFailed},
+      {"while waiting for an earlier selection", 1000, true, 0, kWorkerSomeFailed},
+      {"after the last", 5000, false, 6, kWorkerAllDone},
+  };
+  for (const auto& c : cases) {
+    ResetShell();
+    ResetFake();
+    ResetWorker();
+    Worker().cancel_at_ms = Shell().now_ms + c.cancel_after_ms;
+    if (c.earlier_selection) {
+      Worker().semaphores[u"Vantorel\\Tickets"] = 1;
+      Worker().mutexes[u"Vantorel\\Ticket0"] = FakeMutex{kFakeNever, false};
+    }
+    const std::vector<std::u16string> paths = {u"C:\\a.exe", u"C:\\b.exe", u"C:\\c.exe",
+                                               u"C:\\d.exe", u"C:\\e.exe", u"C:\\f.exe"};
+    EXPECT_EQ(RunWorker(FakePlatform(), FakeShellPlatform(), FakeWorkerPlatform(),
+                        WorkerCommand{u"block", paths, {}, {}}),
+              c.status)
+        << c.name;
+    EXPECT_EQ(Shell().netsh_starts.size(), c.started) << c.name;
+    EXPECT_EQ(Shell().closed_handles.size() >= c.started, true) << c.name;
+    ASSERT_EQ(Shell().boxes.size(), 1u) << c.name;
+    const std::u16string& text = Shell().boxes[0].text;
+    // The box lists the programs left as they were, one a line, after
+    // "You cancelled, so ...:".
+    std::size_t cancelled = 0;
+    const std::size_t list = text.find(u"You cancelled");
+    if (list != std::u16string::npos) {
+      const std::size_t end = text.find(u"\n\n", list);
+      const std::u16string paragraph = text.substr(list, end - list);
+      cancelled = static_cast<std::size_t>(std::count(paragraph.begin(), paragraph.end(), u'\n'));
+    }
+    EXPECT_EQ(cancelled, 6 - c.started) << c.name;
+  }
+}
+
+// A name held for ever by someone else delays the worker only so long.
+TEST(RunWorker, AnEarlierTicketHeldForEverDelaysOnlySoLong) {
+  ResetShell();
+  ResetFake();
+  ResetWorker();
+  Worker().private_namespace = false;
+  Worker().semaphores[u"Global\\Vantorel.Tickets"] = 1;
+  Worker().mutexes[u"Global\\Vantorel.Ticket0"] = FakeMutex{kFakeNever, false};
+  const std::uint64_t start = Shell().now_ms;
+  EXPECT_EQ(RunWorker(FakePlatform(), FakeShellPlatform(), FakeWorkerPlatform(),
+                      WorkerCommand{u"block", {u"C:\\a.exe"}, {}, {}}),
+            kWorkerAllDone);
+  EXPECT_EQ(Shell().netsh_starts.size(), 1u);
+  EXPECT_GE(Shell().netsh_start_times.at(0) - start, kTurnWaitMs);
+  EXPECT_LT(Shell().netsh_start_times.at(0) - start, kTurnWaitMs + kCancelLookMs);
+  EXPECT_NE(std::find(Worker().lines.begin(), Worker().lines.end(),
+                      u"1|Waiting for an earlier selection to finish"),
+            Worker().lines.end());
+  // Line 1 says the verb again once the wait is over.
+  EXPECT_EQ(Worker().lines.at(Worker().lines.size() - 3), u"1|Blocking network access for the selected programs");
+}
+
 }  // namespace
 
 namespace {
