@@ -39,16 +39,20 @@ struct QueuedEvent {
   std::uint64_t id = 0;
 };
 
-QueuedEvent MakeQueuedEvent(const Elevation& elevation) {
+void MakeQueuedEvent(const Elevation& elevation, QueuedEvent& queued) {
   constexpr std::uint64_t kTries = 16;
   const std::uint64_t first = elevation.shell.GetTickCount64() % (kMostQueuedId / kTries) * kTries;
-  for (std::uint64_t id = first; id < first + kTries; ++id) {
-    bool existed = false;
-    void* handle = elevation.worker.CreateEventW(QueuedEventName(id).c_str(), &existed);
-    if (handle != nullptr) return QueuedEvent{handle, id};
-    if (!existed) break;  // no event can be made at all
+  bool existed = true;
+  for (std::uint64_t id = first; existed && id < first + kTries; ++id) {
+    const std::u16string name = QueuedEventName(id);
+    existed = false;
+    queued.handle = elevation.worker.CreateEventW(name.c_str(), &existed);
+    if (queued.handle != nullptr) {
+      queued.id = id;
+      return;
+    }
   }
-  return QueuedEvent{};
+  // No event can be made at all, or every name tried is taken.
 }
 
 // Starts one run of items items. A run that changes programs is given an
@@ -60,7 +64,8 @@ QueuedEvent MakeQueuedEvent(const Elevation& elevation) {
 // Nothing here waits for a worker to end.
 std::uint32_t StartWorker(Elevation& elevation, const std::u16string& parameters, bool elevated,
                           std::size_t items) {
-  const QueuedEvent queued = elevated ? MakeQueuedEvent(elevation) : QueuedEvent{};
+  QueuedEvent queued;
+  if (elevated) MakeQueuedEvent(elevation, queued);
   void* owner = elevation.shell.GetForegroundWindow();
   void* worker = nullptr;
   const std::uint32_t error = elevation.shell.ShellExecuteExW(

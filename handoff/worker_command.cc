@@ -67,23 +67,22 @@ std::optional<std::size_t> Count(std::u16string_view digits) {
   return count;
 }
 
-struct MarkCounts {
-  std::size_t unreadable;
-  std::size_t again;
-};
-
-// The counts of a folder mark's word ("tree 12", "tree 12 3"; a second count
-// is never 0); nothing for any other word.
-std::optional<MarkCounts> FolderCounts(std::u16string_view word) {
+// The group of a folder mark's word ("tree 12", "tree 12 3"; a second
+// count is never 0) with its counts, its folder and range still to fill in;
+// nothing for any other word.
+std::optional<FolderGroup> FolderCounts(std::u16string_view word) {
   if (word.substr(0, kFolderWord.size()) != kFolderWord) return std::nullopt;
   const std::u16string_view counts = word.substr(kFolderWord.size());
   const std::size_t blank = counts.find(u' ');
   const std::optional<std::size_t> unreadable = Count(counts.substr(0, blank));
   if (!unreadable) return std::nullopt;
-  if (blank == std::u16string_view::npos) return MarkCounts{*unreadable, 0};
+  FolderGroup group;
+  group.unreadable = *unreadable;
+  if (blank == std::u16string_view::npos) return group;
   const std::optional<std::size_t> again = Count(counts.substr(blank + 1));
   if (!again || *again == 0) return std::nullopt;
-  return MarkCounts{*unreadable, *again};
+  group.again = *again;
+  return group;
 }
 
 // One argument of a run: a refused item ("<word>|<item>"), a folder's mark
@@ -259,13 +258,13 @@ std::optional<WorkerCommand> ParseWorkerCommand(const ArgumentList& arguments) {
   const std::u16string& verb = ArgumentAt(arguments, 2);
   if (verb != u"block" && verb != u"unblock") return std::nullopt;
   WorkerCommand command{verb, {}, {}, {}};
-  std::size_t end = arguments.size();
+  std::size_t items_end = arguments.size();
   if (const std::optional<std::uint64_t> queued = QueuedId(arguments.back())) {
     command.queued = queued;
-    --end;
+    --items_end;
   }
-  if (end <= 3) return std::nullopt;  // no item besides it
-  for (std::size_t i = 3; i < end; ++i) {
+  if (items_end <= 3) return std::nullopt;  // no item besides it
+  for (std::size_t i = 3; i < items_end; ++i) {
     const std::u16string& argument = arguments[i];
     const std::size_t mark = argument.find(kRefusalMark);
     if (mark == std::u16string::npos) {
@@ -276,9 +275,10 @@ std::optional<WorkerCommand> ParseWorkerCommand(const ArgumentList& arguments) {
     const std::u16string_view word = std::u16string_view(argument).substr(0, mark);
     const std::u16string item = argument.substr(mark + 1);
     if (item.empty() || item.find(kRefusalMark) != std::u16string::npos) return std::nullopt;
-    if (const std::optional<MarkCounts> counts = FolderCounts(word)) {
-      command.folders.push_back(
-          FolderGroup{item, counts->unreadable, command.paths.size(), 0, counts->again});
+    if (std::optional<FolderGroup> group = FolderCounts(word)) {
+      group->folder = item;
+      group->first = command.paths.size();
+      command.folders.push_back(std::move(*group));
       continue;
     }
     const std::optional<PathEnd> end = RefusalOf(word);
