@@ -47,9 +47,10 @@ struct ShellPlatform {
   // new server.
   void (*CoRevokeClassObject)();
   // Dispatches the thread's waiting window messages (COM calls come as
-  // such); when there were none and no drop is queued, waits up to
-  // timeout_ms for one. Returns the oldest queued drop, if any, and the
-  // object counts.
+  // such); when there were none and no drop is ready, waits up to
+  // timeout_ms for one. Returns the next drop in the order its drop target
+  // was made (drop_queue.h: a drop waits, briefly, for targets made before
+  // its own), if one is ready, and the object counts.
   ServerActivity (*GetMessageW)(std::uint32_t timeout_ms);
   // Milliseconds since the system started.
   std::uint64_t (*GetTickCount64)();

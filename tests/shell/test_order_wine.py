@@ -43,7 +43,9 @@ class OrderUnderWine(test_shell_wine.ShellUnderWine):
                 self.assertEqual(run.dropped, (0, 0, 0), 'HRESULTs of the drops')
                 processes = self.shell_processes(run)
                 self.assertEqual(len(processes), 4, 'one server and three workers')
-                said = 'boxes: %r, statuses: %r' % (run.boxes, run.statuses)
+                restorer = [r.parent for r in run.records if ' delete rule ' in r.command_line]
+                said = 'workers in the order they started: %r, the restore from %r; boxes: %r' % (
+                    processes[1:], restorer, run.boxes)
                 ours = [r for r in run.records if folder.lower() + '\\' in r.command_line]
                 blocks = [r for r in ours if ' add rule ' in r.command_line]
                 restores = [r for r in ours if ' delete rule ' in r.command_line]
@@ -51,7 +53,7 @@ class OrderUnderWine(test_shell_wine.ShellUnderWine):
                 self.assertIn('program 123.exe', restores[0].command_line)
                 self.assertTrue(all(r.end is not None for r in blocks))
                 self.assertGreaterEqual(restores[0].start, max(r.end for r in blocks),
-                                        'the restore ran before the block was done')
+                                        'the restore ran before the block was done; ' + said)
                 self.assertEqual([run.statuses[pid] for pid in processes], [0, 0, 0, 0], said)
 
 
