@@ -7,13 +7,15 @@ constexpr char16_t kLastBlank = u' ';  // units 1 to 32 separate arguments
 bool IsBlank(char16_t unit) { return unit >= 1 && unit <= kLastBlank; }
 
 // Reads the token that starts at p into token (when not null), a run of
-// ordinary units at a time; returns where the token ends.
-const char16_t* ReadToken(const char16_t* p, std::u16string* token) {
+// ordinary units at a time; returns where the token ends, and in *open
+// (when not null) whether it ends inside quotes.
+const char16_t* ReadToken(const char16_t* p, std::u16string* token, bool* open = nullptr) {
   bool quoted = false;
   for (;;) {
     const char16_t* run = p;
     while (*p != u'\0' && *p != u'"' && (quoted || !IsBlank(*p))) ++p;
     if (token != nullptr) token->append(run, static_cast<std::size_t>(p - run));
+    if (open != nullptr) *open = quoted;
     if (*p != u'"') return p;  // the end of the line, or a blank outside quotes
     if (p[1] == u'"') {
       p += 2;  // a doubled quote stands for nothing
@@ -41,6 +43,14 @@ ArgumentList SplitCommandLine(const char16_t* command_line, std::u16string_view 
     p = ReadToken(p, &arguments.emplace_back());
   }
   return arguments;
+}
+
+bool EndsInsideQuotes(const char16_t* command_line) {
+  bool open = false;
+  for (const char16_t* p = SkipBlanks(command_line); *p != u'\0'; p = SkipBlanks(p)) {
+    p = ReadToken(p, nullptr, &open);
+  }
+  return open;
 }
 
 std::size_t ArgumentCount(const ArgumentList& arguments) {

@@ -18,6 +18,10 @@ using ArgumentList = std::vector<std::u16string>;
 // typed) is dropped and own_path stands in its place; empty tokens are kept.
 ArgumentList SplitCommandLine(const char16_t* command_line, std::u16string_view own_path);
 
+// True when the command line ends inside quotes, by the same rules: a quote
+// left open, as a line cut short leaves it.
+bool EndsInsideQuotes(const char16_t* command_line);
+
 // n, the number of entries after entry 0.
 std::size_t ArgumentCount(const ArgumentList& arguments);
 

@@ -57,6 +57,34 @@ TEST(SplitCommandLine, Tokens) {
   }
 }
 
+// A quote left open, wherever it is, by the rules that split the line: a
+// line cut short in the middle of a quoted path says so.
+TEST(EndsInsideQuotes, OnlyAnOpenQuote) {
+  const struct {
+    const char* command_line;
+    bool open;
+  } cases[] = {
+      {"", false},
+      {"v.exe block C:\\a.exe", false},
+      {"v.exe unblock \"C:\\Program Files\\App\\app.exe\"", false},
+      {"v.exe unblock \"C:\\Program Files\\App\\ap", true},
+      {"v.exe unblock \"C:\\Program Files\\App\\app.exe\" \"C:\\b", true},
+      {"v.exe unblock \"C:\\Program Files\\   ", true},
+      {"\"C:\\a b\\v.exe", true},
+      {"\"C:\\a b\\v.exe\" x", false},
+      {"v.exe \"\"", false},
+      {"v.exe \"a\"\"b c\"", false},
+      {"v.exe \"a\"\"b c", true},
+      {"v.exe \"\"\" x", true},  // a doubled quote, then one that opens
+      {"v.exe a\"b c\"d e", false},
+      {"v.exe \"C:\\dir\\\" x", false},
+      {"v.exe \"C:\\dir\\\" \"", true},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(EndsInsideQuotes(Widen(c.command_line).c_str()), c.open) << c.command_line;
+  }
+}
+
 // Beyond single bytes: only the ASCII quote and units 1 to 32 are special;
 // look-alikes of them and surrogate pairs are ordinary parts of a token.
 TEST(SplitCommandLine, UnitsBeyondAscii) {

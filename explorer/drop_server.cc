@@ -15,14 +15,19 @@ bool ServeDrops(const Platform& platform, const ShellPlatform& shell, const Item
   std::uint32_t objects_created = 0;
   std::uint32_t objects_alive = 0;
   bool revoked = false;
+  bool handed_on = false;  // a selection was just handed on
   for (;;) {
     const std::uint64_t waited = shell.GetTickCount64() - last_activity;
     const std::uint64_t left = waited < kServerIdleMs ? kServerIdleMs - waited : 0;
     // Once the classes are taken back, what is already queued is taken
-    // without waiting, unless a client still holds a drop target.
-    const ServerActivity activity =
-        shell.GetMessageW(revoked && objects_alive == 0 ? 0 : static_cast<std::uint32_t>(left));
+    // without waiting, unless a client still holds a drop target. Right
+    // after a selection is handed on, the counts are looked at without
+    // waiting too: a client may have let go while it was (its call came
+    // while the server waited for the worker).
+    const ServerActivity activity = shell.GetMessageW(
+        (revoked && objects_alive == 0) || handed_on ? 0 : static_cast<std::uint32_t>(left));
     objects_alive = activity.objects_alive;
+    handed_on = activity.has_drop;
     if (activity.has_drop) {
       ElevateSelection(platform, shell, items, progress, own_path, activity.drop);
       last_activity = shell.GetTickCount64();

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "handoff/queued_signal.h"
 #include "tests/support/fake_item_platform.h"
 #include "tests/support/fake_platform.h"
 #include "tests/support/fake_shell_platform.h"
@@ -34,10 +35,25 @@ ServerActivity Dropped(const std::u16string& verb, const std::vector<std::u16str
 bool Serve() {
   ResetFake();
   ResetItems();
+  ResetWorker();
   for (const char16_t* path : {u"C:\\a.exe", u"C:\\b.exe", u"C:\\c.exe", u"C:\\b c.exe"}) {
     AddProgram(path);
   }
   return ServeDrops(FakePlatform(), FakeShellPlatform(), FakeItemPlatform(), FakeWorkerPlatform(), kOwn);
+}
+
+// The parameters of each run, without the argument naming the event that
+// ends every elevated run (elevate_selection_test.cc looks at it).
+std::vector<std::u16string> Parameters() {
+  std::vector<std::u16string> parameters;
+  for (const FakeShellStart& start : Shell().shell_starts) {
+    std::u16string text = start.parameters;
+    const std::size_t cut = text.size() >= kQueuedArgumentLength ? text.size() - kQueuedArgumentLength : 0;
+    EXPECT_EQ(text.substr(cut, 9), u" \"queued|") << "an elevated run without its event";
+    text.resize(cut);
+    parameters.push_back(text);
+  }
+  return parameters;
 }
 
 // The calls after the classes were taken back.
@@ -77,15 +93,32 @@ TEST(ServeDrops, OneDropThenTheClientLetsGo) {
   ASSERT_EQ(Shell().shell_starts.size(), 1u);
   EXPECT_EQ(Shell().shell_starts[0].verb, u"runas");
   EXPECT_EQ(Shell().shell_starts[0].file, kOwn);
-  EXPECT_EQ(Shell().shell_starts[0].parameters, u"worker block \"C:\\a.exe\" \"C:\\b c.exe\"");
+  EXPECT_EQ(Parameters(), std::vector<std::u16string>{u"worker block \"C:\\a.exe\" \"C:\\b c.exe\""});
   EXPECT_EQ(Shell().calls.front(), "CoRegisterClassObject");
   // Done as soon as the client let go: no idle wait after that, only a look
   // at what was queued meanwhile.
   EXPECT_EQ(CallsAfterRevoke(), (std::vector<std::string>{"GetTickCount64", "GetMessageW",
                                                           "GetTickCount64"}));
-  EXPECT_EQ(Shell().message_timeouts.size(), 4u);
+  // The drop, a look without waiting right after it, the let-go, the end.
+  EXPECT_EQ(Shell().message_timeouts.size(), 5u);
+  EXPECT_EQ(Shell().message_timeouts.at(2), 0u);
   EXPECT_EQ(Shell().message_timeouts.back(), 0u);
   EXPECT_TRUE(Shell().netsh_starts.empty());
+}
+
+// A client that lets go while the server waits for the worker it started
+// (its call is dispatched during that wait) ends the server at once, not
+// after the idle time: nothing wakes the server's own wait any more.
+TEST(ServeDrops, AClientThatLetsGoWhileTheWorkerStartsEndsTheServer) {
+  ResetShell();
+  Shell().activities = {Counts(1, 1), Dropped(u"block", {u"C:\\a.exe"}, 1, 1)};
+  Shell().pumped = {Counts(1, 0)};
+  EXPECT_TRUE(Serve());
+  EXPECT_EQ(Shell().shell_starts.size(), 1u);
+  EXPECT_TRUE(Shell().pumped.empty()) << "the let-go was not dispatched while the worker started";
+  EXPECT_LT(Shell().now_ms - Started(), kServerIdleMs);
+  const std::vector<std::string> after = CallsAfterRevoke();
+  EXPECT_EQ(std::count(after.begin(), after.end(), "GetMessageW"), 1);
 }
 
 TEST(ServeDrops, DropsAreHandledInOrder) {
@@ -94,9 +127,7 @@ TEST(ServeDrops, DropsAreHandledInOrder) {
                         Counts(2, 2), Dropped(u"unblock", {u"C:\\b.exe"}, 2, 2),
                         Dropped(u"block", {u"C:\\c.exe"}, 2, 1), Counts(2, 0)};
   EXPECT_TRUE(Serve());
-  std::vector<std::u16string> parameters;
-  for (const FakeShellStart& start : Shell().shell_starts) parameters.push_back(start.parameters);
-  EXPECT_EQ(parameters, (std::vector<std::u16string>{u"worker block \"C:\\a.exe\"",
+  EXPECT_EQ(Parameters(), (std::vector<std::u16string>{u"worker block \"C:\\a.exe\"",
                                                      u"worker unblock \"C:\\b.exe\"",
                                                      u"worker block \"C:\\c.exe\""}));
 }
@@ -162,9 +193,7 @@ TEST(ServeDrops, NoSelectionIsLostWhileTheServerEnds) {
     Shell().activities = c.activities;
     Shell().step_ms = 0;  // each already waiting when asked
     EXPECT_TRUE(Serve()) << c.name;
-    std::vector<std::u16string> parameters;
-    for (const FakeShellStart& start : Shell().shell_starts) parameters.push_back(start.parameters);
-    EXPECT_EQ(parameters, (std::vector<std::u16string>{u"worker block \"C:\\a.exe\"",
+    EXPECT_EQ(Parameters(), (std::vector<std::u16string>{u"worker block \"C:\\a.exe\"",
                                                        u"worker unblock \"C:\\b.exe\"",
                                                        u"worker block \"C:\\c.exe\""}))
         << c.name;

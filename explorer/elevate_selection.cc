@@ -8,6 +8,7 @@
 #include "driver/lower_case.h"
 #include "explorer/folder_walk.h"
 #include "explorer/resolve_items.h"
+#include "handoff/queued_signal.h"
 #include "handoff/worker_command.h"
 #include "rules/launch_hidden.h"
 #include "texts/decimal.h"
@@ -19,23 +20,71 @@ constexpr std::uint32_t kErrorAccessDenied = 5;  // ERROR_ACCESS_DENIED
 
 struct Elevation {
   const ShellPlatform& shell;
+  const WorkerPlatform& worker;
   std::u16string file;
   std::u16string directory;
   std::vector<std::u16string> too_long;     // items no command line can carry
   std::vector<std::u16string> unquotable;   // items holding a character no file name holds
   std::size_t not_started = 0;              // items of runs the shell refused
-  std::size_t started = 0;                  // runs the shell started
+  std::size_t ended_early = 0;              // items of runs whose worker ended before its ticket
+  std::uint32_t ended_status = 0;           // the last such worker's exit status
+  std::size_t started = 0;                  // runs the shell started, whose worker began
   std::uint32_t error = 0;                  // the shell's last refusal
 };
 
-// Starts one run and lets it go on alone: the workers keep their order
-// among themselves, so nothing here waits for one to end.
-std::uint32_t StartWorker(Elevation& elevation, const std::u16string& parameters, bool elevated) {
+// The event a worker sets once it has its ticket, under a name nobody
+// holds yet; null (with id 0) when none can be made.
+struct QueuedEvent {
+  void* handle = nullptr;
+  std::uint64_t id = 0;
+};
+
+void MakeQueuedEvent(const Elevation& elevation, QueuedEvent& queued) {
+  constexpr std::uint64_t kTries = 16;
+  const std::uint64_t first = elevation.shell.GetTickCount64() % (kMostQueuedId / kTries) * kTries;
+  bool existed = true;
+  for (std::uint64_t id = first; existed && id < first + kTries; ++id) {
+    const std::u16string name = QueuedEventName(id);
+    existed = false;
+    queued.handle = elevation.worker.CreateEventW(name.c_str(), &existed);
+    if (queued.handle != nullptr) {
+      queued.id = id;
+      return;
+    }
+  }
+  // No event can be made at all, or every name tried is taken.
+}
+
+// Starts one run of items items. A run that changes programs is given an
+// event to set once its worker has taken its ticket, and the next run
+// starts only then (or once the worker has ended, or after kQueuedWaitMs),
+// so that the workers' tickets follow the order of the runs however fast
+// each starts. A worker that ended before it took its ticket, other than
+// after a fault it told of itself, is counted for the companion's box.
+// Nothing here waits for a worker to end.
+std::uint32_t StartWorker(Elevation& elevation, const std::u16string& parameters, bool elevated,
+                          std::size_t items) {
+  QueuedEvent queued;
+  if (elevated) MakeQueuedEvent(elevation, queued);
   void* owner = elevation.shell.GetForegroundWindow();
   void* worker = nullptr;
   const std::uint32_t error = elevation.shell.ShellExecuteExW(
-      elevated ? u"runas" : u"open", elevation.file.c_str(), parameters.c_str(),
+      elevated ? u"runas" : u"open", elevation.file.c_str(),
+      (queued.handle != nullptr ? parameters + QueuedArgument(queued.id) : parameters).c_str(),
       elevation.directory.empty() ? nullptr : elevation.directory.c_str(), owner, &worker);
+  if (error == kErrorSuccess && queued.handle != nullptr) {
+    void* const handles[] = {queued.handle, worker};
+    // Window messages are dispatched meanwhile: COM brings further drops so.
+    const std::uint32_t waited =
+        elevation.worker.MsgWaitForMultipleObjects(worker != nullptr ? 2 : 1, handles, kQueuedWaitMs);
+    std::uint32_t status = 0;
+    if (waited == kWaitObject0 + 1 && elevation.shell.GetExitCodeProcess(worker, &status) &&
+        status != kWorkerToldFault) {
+      elevation.ended_early += items;
+      elevation.ended_status = status;
+    }
+  }
+  if (queued.handle != nullptr) elevation.shell.CloseHandle(queued.handle);
   if (error == kErrorSuccess && worker != nullptr) elevation.shell.CloseHandle(worker);
   return error;
 }
@@ -53,20 +102,25 @@ void LeaveBehind(Elevation& elevation, const std::u16string& path) {
 bool StartRuns(Elevation& elevation, const ShellDrop& programs,
                const std::vector<PathOutcome>& refused, const std::vector<FolderGroup>& folders,
                std::size_t limit) {
+  // Room in each run for the event's argument.
   const WorkerBatches runs =
-      BatchWorkerParameters(elevation.file, programs, limit, refused, folders);
+      BatchWorkerParameters(elevation.file, programs, limit - kQueuedArgumentLength, refused, folders);
   for (const std::size_t index : runs.refused_left_out) LeaveBehind(elevation, refused[index].path);
   for (const std::size_t index : runs.folders_left_out) LeaveBehind(elevation, folders[index].folder);
   for (const std::size_t index : runs.left_out) LeaveBehind(elevation, programs.paths[index]);
   for (const WorkerBatch& run : runs.batches) {
-    const std::uint32_t error = StartWorker(elevation, run.parameters, !run.paths.empty());
+    const std::size_t ended_before = elevation.ended_early;
+    const std::uint32_t error = StartWorker(elevation, run.parameters, !run.paths.empty(),
+                                            run.paths.size() + run.refused.size());
     if (error == kErrorSuccess) {
-      ++elevation.started;
+      // A worker that ended before it began takes none of the selection.
+      if (elevation.ended_early == ended_before) ++elevation.started;
       continue;
     }
     if (error == kErrorCancelled) return false;
     if (error == kErrorInsufficientBuffer && limit > kShortShellCommandLine &&
-        ShellCommandLineLength(elevation.file, run.parameters) > kShortShellCommandLine) {
+        ShellCommandLineLength(elevation.file, run.parameters) + kQueuedArgumentLength >
+            kShortShellCommandLine) {
       ShellDrop shorter{programs.verb, std::vector<std::u16string>(run.paths.size()),
                         programs.folders};
       std::transform(run.paths.begin(), run.paths.end(), shorter.paths.begin(),
@@ -112,6 +166,22 @@ std::u16string StartFailure(const Messages& messages, std::uint32_t error) {
   return Text(messages, IDS_ELEVATION_FAILED, {Decimal(error)});
 }
 
+// A crash's status code in hexadecimal, as Windows shows them; any other
+// exit status in decimal.
+std::u16string ExitStatus(std::uint32_t status) {
+  constexpr std::uint32_t kFirstStatusCode = 0x80000000;
+  if (status < kFirstStatusCode) return Decimal(status);
+  constexpr std::u16string_view kHex = u"0123456789ABCDEF";
+  constexpr unsigned kBitsPerDigit = 4;
+  constexpr unsigned kDigits = 8;
+  constexpr std::uint32_t kDigitMask = 0xF;
+  std::u16string text = u"0x";
+  for (unsigned digit = kDigits; digit-- > 0;) {
+    text.push_back(kHex[(status >> (digit * kBitsPerDigit)) & kDigitMask]);
+  }
+  return text;
+}
+
 std::u16string Report(const Messages& messages, const Elevation& elevation) {
   std::u16string text;
   const auto paragraph = [&text](const std::u16string& more) {
@@ -130,6 +200,11 @@ std::u16string Report(const Messages& messages, const Elevation& elevation) {
     paragraph(Text(messages, IDS_SENTENCES,
                    {CountText(messages, IDS_NOTHING_DONE_ONE, elevation.not_started),
                     StartFailure(messages, elevation.error)}));
+  }
+  if (elevation.ended_early != 0) {
+    paragraph(Text(messages, IDS_SENTENCES,
+                   {CountText(messages, IDS_NOTHING_DONE_ONE, elevation.ended_early),
+                    Text(messages, IDS_WORKER_ENDED, {ExitStatus(elevation.ended_status)})}));
   }
   return text;
 }
@@ -158,15 +233,22 @@ Expanded Expand(const Platform& platform, const ItemPlatform& items,
   Expanded expanded;
   std::vector<std::u16string> files;
   std::set<std::u16string> seen;
+  std::vector<PathOutcome> links;
   for (const std::u16string& path : paths) {
     if (!seen.insert(LowerWide(platform, path)).second) continue;
     std::uint32_t error = 0;
     const std::uint32_t attributes = items.GetFileAttributesW(path.c_str(), &error);
     const bool folder =
         attributes != kInvalidFileAttributes && (attributes & kFileAttributeDirectory) != 0;
+    // A link to a folder is not followed, as in the walk; it is named.
+    if (folder && (attributes & kFileAttributeReparsePoint) != 0) {
+      links.push_back(PathOutcome{path, PathEnd::kRefusedLink, 0, 0});
+      continue;
+    }
     (folder ? expanded.walked : files).push_back(path);
   }
   expanded.resolved = ResolveItems(platform, items, files);
+  expanded.resolved.refused.insert(expanded.resolved.refused.end(), links.begin(), links.end());
   if (expanded.walked.empty()) return expanded;
 
   const bool shown =
@@ -189,7 +271,7 @@ Expanded Expand(const Platform& platform, const ItemPlatform& items,
   std::set<std::u16string> programs_seen;
   for (const std::u16string& program : programs) programs_seen.insert(LowerWide(platform, program));
   for (const FolderFound& found : walk.folders) {
-    FolderGroup group{found.folder, found.unreadable, programs.size(), 0};
+    FolderGroup group{found.folder, found.unreadable, programs.size(), 0, found.again};
     for (const std::u16string& program : found.programs) {
       if (!programs_seen.insert(LowerWide(platform, program)).second) continue;
       programs.push_back(program);
@@ -218,6 +300,11 @@ void ElevateSelection(const Platform& platform, const ShellPlatform& shell,
                       const ItemPlatform& items, const WorkerPlatform& progress,
                       std::u16string_view own_path, const ShellDrop& drop) {
   const Messages messages = MessagesFor(shell);
+  if (drop.paths.empty()) {  // the drop could not be read: said, never lost
+    shell.MessageBoxW(Text(messages, IDS_SELECTION_UNREAD).c_str(),
+                      Text(messages, IDS_TITLE).c_str(), kBoxIconError | kBoxSetForeground);
+    return;
+  }
   Expanded expanded;
   if (drop.folders) {
     expanded = Expand(platform, items, progress, messages, drop.paths);
@@ -233,7 +320,8 @@ void ElevateSelection(const Platform& platform, const ShellPlatform& shell,
     return;
   }
   const ResolvedItems& resolved = expanded.resolved;
-  Elevation elevation{shell, std::u16string(own_path), SystemDirectory(platform), {}, {}, 0, 0, 0};
+  Elevation elevation{shell, progress, std::u16string(own_path), SystemDirectory(platform),
+                      {}, {}, 0, 0, 0, 0, 0};
   const bool went_on =
       StartRuns(elevation, ShellDrop{drop.verb, resolved.programs, drop.folders},
                 resolved.refused, expanded.folders, kMaxCommandLine);

@@ -19,13 +19,23 @@
 // tried again at most this long.
 constexpr std::size_t kShortShellCommandLine = 2047;
 
+// How long the companion waits for a worker it started to take its place
+// among the selections before it starts the next run anyway.
+constexpr std::uint32_t kQueuedWaitMs = 30000;
+// The status a worker ends with after a fault it told of in its own box
+// (the worker's kWorkerFault).
+constexpr std::uint32_t kWorkerToldFault = 3;
+
 // The walk's progress line while it looks, with the programs found so far
 // (once Cancel is pressed, the window shows IDS_WALK_STOPPING).
 std::u16string LookingForPrograms(const Messages& messages, std::size_t found);
 
-// Resolves the drop's items (ResolveItems); for a folder verb's drop
+// A drop without paths (none could be read from it) is told of in a box,
+// and nothing else is done. Resolves the drop's items (ResolveItems); for a
+// folder verb's drop
 // (drop.folders), a selected folder is walked instead (WalkFolders, up to
-// kFolderProgramLimit programs in all of them), as the user, showing the
+// kFolderProgramLimit programs in all of them), and one that is itself a
+// link (a reparse point) is refused (kRefusedLink), as the user, showing the
 // progress window of progress where the window station is visible: its
 // programs travel as the folder's group, after the programs selected
 // directly, each program once. A cancelled walk ends it all quietly; a walk
@@ -39,8 +49,14 @@ std::u16string LookingForPrograms(const Messages& messages, std::size_t found);
 // end in the worker's box without a UAC prompt. One run carries as many
 // items as its command line allows (kMaxCommandLine); a run the shell
 // refuses as too long is split into runs of kShortShellCommandLine. The runs
-// start one after another, none waiting for an earlier worker to end, and
-// each handle the shell gives is closed at once. A declined UAC prompt ends
+// start one after another, none waiting for an earlier worker to end: a run
+// that carries a program names an event (handoff/queued_signal.h) that its
+// worker sets once it has its ticket, and the companion starts nothing
+// further until then, the worker has ended or kQueuedWaitMs have passed,
+// dispatching window messages meanwhile (further drops come so); a worker
+// that ended before that, other than with kWorkerToldFault, is named in the
+// companion's box with its exit status. Each handle the shell gives is
+// closed then. A declined UAC prompt ends
 // it all quietly. Items that could not be passed on, or whose run the shell
 // refused, are reported in one message box.
 void ElevateSelection(const Platform& platform, const ShellPlatform& shell,

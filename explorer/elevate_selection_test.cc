@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "explorer/folder_walk.h"
+#include "handoff/queued_signal.h"
 #include "handoff/worker_command.h"
 #include "rules/launch_hidden.h"
 #include "tests/support/fake_item_platform.h"
@@ -24,6 +25,7 @@ constexpr std::uint32_t kAccessDenied = 5;
 void Elevate(const std::u16string& verb, const std::vector<std::u16string>& paths,
              bool all_programs = true) {
   ResetFake();
+  ResetWorker();
   if (all_programs) {
     ResetItems();
     for (const std::u16string& path : paths) AddProgram(path);
@@ -62,16 +64,25 @@ TEST(ElevateSelection, OneElevatedRunForTheSelection) {
   const FakeShellStart& start = Shell().shell_starts[0];
   EXPECT_EQ(start.verb, u"runas");
   EXPECT_EQ(start.file, kOwn);
+  // Last, the event its worker sets once it has its ticket, named after
+  // the clock (1,000,000 ms), 16 names to a millisecond.
   EXPECT_EQ(start.parameters,
-            u"worker block \"C:\\a b\\one.exe\" \"C:\\Łódź\\two.exe\" \"D:\\日本\\three.exe\"");
+            u"worker block \"C:\\a b\\one.exe\" \"C:\\Łódź\\two.exe\" \"D:\\日本\\three.exe\" "
+            u"\"queued|0000000000016000000\"");
+  EXPECT_EQ(Worker().events_made,
+            std::vector<std::u16string>{u"Local\\Vantorel.Queued.0000000000016000000"});
   EXPECT_EQ(start.directory, u"C:\\Windows\\system32");
   // Owned by the window in front when the run started.
   ASSERT_EQ(Shell().foreground_windows.size(), 1u);
   EXPECT_EQ(start.owner, Shell().foreground_windows[0]);
   EXPECT_TRUE(Shell().boxes.empty());
-  // The one worker goes on alone: its handle is closed, not waited for.
-  EXPECT_TRUE(Shell().worker_waits.empty());
-  EXPECT_EQ(Shell().closed_handles, std::vector<void*>{FakeWorkerHandle(0)});
+  // The one worker goes on alone once it has its ticket: waited for until
+  // then, with the event; both handles are closed.
+  ASSERT_EQ(Worker().waits.size(), 1u);
+  EXPECT_EQ(Worker().waits[0].size(), 2u);
+  EXPECT_EQ(Worker().waits[0].at(1), FakeWorkerHandle(0));
+  EXPECT_EQ(FakeNameOf(Worker().waits[0].at(0)), Worker().events_made.at(0));
+  EXPECT_EQ(Shell().closed_handles, (std::vector<void*>{Worker().waits[0].at(0), FakeWorkerHandle(0)}));
   // The non-elevated part never starts a process itself.
   EXPECT_TRUE(Shell().netsh_starts.empty());
   EXPECT_TRUE(Fake().starts.empty());
@@ -92,35 +103,149 @@ TEST(ElevateSelection, SeveralRunsWhenTheCommandLineWouldBeTooLong) {
 }
 
 // The runs start one after another: none waits for the worker before it to
-// end (the workers keep their order themselves), and each handle is closed
-// as soon as it is given.
-TEST(ElevateSelection, RunsStartWithoutWaitingForTheWorkerBefore) {
-  ResetShell();
-  Elevate(u"block", LongPaths(300, 300));  // three runs
-  ASSERT_EQ(Shell().shell_starts.size(), 3u);
-  std::vector<std::string> order;
-  for (const std::string& call : Shell().calls) {
-    if (call != "GetForegroundWindow") order.push_back(call);
+// end (the workers keep their order themselves), but each starts only once
+// the worker before it has taken its ticket, or has ended, or has had
+// kQueuedWaitMs for it; each handle is closed then.
+TEST(ElevateSelection, EachRunStartsOnceTheOneBeforeHasItsTicket) {
+  const struct {
+    const char* name;
+    std::vector<std::uint64_t> queued_ms;  // when each worker says it has its ticket
+    std::vector<std::uint64_t> lives_ms;   // when each ends
+    bool process;                          // whether the shell gives its handle
+    std::vector<std::uint32_t> errors;     // the shell's answers
+    std::vector<std::uint64_t> started;    // when each run started, from the first
+  } cases[] = {
+      {"each says so at its time", {1000, 2000, 500}, {}, true, {}, {0, 1000, 3000}},
+      {"one never says so", {1000, kFakeNever, 500}, {}, true, {}, {0, 1000, 1000 + kQueuedWaitMs}},
+      {"one ends without saying so", {kFakeNever, 400}, {300}, true, {}, {0, 300, 700}},
+      {"no handle from the shell: the event alone",
+       {kFakeNever, 400}, {300}, false, {}, {0, kQueuedWaitMs, kQueuedWaitMs + 400}},
+      {"a refused run is not waited for", {1000, 2000, 500}, {}, true, {0, 5}, {0, 1000, 1000}},
+  };
+  for (const auto& c : cases) {
+    ResetShell();
+    Shell().shell_gives_process = c.process;
+    Shell().shell_execute_errors = c.errors;
+    ResetFake();
+    ResetWorker();
+    ResetItems();
+    Worker().queued_ms = c.queued_ms;
+    Worker().worker_lives_ms = c.lives_ms;
+    const std::vector<std::u16string> paths = LongPaths(300, 300);  // three runs
+    for (const std::u16string& path : paths) AddProgram(path);
+    const std::uint64_t start = Shell().now_ms;
+    ElevateSelection(FakePlatform(), FakeShellPlatform(), FakeItemPlatform(), FakeWorkerPlatform(),
+                     kOwn, ShellDrop{u"block", paths});
+    ASSERT_EQ(Shell().shell_starts.size(), 3u) << c.name;
+    std::vector<std::uint64_t> started;
+    for (const std::uint64_t at : Shell().shell_start_times) started.push_back(at - start);
+    EXPECT_EQ(started, c.started) << c.name;
+    // Every run names an event of its own, and it and the worker's handle
+    // are closed; a refused run's event is closed too.
+    EXPECT_EQ(Worker().events_made.size(), 3u) << c.name;
+    for (std::size_t n = 0; n < 3; ++n) {
+      EXPECT_NE(Shell().shell_starts[n].parameters.find(u"\"queued|"), std::u16string::npos) << c.name;
+      const bool refused = n < c.errors.size() && c.errors[n] != 0;
+      const std::vector<void*>& closed = Shell().closed_handles;
+      EXPECT_EQ(std::count(closed.begin(), closed.end(), FakeWorkerHandle(n)),
+                c.process && !refused ? 1 : 0)
+          << c.name << " worker " << n;
+    }
+    EXPECT_EQ(Shell().closed_handles.size(), 3u + (c.process ? 3u - c.errors.size() / 2 : 0u))
+        << c.name;
+    EXPECT_TRUE(Shell().worker_waits.empty()) << c.name;  // no worker waited for to its end
+    EXPECT_TRUE(Shell().boxes.empty() || !c.errors.empty()) << c.name;
   }
-  EXPECT_EQ(order, (std::vector<std::string>{"ShellExecuteExW", "CloseHandle", "ShellExecuteExW",
-                                             "CloseHandle", "ShellExecuteExW", "CloseHandle"}));
-  EXPECT_TRUE(Shell().worker_waits.empty());
-  EXPECT_EQ(Shell().closed_handles,
-            (std::vector<void*>{FakeWorkerHandle(0), FakeWorkerHandle(1), FakeWorkerHandle(2)}));
+}
 
-  // Without a handle from the shell there is nothing to close.
+// A worker that ended before it took its ticket never says what became of
+// its items: the companion's box does, with its exit status, unless the
+// worker told of a fault itself (status 3).
+TEST(ElevateSelection, AWorkerThatEndedBeforeItsTicketIsNamed) {
+  const struct {
+    const char* name;
+    std::vector<std::uint32_t> exit_codes;
+    std::u16string text;  // empty: no box
+  } cases[] = {
+      {"refused its command line", {2},
+       u"Nothing was done for 1 selected item. Vantorel's worker ended before it began (exit "
+       u"code 2). Select them again and repeat the action."},
+      {"crashed", {0xC0000005},
+       u"Nothing was done for 1 selected item. Vantorel's worker ended before it began (exit "
+       u"code 0xC0000005). Select them again and repeat the action."},
+      {"told of its fault", {3}, u""},
+      {"status unreadable", {}, u""},
+  };
+  for (const auto& c : cases) {
+    ResetShell();
+    Shell().worker_exit_codes = c.exit_codes;
+    ResetFake();
+    ResetWorker();
+    ResetItems();
+    AddProgram(u"C:\\a.exe");
+    Worker().queued_ms = {kFakeNever};
+    Worker().worker_lives_ms = {100};
+    ElevateSelection(FakePlatform(), FakeShellPlatform(), FakeItemPlatform(), FakeWorkerPlatform(),
+                     kOwn, ShellDrop{u"block", {u"C:\\a.exe"}});
+    ASSERT_EQ(Shell().shell_starts.size(), 1u) << c.name;
+    if (c.text.empty()) {
+      EXPECT_TRUE(Shell().boxes.empty()) << c.name;
+    } else {
+      ASSERT_EQ(Shell().boxes.size(), 1u) << c.name;
+      EXPECT_EQ(Shell().boxes[0].text, c.text) << c.name;
+      EXPECT_EQ(Shell().boxes[0].type, kBoxIconError | kBoxSetForeground) << c.name;
+    }
+  }
+  // A worker that said it has its ticket is not asked how it ended.
   ResetShell();
-  Shell().shell_gives_process = false;
-  Elevate(u"block", LongPaths(300, 300));
-  EXPECT_EQ(Shell().shell_starts.size(), 3u);
-  EXPECT_TRUE(Shell().closed_handles.empty());
+  Shell().worker_exit_codes = {2};
+  Elevate(u"block", {u"C:\\a.exe"});
+  EXPECT_TRUE(Shell().boxes.empty());
+}
 
-  // A refused run gives no handle; the others are still closed.
+// A drop from which no path could be read is told of, and nothing starts.
+TEST(ElevateSelection, ADropWithoutPathsIsToldOf) {
+  for (const bool folders : {false, true}) {
+    ResetShell();
+    ResetFake();
+    ResetWorker();
+    ResetItems();
+    ElevateSelection(FakePlatform(), FakeShellPlatform(), FakeItemPlatform(), FakeWorkerPlatform(),
+                     kOwn, ShellDrop{u"block", {}, folders});
+    EXPECT_TRUE(Shell().shell_starts.empty());
+    ASSERT_EQ(Shell().boxes.size(), 1u);
+    EXPECT_EQ(Shell().boxes[0].text,
+              u"Vantorel could not read which items were selected, so nothing was done. Select "
+              u"them again and repeat the action.");
+  }
+}
+
+// Where no event can be made, the runs start without one and without a
+// wait; where a name is taken, the next is tried.
+TEST(ElevateSelection, RunsWithoutAnEventWhereNoneCanBeMade) {
   ResetShell();
-  Shell().shell_execute_errors = {0, 5};
-  Elevate(u"block", LongPaths(300, 300));
-  EXPECT_TRUE(Shell().worker_waits.empty());
-  EXPECT_EQ(Shell().closed_handles, (std::vector<void*>{FakeWorkerHandle(0), FakeWorkerHandle(2)}));
+  ResetFake();
+  ResetWorker();
+  ResetItems();
+  AddProgram(u"C:\\a.exe");
+  Worker().refused_names = {u"Local\\Vantorel.Queued.0000000000016000000"};
+  ElevateSelection(FakePlatform(), FakeShellPlatform(), FakeItemPlatform(), FakeWorkerPlatform(),
+                   kOwn, ShellDrop{u"block", {u"C:\\a.exe"}});
+  ASSERT_EQ(Shell().shell_starts.size(), 1u);
+  EXPECT_EQ(Shell().shell_starts[0].parameters, u"worker block \"C:\\a.exe\"");
+  EXPECT_TRUE(Worker().waits.empty());
+  EXPECT_EQ(Shell().closed_handles, std::vector<void*>{FakeWorkerHandle(0)});
+
+  ResetShell();
+  ResetFake();
+  ResetWorker();
+  Worker().events = {u"Local\\Vantorel.Queued.0000000000016000000",
+                     u"Local\\Vantorel.Queued.0000000000016000001"};
+  ElevateSelection(FakePlatform(), FakeShellPlatform(), FakeItemPlatform(), FakeWorkerPlatform(),
+                   kOwn, ShellDrop{u"block", {u"C:\\a.exe"}});
+  ASSERT_EQ(Shell().shell_starts.size(), 1u);
+  EXPECT_EQ(Shell().shell_starts[0].parameters,
+            u"worker block \"C:\\a.exe\" \"queued|0000000000016000002\"");
 }
 
 // Only programs get a netsh run; every refusal travels to the worker with its
@@ -141,7 +266,7 @@ TEST(ElevateSelection, RefusalsGoToTheWorkersBox) {
   EXPECT_EQ(Shell().shell_starts[0].verb, u"runas");
   EXPECT_EQ(Shell().shell_starts[0].parameters,
             u"worker block \"notprogram|C:\\Apps\\readme.txt\" \"folder|C:\\Apps\\Folder\" "
-            u"\"C:\\Apps\\Tool.exe\" \"C:\\Apps\\no extension\"");
+            u"\"C:\\Apps\\Tool.exe\" \"C:\\Apps\\no extension\" \"queued|0000000000016000000\"");
   // TOOL.EXE is Tool.exe again: not even looked at.
   const std::vector<std::u16string>& looked_at = Items().looked_at;
   EXPECT_EQ(std::count(looked_at.begin(), looked_at.end(), u"C:\\Apps\\TOOL.EXE"), 0);
@@ -163,6 +288,9 @@ TEST(ElevateSelection, RefusalsOnlyStartWithoutElevation) {
   EXPECT_EQ(Shell().shell_starts[0].parameters,
             u"worker unblock \"notprogram|C:\\notes.txt\" \"folder|C:\\Folder\" "
             u"\"missing|C:\\gone.exe\"");
+  // Nothing to keep in order: no event, and no wait.
+  EXPECT_TRUE(Worker().events_made.empty());
+  EXPECT_TRUE(Worker().waits.empty());
   EXPECT_EQ(Shell().closed_handles, std::vector<void*>{FakeWorkerHandle(0)});
   EXPECT_TRUE(Shell().boxes.empty());
 
@@ -218,10 +346,10 @@ TEST(ElevateSelection, RefusedLongRunIsSplitIntoShortOnes) {
   EXPECT_TRUE(Shell().boxes.empty());
 }
 
-// The shorter runs may reach 2,047 units, and not one more: a selection
-// whose first paths make a run of exactly that length (or one unit over) is
-// cut right there. The literal, not the constant: either way a changed limit
-// shows here.
+// The shorter runs may reach 2,047 units with the event's argument, and not
+// one more: a selection whose first paths make a run of exactly that
+// length (or one unit over) is cut right there. The literal, not the
+// constant: either way a changed limit shows here.
 TEST(ElevateSelection, ShortRunsHoldAtMost2047Units) {
   constexpr std::size_t kKnownToPass = 2047;
   for (const std::size_t first_run : {kKnownToPass, kKnownToPass + 1}) {
@@ -231,8 +359,9 @@ TEST(ElevateSelection, ShortRunsHoldAtMost2047Units) {
         kOwn, BatchWorkerParameters(kOwn, ShellDrop{u"block", paths}, kMaxCommandLine)
                   .batches.at(0)
                   .parameters);
-    ASSERT_LT(eight + 3 + 20, first_run);  // a blank and two quotes around the last one
-    paths.push_back(LongPaths(1, first_run - eight - 3).at(0));
+    // A blank and two quotes around the last one, and the event's argument.
+    ASSERT_LT(eight + 3 + 20 + kQueuedArgumentLength, first_run);
+    paths.push_back(LongPaths(1, first_run - eight - 3 - kQueuedArgumentLength).at(0));
     for (const std::u16string& more : LongPaths(10, 200)) paths.push_back(more);
 
     ResetShell();
@@ -405,7 +534,7 @@ TEST(ElevateSelection, FolderVerbWalksFoldersBesideFiles) {
   EXPECT_EQ(Shell().shell_starts[0].parameters,
             u"worker block \"notprogram|C:\\notes.txt\" \"C:\\Other\\Direct.exe\" "
             u"\"C:\\App\\Tool.exe\" \"tree 1|C:\\App\" \"C:\\App\\sub\\Updater\" "
-            u"\"C:\\App\\sub\\deep\\Crash.exe\"");
+            u"\"C:\\App\\sub\\deep\\Crash.exe\" \"queued|0000000000016000000\"");
   EXPECT_TRUE(Shell().boxes.empty());
   // Its progress window, while it looked, and closed before the prompt.
   const std::vector<std::u16string>& lines = Worker().lines;
@@ -419,6 +548,29 @@ TEST(ElevateSelection, FolderVerbWalksFoldersBesideFiles) {
   EXPECT_LT(stop, std::find(calls.begin(), calls.end(), "ShellExecuteExW"));
 }
 
+// A selected folder that is itself a link is not followed, as the walk
+// follows none: it is named in the worker's box with its reason. A folder
+// the walk had been in already is counted on its folder's mark.
+TEST(ElevateSelection, FolderVerbNamesLinksAndFoldersMetAgain) {
+  AddAppTree();
+  AddFolder(u"C:\\Linked");
+  Items().files[u"C:\\Linked"].attributes |= kFileAttributeReparsePoint;
+  AddProgram(u"C:\\Linked\\Far.exe");
+  AddFolder(u"C:\\App\\sub\\again");  // sub itself, by another path
+  Items().files[u"C:\\App\\sub"].folder_index = 11;
+  Items().files[u"C:\\App\\sub\\again"].folder_index = 11;
+  ResetShell();
+  DropOnFolderVerb(u"unblock", {u"C:\\Linked", u"C:\\App"});
+  ASSERT_EQ(Shell().shell_starts.size(), 1u);
+  EXPECT_EQ(Shell().shell_starts[0].parameters,
+            u"worker unblock \"link|C:\\Linked\" \"tree 1 1|C:\\App\" \"C:\\App\\Tool.exe\" "
+            u"\"C:\\App\\sub\\Updater\" \"C:\\App\\sub\\deep\\Crash.exe\" "
+            u"\"queued|0000000000016000000\"");
+  for (const std::u16string& path : Items().looked_at) {
+    EXPECT_EQ(path.find(u"C:\\Linked\\"), std::u16string::npos) << "a link was followed";
+  }
+}
+
 // The verbs on programs refuse a folder as before, without walking it.
 TEST(ElevateSelection, ProgramVerbStillRefusesFolders) {
   AddAppTree();
@@ -429,7 +581,7 @@ TEST(ElevateSelection, ProgramVerbStillRefusesFolders) {
                    kOwn, ShellDrop{u"block", {u"C:\\App", u"C:\\Other\\Direct.exe"}});
   ASSERT_EQ(Shell().shell_starts.size(), 1u);
   EXPECT_EQ(Shell().shell_starts[0].parameters,
-            u"worker block \"folder|C:\\App\" \"C:\\Other\\Direct.exe\"");
+            u"worker block \"folder|C:\\App\" \"C:\\Other\\Direct.exe\" \"queued|0000000000016000000\"");
   EXPECT_TRUE(Worker().lines.empty());
   for (const std::u16string& path : Items().looked_at) EXPECT_NE(path, u"C:\\App\\Tool.exe");
 }

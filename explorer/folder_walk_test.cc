@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <new>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,7 @@ TEST(WalkFolders, CollectsProgramsAtEveryDepthWithoutFollowingLinks) {
             (Paths{u"C:\\App\\Tool.exe", u"C:\\App\\helper", u"C:\\App\\sub\\Updater.exe",
                    u"C:\\App\\sub\\deep\\Crash.exe"}));
   EXPECT_EQ(walk.folders[0].unreadable, 2u);  // locked.exe and the closed folder
+  EXPECT_EQ(walk.folders[0].again, 1u);       // the top again, as sub\\up
   EXPECT_EQ(walk.found, 4u);
   EXPECT_FALSE(walk.over_limit);
   EXPECT_FALSE(walk.cancelled);
@@ -82,6 +84,89 @@ TEST(WalkFolders, EntersEachFolderOnceAcrossTheSelection) {
   EXPECT_EQ(walk.folders[3].unreadable, 1u);
   EXPECT_EQ(walk.folders[4].unreadable, 1u);
   EXPECT_EQ(walk.found, 4u);
+  // Skipped, and said so: each selected again, never silently.
+  EXPECT_EQ(walk.folders[0].again, 1u);
+  EXPECT_EQ(walk.folders[1].again, 1u);
+  EXPECT_EQ(walk.folders[2].again, 1u);
+  EXPECT_EQ(walk.folders[3].again + walk.folders[4].again, 0u);
+}
+
+// Two folders are one only when their whole identity is: the volume and all
+// 128 bits of the file ID (ReFS gives IDs whose low 64 bits repeat).
+TEST(WalkFolders, IdentityIsTheWholeFileIdOnItsVolume) {
+  const struct {
+    const char* name;
+    std::uint64_t high;  // of the second folder; the first's is 1
+    std::uint64_t low;   // of the second folder; the first's is 5
+    std::size_t programs;
+  } cases[] = {
+      {"the same folder", 1, 5, 1},
+      {"the same low half", 2, 5, 2},
+      {"the same high half", 1, 6, 2},
+  };
+  for (const auto& c : cases) {
+    ResetItems();
+    AddFolder(u"D:\\One");
+    Items().files[u"D:\\One"].folder_id_high = 1;
+    Items().files[u"D:\\One"].folder_index = 5;
+    AddProgram(u"D:\\One\\a.exe");
+    AddFolder(u"D:\\One\\Two");
+    Items().files[u"D:\\One\\Two"].folder_id_high = c.high;
+    Items().files[u"D:\\One\\Two"].folder_index = c.low;
+    AddProgram(u"D:\\One\\Two\\b.exe");
+    const FolderWalk walk = Walk({u"D:\\One"});
+    EXPECT_EQ(walk.folders.at(0).programs.size(), c.programs) << c.name;
+    EXPECT_EQ(walk.folders.at(0).again, 2 - c.programs) << c.name;
+  }
+}
+
+// Every folder entered stays open until the walk ends, so that its identity
+// cannot pass to another folder meanwhile; then all are closed, also when
+// the walk ends on a fault. One met again is closed at once.
+TEST(WalkFolders, EnteredFoldersStayOpenUntilTheEnd) {
+  AddTree();
+  std::vector<Paths> held;
+  WalkFolders(FakeItemPlatform(), {u"C:\\App"}, kFolderProgramLimit, [&held](std::size_t) {
+    held.push_back(FakeHeldFolders());
+    return true;
+  });
+  ASSERT_GE(held.size(), 4u);
+  // Before the last folder, sub\\up (the top again): all four entered.
+  EXPECT_EQ(held.back(), (Paths{u"C:\\App", u"C:\\App\\sub", u"C:\\App\\sub\\closed",
+                                u"C:\\App\\sub\\deep"}));
+  for (std::size_t n = 1; n < held.size(); ++n) {
+    EXPECT_GE(held[n].size(), held[n - 1].size()) << "a folder was let go during the walk";
+  }
+  EXPECT_TRUE(FakeHeldFolders().empty());
+  EXPECT_EQ(Items().handles.size(), 5u);  // those four and the top again, closed at once
+
+  AddTree();
+  EXPECT_THROW(WalkFolders(FakeItemPlatform(), {u"C:\\App"}, kFolderProgramLimit,
+                           [](std::size_t) -> bool {
+                             if (FakeHeldFolders().size() == 2) throw std::bad_alloc();
+                             return true;
+                           }),
+               std::bad_alloc);
+  EXPECT_TRUE(FakeHeldFolders().empty());
+}
+
+// Cancel is looked at inside a folder too, every kEntriesBetweenLooks
+// entries: a folder of many files stops part way.
+TEST(WalkFolders, CancelIsLookedAtInsideALongFolder) {
+  ResetItems();
+  AddFolder(u"C:\\Many");
+  for (std::size_t i = 0; i < 10 * kEntriesBetweenLooks; ++i) {
+    AddProgram(u"C:\\Many\\p" + std::u16string(i + 1, u'x'));
+  }
+  std::vector<std::size_t> asked;
+  const FolderWalk walk =
+      WalkFolders(FakeItemPlatform(), {u"C:\\Many"}, kFolderProgramLimit, [&asked](std::size_t found) {
+        asked.push_back(found);
+        return asked.size() < 3;  // before the folder, then at the first look inside it
+      });
+  EXPECT_TRUE(walk.cancelled);
+  EXPECT_EQ(asked, (std::vector<std::size_t>{0, kEntriesBetweenLooks - 1, 2 * kEntriesBetweenLooks - 1}));
+  EXPECT_EQ(walk.folders.at(0).programs.size(), 2 * kEntriesBetweenLooks - 1);
 }
 
 // A folder "C:\" ends in its separator already.

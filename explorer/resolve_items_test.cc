@@ -111,11 +111,20 @@ TEST(ResolveItems, ShortcutsStandForTheirProgram) {
       {"to another shortcut", u"C:\\Links\\Other.LNK", false},
       {"to a shortcut that is an image", u"C:\\Apps\\image.lnk", false},
       {"to no file-system path", u"", false},
+      // Programs a relative path might reach (from the companion's current
+      // folder) are there: only the path's form refuses them.
       {"to a relative path", u"Apps\\Tool.exe", false},
+      {"to a relative path of a two-letter folder", u"ab\\tool.exe", false},
+      {"to a path from the root of the current drive", u"\\tool.exe", false},
       {"to a drive without a backslash", u"C:Tool.exe", false},
+      {"to a UNC path", u"\\\\server\\share\\tool.exe", true},
   };
   for (const auto& c : cases) {
     ResetItems();
+    for (const char16_t* reached : {u"Apps\\Tool.exe", u"ab\\tool.exe", u"\\tool.exe",
+                                    u"C:Tool.exe", u"\\\\server\\share\\tool.exe"}) {
+      AddProgram(reached);
+    }
     AddProgram(u"C:\\Apps\\Tool.exe");
     AddProgram(u"C:\\Apps\\no extension");
     AddProgram(u"C:\\Apps\\image.lnk");

@@ -37,9 +37,10 @@ constexpr char16_t kRefusedMark = 0xFFFE;
 constexpr char16_t kFolderMark = 0xFFFD;
 constexpr std::size_t kNoFolder = static_cast<std::size_t>(-1);
 const std::u16string kOwnPath = u"C:\\Program Files (x86)\\Vantorel\\VantorelShell.exe";
-constexpr PathEnd kEnds[] = {PathEnd::kRefusedFolder,    PathEnd::kRefusedMissing,
+constexpr PathEnd kEnds[] = {PathEnd::kRefusedFolder,     PathEnd::kRefusedMissing,
                              PathEnd::kRefusedNotProgram, PathEnd::kRefusedShortcut,
-                             PathEnd::kRefusedUnreadable, PathEnd::kDone};
+                             PathEnd::kRefusedUnreadable, PathEnd::kRefusedLink,
+                             PathEnd::kDone};
 
 void Require(bool condition, const char* what) {
   if (!condition) {
@@ -57,10 +58,13 @@ std::u16string Decimal(std::size_t value) {
   return std::u16string(digits.begin(), digits.end());
 }
 
-// "tree <unreadable>|<folder>".
-std::size_t MarkLength(const FolderGroup& folder) {
-  return 6 + Decimal(folder.unreadable).size() + folder.folder.size();
+// "tree <unreadable>|<folder>", or "tree <unreadable> <again>|<folder>".
+std::u16string Mark(const FolderGroup& folder) {
+  return u"tree " + Decimal(folder.unreadable) +
+         (folder.again != 0 ? u" " + Decimal(folder.again) : u"") + u"|" + folder.folder;
 }
+
+std::size_t MarkLength(const FolderGroup& folder) { return Mark(folder).size(); }
 
 bool Holds(const std::u16string& text, char16_t unit) {
   return text.find(unit) != std::u16string::npos;
@@ -98,7 +102,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       outcome.end = kEnds[item.size() % (sizeof kEnds / sizeof kEnds[0])];
       refused.push_back(outcome);
     } else if (!item.empty() && item[0] == kFolderMark) {
-      folders.push_back(FolderGroup{item.substr(1), item.size(), selection.paths.size(), 0});
+      folders.push_back(
+          FolderGroup{item.substr(1), item.size(), selection.paths.size(), 0, item.size() / 2 % 3});
       selection.folders = true;
     } else {
       selection.paths.push_back(item);
@@ -117,8 +122,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Require(index < folders.size(), "a left-out folder's index is out of range");
     Require(!folder_left_out[index], "a folder is left out twice");
     folder_left_out[index] = true;
-    const std::u16string token = u"tree " + Decimal(folders[index].unreadable) + u"|" +
-                                 folders[index].folder;
+    const std::u16string token = Mark(folders[index]);
     Require(folders[index].folder.empty() || Holds(token, u'"') || Holds(token, u'\0') ||
                 Holds(folders[index].folder, u'|') || alone + token.size() > limit,
             "a folder that fits was left out");
@@ -142,6 +146,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::vector<std::size_t> carried(folders.size(), 0);     // paths carried per folder
   std::vector<std::size_t> marks_seen(folders.size(), 0);
   std::vector<std::size_t> unreadable(folders.size(), 0);
+  std::vector<std::size_t> again(folders.size(), 0);
   for (std::size_t i = 0; i < selection.paths.size(); ++i) {
     if (folder_of[i] != kNoFolder && paths_seen[i] == 0) ++carried[folder_of[i]];
   }
@@ -226,7 +231,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       next_mark = folder + 1;
       ++marks_seen[folder];
       Require(marks_seen[folder] == 1 || group.unreadable == 0, "unreadable counted twice");
+      Require(marks_seen[folder] == 1 || group.again == 0, "folders met again counted twice");
       unreadable[folder] += group.unreadable;
+      again[folder] += group.again;
       Require(group.first + group.count <= batch.paths.size(), "a mark's range is out of range");
       for (std::size_t i = group.first; i < group.first + group.count; ++i) {
         Require(folders[folder_of[batch.paths[i]]].folder == group.folder,
@@ -258,6 +265,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (folder_left_out[f]) continue;
     Require(marks_seen[f] > 0, "a folder is in no run and not left out");
     Require(unreadable[f] == folders[f].unreadable, "a folder's unreadable count changed");
+    Require(again[f] == folders[f].again, "a folder's count of folders met again changed");
   }
   return 0;
 }

@@ -11,9 +11,10 @@ struct FolderGroup {
   std::size_t unreadable = 0;  // entries in it that could not be read
   std::size_t first = 0;       // its programs: entries [first, first + count) of the list
   std::size_t count = 0;
+  std::size_t again = 0;       // folders in it skipped: the walk had been in them already
   bool operator==(const FolderGroup& other) const {
     return folder == other.folder && unreadable == other.unreadable && first == other.first &&
-           count == other.count;
+           count == other.count && again == other.again;
   }
 };
 

@@ -21,6 +21,7 @@ enum class PathEnd {
   // The companion's refusals, made as the user before elevating; passed to
   // the worker so that the selection still ends in one box.
   kRefusedFolder,      // a folder
+  kRefusedLink,        // a selected folder that is a link (junction, symbolic link): not followed
   kRefusedMissing,     // no such file
   kRefusedNotProgram,  // a file that is not a program image (no MZ/PE signature)
   kRefusedShortcut,    // a shortcut that leads to no program

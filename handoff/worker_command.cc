@@ -4,6 +4,8 @@
 #include <iterator>
 #include <string>
 
+#include "handoff/queued_signal.h"
+
 namespace {
 
 constexpr char16_t kRefusalMark = u'|';
@@ -14,6 +16,7 @@ struct Refusal {
 };
 constexpr Refusal kRefusals[] = {
     {PathEnd::kRefusedFolder, u"folder"},
+    {PathEnd::kRefusedLink, u"link"},
     {PathEnd::kRefusedMissing, u"missing"},
     {PathEnd::kRefusedNotProgram, u"notprogram"},
     {PathEnd::kRefusedShortcut, u"shortcut"},
@@ -36,21 +39,23 @@ std::u16string& AppendQuoted(std::u16string& parameters, std::u16string_view tex
 constexpr std::u16string_view kFolderWord = u"tree ";
 constexpr std::size_t kNoFolder = static_cast<std::size_t>(-1);
 
-// "tree <unreadable>|<folder>".
-std::u16string FolderMark(const FolderGroup& folder, std::size_t unreadable) {
-  const std::string digits = std::to_string(unreadable);
+// "tree <unreadable>|<folder>", or "tree <unreadable> <again>|<folder>"
+// when again is not 0; a mark repeated at the head of a run carries 0.
+std::u16string FolderMark(const FolderGroup& folder, bool with_counts) {
+  const std::size_t unreadable = with_counts ? folder.unreadable : 0;
+  const std::size_t again = with_counts ? folder.again : 0;
+  std::string counts = std::to_string(unreadable);
+  if (again != 0) counts += ' ' + std::to_string(again);
   std::u16string mark(kFolderWord);
-  mark.append(digits.begin(), digits.end());
+  mark.append(counts.begin(), counts.end());
   return mark.append(1, kRefusalMark).append(folder.folder);
 }
 
-// The count of a folder mark's word ("tree 12"): decimal digits, no
-// leading zero, at most 18 of them; nothing for any other word.
-std::optional<std::size_t> FolderCount(std::u16string_view word) {
+// A count of a folder mark: decimal digits, no leading zero, at most 18 of
+// them; nothing for anything else.
+std::optional<std::size_t> Count(std::u16string_view digits) {
   constexpr std::size_t kMostDigits = 18;
   constexpr std::size_t kBase = 10;
-  if (word.substr(0, kFolderWord.size()) != kFolderWord) return std::nullopt;
-  const std::u16string_view digits = word.substr(kFolderWord.size());
   if (digits.empty() || digits.size() > kMostDigits || (digits[0] == u'0' && digits.size() > 1)) {
     return std::nullopt;
   }
@@ -60,6 +65,24 @@ std::optional<std::size_t> FolderCount(std::u16string_view word) {
     count = count * kBase + static_cast<std::size_t>(digit - u'0');
   }
   return count;
+}
+
+// The group of a folder mark's word ("tree 12", "tree 12 3"; a second
+// count is never 0) with its counts, its folder and range still to fill in;
+// nothing for any other word.
+std::optional<FolderGroup> FolderCounts(std::u16string_view word) {
+  if (word.substr(0, kFolderWord.size()) != kFolderWord) return std::nullopt;
+  const std::u16string_view counts = word.substr(kFolderWord.size());
+  const std::size_t blank = counts.find(u' ');
+  const std::optional<std::size_t> unreadable = Count(counts.substr(0, blank));
+  if (!unreadable) return std::nullopt;
+  FolderGroup group;
+  group.unreadable = *unreadable;
+  if (blank == std::u16string_view::npos) return group;
+  const std::optional<std::size_t> again = Count(counts.substr(blank + 1));
+  if (!again || *again == 0) return std::nullopt;
+  group.again = *again;
+  return group;
 }
 
 // One argument of a run: a refused item ("<word>|<item>"), a folder's mark
@@ -103,7 +126,7 @@ struct Batching {
 
   // Whether the folder's first mark can travel at all.
   bool MarkFits(const FolderGroup& folder) const {
-    const std::u16string mark = FolderMark(folder, folder.unreadable);
+    const std::u16string mark = FolderMark(folder, true);
     return !folder.folder.empty() && CanBeQuoted(mark) &&
            folder.folder.find(kRefusalMark) == std::u16string::npos &&
            head_length + QuotedLength(mark) <= limit;
@@ -126,7 +149,7 @@ struct Batching {
       for (; next_folder < folders.size() && folders[next_folder].first <= path; ++next_folder) {
         if (!folder_fits[next_folder]) continue;
         tokens.push_back(Token{TokenKind::kFolder, next_folder, kNoFolder,
-                               FolderMark(folders[next_folder], folders[next_folder].unreadable)});
+                               FolderMark(folders[next_folder], true)});
       }
     };
     for (std::size_t i = 0; i < paths.size(); ++i) {
@@ -135,8 +158,7 @@ struct Batching {
       // A folder's path travels after its mark (its first, with the count, or
       // repeated when it heads a run): it must fit with either.
       const std::size_t mark_length =
-          folder == kNoFolder ? 0
-                              : QuotedLength(FolderMark(folders[folder], folders[folder].unreadable));
+          folder == kNoFolder ? 0 : QuotedLength(FolderMark(folders[folder], true));
       if (!CanBeQuoted(paths[i]) || paths[i].find(kRefusalMark) != std::u16string::npos ||
           (folder != kNoFolder && !folder_fits[folder]) ||
           head_length + mark_length + QuotedLength(paths[i]) > limit) {
@@ -164,9 +186,10 @@ struct Batching {
     AppendQuoted(batch.parameters, text);
     length += QuotedLength(text);
   }
-  void AppendFolder(const FolderGroup& folder, std::size_t unreadable) {
-    Append(FolderMark(folder, unreadable));
-    batch.folders.push_back(FolderGroup{folder.folder, unreadable, batch.paths.size(), 0});
+  void AppendFolder(const FolderGroup& folder, bool with_counts) {
+    Append(FolderMark(folder, with_counts));
+    batch.folders.push_back(FolderGroup{folder.folder, with_counts ? folder.unreadable : 0,
+                                        batch.paths.size(), 0, with_counts ? folder.again : 0});
   }
 
   // The runs, each as full as its limit allows.
@@ -180,7 +203,7 @@ struct Batching {
                                   tokens[t + 1].kind == TokenKind::kPath &&
                                   tokens[t + 1].folder == token.index;
         MakeRoom(QuotedLength(token.text) + (path_follows ? QuotedLength(tokens[t + 1].text) : 0));
-        AppendFolder(folders[token.index], folders[token.index].unreadable);
+        AppendFolder(folders[token.index], true);
         continue;
       }
       MakeRoom(QuotedLength(token.text));
@@ -189,7 +212,7 @@ struct Batching {
         batch.refused.push_back(token.index);
         continue;
       }
-      if (empty && token.folder != kNoFolder) AppendFolder(folders[token.folder], 0);
+      if (empty && token.folder != kNoFolder) AppendFolder(folders[token.folder], false);
       Append(token.text);
       if (!batch.folders.empty()) ++batch.folders.back().count;
       batch.paths.push_back(token.index);
@@ -235,7 +258,13 @@ std::optional<WorkerCommand> ParseWorkerCommand(const ArgumentList& arguments) {
   const std::u16string& verb = ArgumentAt(arguments, 2);
   if (verb != u"block" && verb != u"unblock") return std::nullopt;
   WorkerCommand command{verb, {}, {}, {}};
-  for (std::size_t i = 3; i < arguments.size(); ++i) {
+  std::size_t items_end = arguments.size();
+  if (const std::optional<std::uint64_t> queued = QueuedId(arguments.back())) {
+    command.queued = queued;
+    --items_end;
+  }
+  if (items_end <= 3) return std::nullopt;  // no item besides it
+  for (std::size_t i = 3; i < items_end; ++i) {
     const std::u16string& argument = arguments[i];
     const std::size_t mark = argument.find(kRefusalMark);
     if (mark == std::u16string::npos) {
@@ -246,8 +275,10 @@ std::optional<WorkerCommand> ParseWorkerCommand(const ArgumentList& arguments) {
     const std::u16string_view word = std::u16string_view(argument).substr(0, mark);
     const std::u16string item = argument.substr(mark + 1);
     if (item.empty() || item.find(kRefusalMark) != std::u16string::npos) return std::nullopt;
-    if (const std::optional<std::size_t> unreadable = FolderCount(word)) {
-      command.folders.push_back(FolderGroup{item, *unreadable, command.paths.size(), 0});
+    if (std::optional<FolderGroup> group = FolderCounts(word)) {
+      group->folder = item;
+      group->first = command.paths.size();
+      command.folders.push_back(std::move(*group));
       continue;
     }
     const std::optional<PathEnd> end = RefusalOf(word);

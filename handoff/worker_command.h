@@ -1,23 +1,28 @@
 // The command line of the companion's elevated worker,
 //
 //   "<VantorelShell.exe>" worker <verb> "<reason>|<item>" ... "<path>" ...
-//       "tree <unreadable>|<folder>" "<path>" ...
+//       "tree <unreadable>[ <again>]|<folder>" "<path>" ...
 //
 // made by the non-elevated part for ShellExecuteExW and read back by the
 // worker with SplitCommandLine (driver/command_line.h), whose rules the
 // quoting follows: a quoted path keeps its blanks, and a backslash before
 // the closing quote is an ordinary character. An argument with a "|" (which
 // no Windows path holds) is an item the companion refused, with the reason
-// as an ASCII word before it: folder, missing, notprogram, shortcut or
-// unreadable; any other argument is a program to change. A "tree" argument
-// marks a selected folder: the programs after it, up to the next "tree" or
-// the end, were found in it, and <unreadable> (decimal) is how many of its
-// entries could not be read. A folder whose programs need several runs
-// repeats its mark at the head of each following run, with 0.
+// as an ASCII word before it: folder, link, missing, notprogram, shortcut
+// or unreadable; any other argument is a program to change. A "tree"
+// argument marks a selected folder: the programs after it, up to the next
+// "tree" or the end, were found in it, <unreadable> (decimal) is how many
+// of its entries could not be read, and <again>, written when not 0, how
+// many folders in it were skipped because the walk had been in them
+// already. A folder whose programs need several runs repeats its mark at
+// the head of each following run, with 0. A last argument "queued|<id>"
+// names the event the worker sets once it has its place in the order of
+// selections (handoff/queued_signal.h).
 #ifndef VANTOREL_HANDOFF_WORKER_COMMAND_H_
 #define VANTOREL_HANDOFF_WORKER_COMMAND_H_
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -76,15 +81,18 @@ struct WorkerCommand {
   std::vector<std::u16string> paths;  // the programs to change, in order
   std::vector<PathOutcome> refused;   // items the companion refused (PathEnd::kRefused*), in order
   std::vector<FolderGroup> folders;   // the folder marks, ranges of paths, in order
+  std::optional<std::uint64_t> queued{};  // the id of the companion's event to set, if any
 };
 
 // For "worker block|unblock <item>..." with at least one item (the verb
 // exactly as the non-elevated part writes it), the verb, the refusals and
-// the paths, each in order; nothing for any other argument list, and
-// nothing when a refusal has an unknown reason word, an empty item or a
-// second "|", when a folder mark has no decimal count (digits only, no
-// leading zero) or an empty folder, or when a refusal follows a folder
-// mark: the worker acts only on command lines the companion makes.
+// the paths, each in order, and the id of a last argument "queued|<id>".
+// Nothing for any other argument list: not when a refusal has an unknown
+// reason word, an empty item or a second "|"; a folder mark's counts are
+// not decimal (digits only, no leading zero) or its second count is 0, or
+// its folder is empty; a refusal follows a folder mark; or a "queued"
+// argument is not last: the worker acts only on command lines the
+// companion makes.
 std::optional<WorkerCommand> ParseWorkerCommand(const ArgumentList& arguments);
 
 #endif  // VANTOREL_HANDOFF_WORKER_COMMAND_H_

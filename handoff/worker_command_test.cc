@@ -150,8 +150,8 @@ TEST(ParseWorkerCommand, OnlyTheWorkersOwnForm) {
       {"other verb", u"x worker allow C:\\a.exe", false},
       {"COM's switch", u"x -Embedding", false},
       {"refusals only", u"x worker block \"folder|C:\\d\" \"missing|C:\\m.exe\"", true},
-      {"every reason word", u"x worker block folder|a missing|b notprogram|c shortcut|d unreadable|e",
-       true},
+      {"every reason word",
+       u"x worker block folder|a missing|b notprogram|c shortcut|d unreadable|e link|f", true},
       {"unknown reason word", u"x worker block \"toolong|C:\\a.exe\" C:\\b.exe", false},
       {"reason word in capitals", u"x worker block \"Folder|C:\\d\"", false},
       {"no reason word", u"x worker block \"|C:\\a.exe\"", false},
@@ -170,8 +170,26 @@ TEST(ParseWorkerCommand, OnlyTheWorkersOwnForm) {
       {"folder mark in capitals", u"x worker block \"Tree 3|C:\\d\"", false},
       {"folder mark without a folder", u"x worker block \"tree 3|\"", false},
       {"folder mark with two marks", u"x worker block \"tree 3|C:\\d|e\"", false},
+      {"folder mark with folders met again", u"x worker block \"tree 3 2|C:\\d\"", true},
+      {"folders met again: 0 is not written", u"x worker block \"tree 3 0|C:\\d\"", false},
+      {"folders met again with a leading zero", u"x worker block \"tree 3 02|C:\\d\"", false},
+      {"folders met again after two blanks", u"x worker block \"tree 3  2|C:\\d\"", false},
+      {"a third count", u"x worker block \"tree 3 2 1|C:\\d\"", false},
+      {"folders met again without a count", u"x worker block \"tree 3 |C:\\d\"", false},
+      {"a link refused", u"x worker block \"link|C:\\Link\"", true},
       {"refusal after a folder mark", u"x worker block \"tree 0|C:\\d\" \"folder|C:\\e\"",
        false},
+      {"queued last", u"x worker block C:\\a.exe \"queued|0000000000000000017\"", true},
+      {"queued after a folder",
+       u"x worker block \"tree 0|C:\\d\" C:\\d\\a.exe queued|0000000000000000005", true},
+      {"queued alone", u"x worker block \"queued|0000000000000000017\"", false},
+      {"queued first", u"x worker block \"queued|0000000000000000017\" C:\\a.exe", false},
+      {"queued twice",
+       u"x worker block C:\\a.exe queued|0000000000000000001 queued|0000000000000000002", false},
+      {"queued without an id", u"x worker block C:\\a.exe queued|", false},
+      {"queued id too short", u"x worker block C:\\a.exe queued|17", false},
+      {"queued id not decimal", u"x worker block C:\\a.exe queued|00000000000000000x7", false},
+      {"queued in capitals", u"x worker block C:\\a.exe Queued|0000000000000000007", false},
   };
   for (const auto& c : cases) {
     const std::optional<WorkerCommand> command =
@@ -184,6 +202,13 @@ TEST(ParseWorkerCommand, OnlyTheWorkersOwnForm) {
   EXPECT_EQ(command->verb, u"unblock");
   EXPECT_EQ(command->paths, (Paths{u"C:\\a.exe", u"D:\\b c\\d.exe"}));
   EXPECT_TRUE(command->refused.empty());
+  EXPECT_FALSE(command->queued.has_value());
+  // The id of the companion's event is no path.
+  const std::optional<WorkerCommand> queued = ParseWorkerCommand(
+      SplitCommandLine(u"x worker block C:\\a.exe \"queued|9223372036854775807\"", kOwn));
+  ASSERT_TRUE(queued.has_value());
+  EXPECT_EQ(queued->paths, Paths{u"C:\\a.exe"});
+  EXPECT_EQ(queued->queued, std::optional<std::uint64_t>(9223372036854775807u));
 }
 
 std::vector<PathOutcome> Refused(const std::vector<std::pair<PathEnd, std::u16string>>& items) {
@@ -206,6 +231,7 @@ TEST(BatchWorkerParameters, RefusalsTravelWithTheirReasons) {
       {PathEnd::kRefusedNotProgram, u"C:\\notes\\readme.txt"},
       {PathEnd::kRefusedShortcut, u"C:\\Users\\me\\Desktop\\日本 Link.lnk"},
       {PathEnd::kRefusedUnreadable, u"C:\\locked\\x.exe"},
+      {PathEnd::kRefusedLink, u"C:\\Users\\me\\Linked Tools"},
   });
   const Paths paths = {u"C:\\a b\\Tool.exe"};
   const WorkerBatches result =
@@ -215,8 +241,9 @@ TEST(BatchWorkerParameters, RefusalsTravelWithTheirReasons) {
             u"worker block \"folder|C:\\Program Files\\Łódź\" "
             u"\"missing|\\\\server\\share\\gone.exe\" \"notprogram|C:\\notes\\readme.txt\" "
             u"\"shortcut|C:\\Users\\me\\Desktop\\日本 Link.lnk\" "
-            u"\"unreadable|C:\\locked\\x.exe\" \"C:\\a b\\Tool.exe\"");
-  EXPECT_EQ(result.batches[0].refused, (std::vector<std::size_t>{0, 1, 2, 3, 4}));
+            u"\"unreadable|C:\\locked\\x.exe\" \"link|C:\\Users\\me\\Linked Tools\" "
+            u"\"C:\\a b\\Tool.exe\"");
+  EXPECT_EQ(result.batches[0].refused, (std::vector<std::size_t>{0, 1, 2, 3, 4, 5}));
   const std::optional<WorkerCommand> command = ParseWorkerCommand(
       SplitCommandLine(CommandLine(result.batches[0].parameters).c_str(), kOwn));
   ASSERT_TRUE(command.has_value());
@@ -289,16 +316,16 @@ TEST(BatchWorkerParameters, ItemsThatCannotTravelAreLeftOut) {
 TEST(BatchWorkerParameters, FolderGroupsTravelBehindTheirMarks) {
   const Paths paths = {u"C:\\Direct.exe", u"C:\\Apps\\a.exe", u"C:\\Apps\\sub\\b",
                        u"D:\\Другое\\c.exe"};
-  const std::vector<FolderGroup> folders = {{u"C:\\Apps", 2, 1, 2},
-                                            {u"C:\\Empty", 0, 3, 0},
-                                            {u"D:\\Другое", 1, 3, 1}};
+  const std::vector<FolderGroup> folders = {{u"C:\\Apps", 2, 1, 2, 0},
+                                            {u"C:\\Empty", 0, 3, 0, 4},
+                                            {u"D:\\Другое", 1, 3, 1, 1}};
   const std::vector<PathOutcome> refused = Refused({{PathEnd::kRefusedNotProgram, u"C:\\x.txt"}});
   const WorkerBatches result =
       BatchWorkerParameters(kOwn, ShellDrop{u"block", paths, true}, 32766, refused, folders);
   ASSERT_EQ(result.batches.size(), 1u);
   EXPECT_EQ(result.batches[0].parameters,
             u"worker block \"notprogram|C:\\x.txt\" \"C:\\Direct.exe\" \"tree 2|C:\\Apps\" "
-            u"\"C:\\Apps\\a.exe\" \"C:\\Apps\\sub\\b\" \"tree 0|C:\\Empty\" \"tree 1|D:\\Другое\" "
+            u"\"C:\\Apps\\a.exe\" \"C:\\Apps\\sub\\b\" \"tree 0 4|C:\\Empty\" \"tree 1 1|D:\\Другое\" "
             u"\"D:\\Другое\\c.exe\"");
   EXPECT_EQ(result.batches[0].folders, folders);
   const std::optional<WorkerCommand> command = ParseWorkerCommand(
@@ -326,7 +353,8 @@ TEST(BatchWorkerParameters, AFolderSplitAcrossRunsRepeatsItsMark) {
   for (int f = 0; f < 8; ++f) {
     const std::u16string folder = u"C:\\Program Files\\Suite " + std::u16string(f + 1, u'ß');
     const std::size_t count = f == 3 ? 0 : 3 + 5 * (f % 3);
-    folders.push_back(FolderGroup{folder, static_cast<std::size_t>(f), paths.size(), count});
+    folders.push_back(FolderGroup{folder, static_cast<std::size_t>(f), paths.size(), count,
+                                  static_cast<std::size_t>(f % 2)});
     sent[folder] = count;
     for (std::size_t i = 0; i < count; ++i) {
       paths.push_back(folder + u"\\part " + std::u16string(i % 7 + 1, u'ж') + u"\\tool" +
@@ -342,6 +370,7 @@ TEST(BatchWorkerParameters, AFolderSplitAcrossRunsRepeatsItsMark) {
     Paths carried;
     std::map<std::u16string, std::size_t> found;
     std::map<std::u16string, std::size_t> unreadable;
+    std::map<std::u16string, std::size_t> again;
     for (std::size_t b = 0; b < result.batches.size(); ++b) {
       const WorkerBatch& batch = result.batches[b];
       EXPECT_LE(CommandLine(batch.parameters).size(), limit) << limit << " run " << b;
@@ -354,9 +383,11 @@ TEST(BatchWorkerParameters, AFolderSplitAcrossRunsRepeatsItsMark) {
         // Counted once, in the run whose mark comes first.
         if (found.count(group.folder) != 0) {
           EXPECT_EQ(group.unreadable, 0u) << limit;
+          EXPECT_EQ(group.again, 0u) << limit;
         }
         found[group.folder] += group.count;
         unreadable[group.folder] += group.unreadable;
+        again[group.folder] += group.again;
         for (std::size_t i = group.first; i < group.first + group.count; ++i) {
           EXPECT_EQ(command->paths[i].rfind(group.folder + u"\\", 0), 0u) << limit << " run " << b;
         }
@@ -375,6 +406,7 @@ TEST(BatchWorkerParameters, AFolderSplitAcrossRunsRepeatsItsMark) {
     EXPECT_EQ(found, sent) << limit;
     for (const FolderGroup& folder : folders) {
       EXPECT_EQ(unreadable[folder.folder], folder.unreadable) << limit;
+      EXPECT_EQ(again[folder.folder], folder.again) << limit;
     }
   }
 }

@@ -17,12 +17,14 @@ struct FolderEntry {
 };
 
 // What a folder is, whatever path reaches it: its volume's serial number and
-// its file index.
+// its file ID, 128 bits where the volume has them (ReFS reuses the low 64).
 struct FolderIdentity {
-  std::uint32_t volume = 0;
-  std::uint64_t index = 0;
+  std::uint64_t volume = 0;
+  std::uint64_t high = 0;  // the upper 64 bits of the file ID; 0 for a 64-bit index
+  std::uint64_t low = 0;
   bool operator<(const FolderIdentity& other) const {
-    return volume != other.volume ? volume < other.volume : index < other.index;
+    if (volume != other.volume) return volume < other.volume;
+    return high != other.high ? high < other.high : low < other.low;
   }
 };
 
@@ -46,10 +48,18 @@ struct ItemPlatform {
   // FindNextFileW), without "." and "..", in the order the file system gives
   // them. 0, else the Win32 error (an empty folder is no error).
   std::uint32_t (*FindFirstFileExW)(const char16_t* folder, std::vector<FolderEntry>* entries);
-  // The identity of folder (GetFileInformationByHandle on the folder opened
-  // for its attributes only, with FILE_FLAG_BACKUP_SEMANTICS), the same for
-  // every path that reaches it. 0, else the Win32 error.
-  std::uint32_t (*GetFileInformationByHandle)(const char16_t* folder, FolderIdentity* identity);
+  // The identity of folder, the same for every path that reaches it, from
+  // the folder opened for its attributes only (FILE_FLAG_BACKUP_SEMANTICS),
+  // shared for everything: GetFileInformationByHandleEx's FileIdInfo (the
+  // 128-bit file ID and the 64-bit volume serial) where the system and the
+  // volume give it, else GetFileInformationByHandle's 64-bit index and
+  // 32-bit serial. 0 with the folder's handle in *handle, which the caller
+  // keeps open (CloseHandle) while the identity must stay this folder's: a
+  // deleted folder's ID may pass to a new one. Else the Win32 error.
+  std::uint32_t (*GetFileInformationByHandleEx)(const char16_t* folder, FolderIdentity* identity,
+                                                void** handle);
+  // Closes a handle the table gave.
+  void (*CloseHandle)(void* handle);
 };
 
 // Windows' values for the codes and flags the resolution uses.

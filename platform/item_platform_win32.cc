@@ -125,30 +125,68 @@ std::uint32_t Entries(const char16_t* folder, std::vector<FolderEntry>* entries)
   return error == ERROR_NO_MORE_FILES ? ERROR_SUCCESS : error;
 }
 
+// FILE_ID_INFO, which Windows gives from Windows 8 on (the headers show it
+// only to programs that need Windows 8): the volume's 64-bit serial and the
+// 128-bit file ID, lowest byte first.
+constexpr std::size_t kFileIdBytes = 16;
+struct FileIdInformation {
+  ULONGLONG volume_serial;
+  BYTE file_id[kFileIdBytes];
+};
+constexpr FILE_INFO_BY_HANDLE_CLASS kFileIdInfo = static_cast<FILE_INFO_BY_HANDLE_CLASS>(18);
+
+// The 128-bit ID where the volume has one; false where the system or the
+// volume's file system does not give it.
+bool FileId(HANDLE handle, FolderIdentity* identity) {
+  FileIdInformation information{};
+  if (::GetFileInformationByHandleEx(handle, kFileIdInfo, &information, sizeof information) ==
+      FALSE) {
+    return false;
+  }
+  constexpr unsigned kByteBits = 8;
+  constexpr std::size_t kHalf = kFileIdBytes / 2;
+  std::uint64_t low = 0;
+  std::uint64_t high = 0;
+  for (std::size_t i = kHalf; i-- > 0;) {
+    low = low << kByteBits | information.file_id[i];
+    high = high << kByteBits | information.file_id[kHalf + i];
+  }
+  identity->volume = information.volume_serial;
+  identity->high = high;
+  identity->low = low;
+  return true;
+}
+
 // Opened for its attributes only (no access to its content is needed), and
-// shared for everything, so that nothing is held against others.
-std::uint32_t Identity(const char16_t* folder, FolderIdentity* identity) {
+// shared for everything, so that nothing is held against others while the
+// walk keeps it open.
+std::uint32_t Identity(const char16_t* folder, FolderIdentity* identity, void** kept) {
   constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
   const HANDLE handle = ::CreateFileW(Wide(folder), FILE_READ_ATTRIBUTES, kShareAll, nullptr,
                                       OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (handle == INVALID_HANDLE_VALUE) return ::GetLastError();
-  BY_HANDLE_FILE_INFORMATION information;
-  DWORD error = ERROR_SUCCESS;
-  if (::GetFileInformationByHandle(handle, &information) == FALSE) {
-    error = ::GetLastError();
-  } else {
+  if (!FileId(handle, identity)) {
+    BY_HANDLE_FILE_INFORMATION information;
+    if (::GetFileInformationByHandle(handle, &information) == FALSE) {
+      const DWORD error = ::GetLastError();
+      ::CloseHandle(handle);
+      return error;
+    }
     constexpr unsigned kHighShift = 32;
     identity->volume = information.dwVolumeSerialNumber;
-    identity->index =
-        static_cast<std::uint64_t>(information.nFileIndexHigh) << kHighShift | information.nFileIndexLow;
+    identity->high = 0;
+    identity->low = static_cast<std::uint64_t>(information.nFileIndexHigh) << kHighShift |
+                    information.nFileIndexLow;
   }
-  ::CloseHandle(handle);
-  return error;
+  *kept = handle;
+  return ERROR_SUCCESS;
 }
+
+void Close(void* handle) { ::CloseHandle(static_cast<HANDLE>(handle)); }
 
 }  // namespace
 
 const ItemPlatform& ItemWin32Platform() {
-  static const ItemPlatform platform{Attributes, Read, ShortcutTarget, Entries, Identity};
+  static const ItemPlatform platform{Attributes, Read, ShortcutTarget, Entries, Identity, Close};
   return platform;
 }

@@ -18,7 +18,8 @@
 // A selection Explorer handed to one of the companion's drop targets.
 struct ShellDrop {
   std::u16string verb;               // "block" or "unblock", after the class that got it
-  std::vector<std::u16string> paths;  // the selected files, in Explorer's order
+  std::vector<std::u16string> paths;  // the selected files, in Explorer's order; none when
+                                      // none could be read from the drop
   bool folders = false;  // dropped through a folder verb: selected folders are walked
 };
 
@@ -41,9 +42,10 @@ struct ShellPlatform {
   // new server.
   void (*CoRevokeClassObject)();
   // Dispatches the thread's waiting window messages (COM calls come as
-  // such); when there were none and no drop is queued, waits up to
-  // timeout_ms for one. Returns the oldest queued drop, if any, and the
-  // object counts.
+  // such); when there were none and no drop is ready, waits up to
+  // timeout_ms for one. Returns the next drop in the order its drop target
+  // was made (drop_queue.h: a drop waits, briefly, for targets made before
+  // its own), if one is ready, and the object counts.
   ServerActivity (*GetMessageW)(std::uint32_t timeout_ms);
   // Milliseconds since the system started.
   std::uint64_t (*GetTickCount64)();

@@ -3,10 +3,11 @@
 #include <windows.h>
 #include <ole2.h>
 
-#include <deque>
 #include <new>
+#include <optional>
 #include <utility>
 
+#include "platform/drop_queue.h"
 #include "platform/shell_dropped_paths_win32.h"
 #include "shell_class_ids.h"
 
@@ -16,7 +17,7 @@ namespace {
 // window messages on the thread that waits in WaitForServerActivity, so
 // this state is only ever touched from that thread.
 struct Server {
-  std::deque<ShellDrop> drops;
+  DropQueue drops;  // handed on in the order their targets were made
   std::uint32_t objects_created = 0;
   std::uint32_t objects_alive = 0;
 };
@@ -31,7 +32,8 @@ Server& TheServer() {
 // loop, so that Explorer is not held up.
 class DropTarget final : public IDropTarget {
  public:
-  DropTarget(const char16_t* verb, bool folders) : verb_(verb), folders_(folders) {
+  DropTarget(const char16_t* verb, bool folders)
+      : verb_(verb), folders_(folders), number_(TheServer().drops.Made(GetTickCount64())) {
     ++TheServer().objects_created;
     ++TheServer().objects_alive;
     CoAddRefServerProcess();
@@ -54,6 +56,7 @@ class DropTarget final : public IDropTarget {
     const ULONG left = --references_;
     if (left == 0) {
       --TheServer().objects_alive;
+      TheServer().drops.LetGo(number_);
       // At 0 COM suspends the classes at once: an activation from here on
       // starts a new server rather than reaching one that is about to end.
       CoReleaseServerProcess();
@@ -74,10 +77,9 @@ class DropTarget final : public IDropTarget {
                                  DWORD* effect) override {
     if (data == nullptr) return E_INVALIDARG;
     try {
-      std::vector<std::u16string> paths = DroppedPaths(data);
-      if (!paths.empty()) {
-        TheServer().drops.push_back(ShellDrop{verb_, std::move(paths), folders_});
-      }
+      // Queued even when no path could be read from it: the selection is
+      // then told of in a box, never dropped without a word.
+      TheServer().drops.Dropped(number_, ShellDrop{verb_, DroppedPaths(data), folders_});
     } catch (const std::bad_alloc&) {
       return E_OUTOFMEMORY;
     } catch (...) {  // nothing may leave a COM method
@@ -98,6 +100,7 @@ class DropTarget final : public IDropTarget {
   ULONG references_ = 1;
   const char16_t* verb_;
   bool folders_;  // a folder verb's target: selected folders are walked
+  std::uint32_t number_;  // its place among the targets made
 };
 
 // One factory per class, alive as long as the process.
@@ -196,6 +199,7 @@ void RevokeDropTargetClasses() {
 ServerActivity WaitForServerActivity(std::uint32_t timeout_ms) {
   Server& server = TheServer();
   const ULONGLONG start = GetTickCount64();
+  std::optional<ShellDrop> drop;
   for (;;) {
     bool dispatched = false;
     MSG message;
@@ -204,18 +208,23 @@ ServerActivity WaitForServerActivity(std::uint32_t timeout_ms) {
       DispatchMessageW(&message);
       dispatched = true;
     }
-    const ULONGLONG waited = GetTickCount64() - start;
-    if (dispatched || !server.drops.empty() || waited >= timeout_ms) break;
-    MsgWaitForMultipleObjectsEx(0, nullptr, static_cast<DWORD>(timeout_ms - waited), QS_ALLINPUT,
+    const ULONGLONG now = GetTickCount64();
+    std::uint64_t drop_wait_ms = 0;
+    drop = server.drops.Next(now, &drop_wait_ms);
+    const ULONGLONG waited = now - start;
+    if (dispatched || drop || waited >= timeout_ms) break;
+    // A drop that waits for an earlier target is looked at again in time.
+    ULONGLONG wait = timeout_ms - waited;
+    if (drop_wait_ms != 0 && drop_wait_ms < wait) wait = drop_wait_ms;
+    MsgWaitForMultipleObjectsEx(0, nullptr, static_cast<DWORD>(wait), QS_ALLINPUT,
                                 MWMO_INPUTAVAILABLE);
   }
   ServerActivity activity;
   activity.objects_created = server.objects_created;
   activity.objects_alive = server.objects_alive;
-  if (!server.drops.empty()) {
+  if (drop) {
     activity.has_drop = true;
-    activity.drop = std::move(server.drops.front());
-    server.drops.pop_front();
+    activity.drop = std::move(*drop);
   }
   return activity;
 }

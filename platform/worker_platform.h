@@ -2,7 +2,8 @@
 // Windows beyond platform.h and shell_platform.h: its progress window (also
 // the one the non-elevated companion shows while it walks folders), the
 // job that ends its netsh runs with it, and the named objects that keep
-// selections in the order their workers started.
+// selections in the order their workers started (also the event by which
+// a worker tells the companion that it has its place).
 //
 // As in the other tables, each entry keeps the name of the Windows function
 // (or COM method) it stands for and promises only what the worker needs.
@@ -54,6 +55,26 @@ struct WorkerPlatform {
   void* (*CreateSemaphoreW)(const char16_t* name);
   // Adds 1 to the count; *previous is the count before. False on failure.
   bool (*ReleaseSemaphore)(void* semaphore, std::uint32_t* previous);
+
+  // A new manual-reset event of that name, not set, that only
+  // Administrators and SYSTEM may open (to set it); the handle returned may
+  // be waited for. Null on failure, and when the name exists already
+  // (*existed tells).
+  void* (*CreateEventW)(const char16_t* name, bool* existed);
+  // OpenEventW of the existing event of that name, with the right to set it
+  // only, then SetEvent and CloseHandle. False when it cannot be opened or
+  // set.
+  bool (*SetEvent)(const char16_t* name);
+
+  // The worker's watchdog, a thread of its own: should milliseconds pass
+  // without a further SetWatchdog or Heartbeat, it shows text in a box
+  // captioned caption (when show), then ends the process with exit status 3,
+  // whatever the worker's own thread is waiting for. SetWatchdog arms it
+  // with a text (milliseconds 0 disarms it); Heartbeat starts its time
+  // again. Once it has fired, neither returns: the process is ending.
+  void (*SetWatchdog)(std::uint32_t milliseconds, const char16_t* text, const char16_t* caption,
+                      bool show);
+  void (*Heartbeat)();
 };
 
 constexpr std::uint32_t kWaitAbandoned0 = 0x80;  // WAIT_ABANDONED_0

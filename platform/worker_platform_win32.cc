@@ -5,6 +5,8 @@
 #include <shlguid.h>
 #include <shlobj.h>
 
+#include <string>
+
 #include "platform/wide_win32.h"
 
 namespace {
@@ -184,12 +186,128 @@ bool Count(void* semaphore, std::uint32_t* previous) {
   return true;
 }
 
+// Made by the companion, which runs as the user; set by its elevated
+// worker. Nobody else needs to open it: a process without administrator
+// rights cannot set it early.
+void* Event(const char16_t* name, bool* existed) {
+  PSECURITY_DESCRIPTOR descriptor = nullptr;
+  if (::ConvertStringSecurityDescriptorToSecurityDescriptorW(
+          L"D:P(A;;GA;;;BA)(A;;GA;;;SY)", SDDL_REVISION_1, &descriptor, nullptr) == FALSE) {
+    return nullptr;
+  }
+  SECURITY_ATTRIBUTES attributes{sizeof attributes, descriptor, FALSE};
+  HANDLE event = ::CreateEventW(&attributes, TRUE, FALSE, Wide(name));
+  *existed = event != nullptr && ::GetLastError() == ERROR_ALREADY_EXISTS;
+  ::LocalFree(descriptor);
+  if (*existed) {
+    ::CloseHandle(event);
+    event = nullptr;
+  }
+  return event;
+}
+
+bool Signal(const char16_t* name) {
+  const HANDLE event = ::OpenEventW(EVENT_MODIFY_STATE, FALSE, Wide(name));
+  if (event == nullptr) return false;
+  const bool set = ::SetEvent(event) != FALSE;
+  ::CloseHandle(event);
+  return set;
+}
+
+// The watchdog's state, shared by the worker's thread and the watchdog's.
+struct Watchdog {
+  Watchdog() {
+    ::InitializeCriticalSection(&lock);
+    wake = ::CreateEventW(nullptr, FALSE, FALSE, nullptr);
+  }
+  Watchdog(const Watchdog&) = delete;
+  Watchdog& operator=(const Watchdog&) = delete;
+  CRITICAL_SECTION lock;
+  HANDLE wake = nullptr;       // set when the deadline changes
+  HANDLE thread = nullptr;
+  ULONGLONG deadline = 0;      // 0: disarmed
+  ULONGLONG period = 0;
+  std::u16string text;
+  std::u16string caption;
+  bool show = false;
+  bool fired = false;
+};
+
+Watchdog& TheWatchdog() {
+  static Watchdog watchdog;
+  return watchdog;
+}
+
+// Ends the process, after its box where one is shown: the worker's own
+// thread may be waiting for ever. TerminateProcess, not ExitProcess: the
+// waiting thread may hold a lock that the end of a DLL would need.
+DWORD WINAPI Watch(void* /*unused*/) {
+  Watchdog& watchdog = TheWatchdog();
+  for (;;) {
+    ::EnterCriticalSection(&watchdog.lock);
+    const ULONGLONG now = ::GetTickCount64();
+    const ULONGLONG deadline = watchdog.deadline;
+    const bool due = deadline != 0 && now >= deadline;
+    if (due) watchdog.fired = true;
+    ::LeaveCriticalSection(&watchdog.lock);
+    if (!due) {
+      ::WaitForSingleObject(watchdog.wake,
+                            deadline == 0 ? INFINITE : static_cast<DWORD>(deadline - now));
+      continue;
+    }
+    // From here only this thread touches the texts.
+    if (watchdog.show) {
+      ::MessageBoxW(nullptr, Wide(watchdog.text.c_str()), Wide(watchdog.caption.c_str()),
+                    MB_OK | MB_ICONERROR | MB_SETFOREGROUND);
+    }
+    ::TerminateProcess(::GetCurrentProcess(), 3);
+  }
+}
+
+// Once fired, the worker's thread stays here until the watchdog ends the
+// process, so that it shows no box of its own meanwhile.
+void StopIfFired(Watchdog& watchdog) {
+  if (!watchdog.fired) return;
+  ::LeaveCriticalSection(&watchdog.lock);
+  for (;;) ::Sleep(INFINITE);
+}
+
+// The table's order of the box's text and caption, as MessageBoxW's.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
+void SetWatchdog(std::uint32_t milliseconds, const char16_t* box_text, const char16_t* box_caption,
+                 bool show) {
+  Watchdog& watchdog = TheWatchdog();
+  std::u16string kept_text = milliseconds != 0 ? box_text : u"";
+  std::u16string kept_caption = milliseconds != 0 ? box_caption : u"";
+  ::EnterCriticalSection(&watchdog.lock);
+  StopIfFired(watchdog);
+  watchdog.text.swap(kept_text);
+  watchdog.caption.swap(kept_caption);
+  watchdog.show = show;
+  watchdog.period = milliseconds;
+  watchdog.deadline = milliseconds != 0 ? ::GetTickCount64() + milliseconds : 0;
+  if (watchdog.thread == nullptr && milliseconds != 0 && watchdog.wake != nullptr) {
+    watchdog.thread = ::CreateThread(nullptr, 0, Watch, nullptr, 0, nullptr);
+  }
+  ::LeaveCriticalSection(&watchdog.lock);
+  if (watchdog.wake != nullptr) ::SetEvent(watchdog.wake);
+}
+
+void Heartbeat() {
+  Watchdog& watchdog = TheWatchdog();
+  ::EnterCriticalSection(&watchdog.lock);
+  StopIfFired(watchdog);
+  if (watchdog.deadline != 0) watchdog.deadline = ::GetTickCount64() + watchdog.period;
+  ::LeaveCriticalSection(&watchdog.lock);
+}
+
 }  // namespace
 
 const WorkerPlatform& WorkerWin32Platform() {
   static const WorkerPlatform platform{
       StartProgress, Line,    Progress,   Cancelled, StopProgress,     Job,
       Assign,        Terminate, WaitPumping, PrivateNamespace, Mutex, OpenMutex,
-      Release,       Semaphore, Count};
+      Release,       Semaphore, Count,      Event,      Signal,           SetWatchdog,
+      Heartbeat};
   return platform;
 }

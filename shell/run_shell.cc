@@ -6,6 +6,7 @@
 
 #include "driver/command_line.h"
 #include "explorer/drop_server.h"
+#include "explorer/elevate_selection.h"
 #include "handoff/worker_command.h"
 #include "shell/module_path.h"
 #include "texts/messages.h"
@@ -21,6 +22,10 @@ const char16_t kOutOfMemoryText[] =
 const char16_t kFaultText[] =
     u"Vantorel stopped on an unexpected fault, so the selection may have been handled only in "
     u"part. Select the programs again and repeat the action.";
+
+// The companion tells the user of a worker that ended before it began,
+// unless the worker told of its fault itself.
+static_assert(kWorkerToldFault == kWorkerFault, "the worker's fault status, as the companion knows it");
 
 namespace {
 
@@ -38,6 +43,8 @@ std::uint32_t Run(const Platform& platform, const ShellPlatform& shell,
   const ArgumentList arguments =
       SplitCommandLine(command_line != nullptr ? command_line : u"", own_path);
   if (IsComLaunch(arguments)) return ServeDrops(platform, shell, items, worker, own_path) ? 0 : 1;
+  // A line cut short in a quoted path would name a prefix of that path.
+  if (EndsInsideQuotes(command_line != nullptr ? command_line : u"")) return kWorkerUsage;
   if (const std::optional<WorkerCommand> command = ParseWorkerCommand(arguments)) {
     return RunWorker(platform, shell, worker, *command);
   }
@@ -47,8 +54,9 @@ std::uint32_t Run(const Platform& platform, const ShellPlatform& shell,
 // As Vantorel.exe does: no box on a window station nobody sees. The text
 // id in the user's language where it can be loaded, else the English one
 // given.
-void ReportFault(const Platform& platform, const ShellPlatform& shell, std::uint32_t id,
-                 const char16_t* english) {
+void ReportFault(const Platform& platform, const ShellPlatform& shell, const WorkerPlatform& worker,
+                 std::uint32_t id, const char16_t* english) {
+  worker.SetWatchdog(0, u"", u"", false);  // the box may stay open as long as the user likes
   std::uint32_t flags = 0;
   if (platform.GetUserObjectInformationW(&flags) && (flags & kWindowStationVisible) == 0) return;
   std::u16string text;
@@ -76,9 +84,9 @@ void RunShell(const Platform& platform, const ShellPlatform& shell, const Worker
   try {
     status = Run(platform, shell, worker, items);
   } catch (const std::bad_alloc&) {
-    ReportFault(platform, shell, IDS_OUT_OF_MEMORY, kOutOfMemoryText);
+    ReportFault(platform, shell, worker, IDS_OUT_OF_MEMORY, kOutOfMemoryText);
   } catch (...) {
-    ReportFault(platform, shell, IDS_FAULT, kFaultText);
+    ReportFault(platform, shell, worker, IDS_FAULT, kFaultText);
   }
   platform.ExitProcess(status);
 }

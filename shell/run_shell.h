@@ -17,7 +17,8 @@ extern const char16_t kFaultText[];
 // then: started by COM ("-Embedding" or "/Embedding"), serves the drop
 // targets until done, status 0 (1 when COM refused them); started as
 // "worker <verb> <path>...", runs the worker and ends with its status
-// (WorkerStatus); anything else ends with status 2 and does nothing. A fault
+// (WorkerStatus); anything else, and a worker command line that ends inside
+// quotes (cut short), ends with status 2 and does nothing. A fault
 // ends with status 3, told in a sentence of ours (never the runtime's own
 // words) in the user's language in a box captioned IDS_TITLE ("Vantorel")
 // where the window station is visible. Ends through platform.ExitProcess.

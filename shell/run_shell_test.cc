@@ -48,9 +48,17 @@ TEST(RunShell, TheCommandLineNamesTheRole) {
       {"COM's switch and more", u"VantorelShell.exe -Embedding x", true, kWorkerUsage, false, 0},
       {"COM's switch as a path: not absolute", u"VantorelShell.exe worker block -Embedding",
        true, kWorkerSomeFailed, false, 0},
+      {"cut short in a quoted path",
+       u"VantorelShell.exe worker block C:\\a.exe \"C:\\Program Files\\App\\ap", true,
+       kWorkerUsage, false, 0},
+      {"cut short after a quoted path's opening quote",
+       u"VantorelShell.exe worker unblock \"C:\\a.exe\" \"", true, kWorkerUsage, false, 0},
+      {"quotes closed", u"VantorelShell.exe worker block \"C:\\a b\\c.exe\"", true,
+       kWorkerAllDone, false, 1},
   };
   for (const auto& c : cases) {
     ResetShell();
+    ResetWorker();
     Shell().com_accepts_classes = c.com_accepts;
     RunShellOn(c.command_line);
     EXPECT_EQ(Fake().exits, std::vector<std::uint32_t>{c.status}) << c.name;
@@ -58,6 +66,10 @@ TEST(RunShell, TheCommandLineNamesTheRole) {
     EXPECT_EQ(Shell().netsh_starts.size(), c.netsh_starts) << c.name;
     EXPECT_TRUE(Shell().shell_starts.empty()) << c.name;
     EXPECT_TRUE(Fake().starts.empty()) << c.name;
+    // Nothing, not even a ticket, for a usage error.
+    if (c.status == kWorkerUsage) {
+      EXPECT_TRUE(Worker().calls.empty()) << c.name;
+    }
     // A box only from a worker; none for a usage error.
     const bool worker = c.status == kWorkerAllDone || c.status == kWorkerSomeFailed;
     EXPECT_EQ(Shell().boxes.size(), worker && !c.serves ? 1u : 0u) << c.name;
@@ -77,7 +89,8 @@ TEST(RunShell, ServerStartsItselfAsTheWorker) {
   RunShellOn(u"VantorelShell.exe -Embedding");
   ASSERT_EQ(Shell().shell_starts.size(), 1u);
   EXPECT_EQ(Shell().shell_starts[0].file, kOwn);
-  EXPECT_EQ(Shell().shell_starts[0].parameters, u"worker unblock \"C:\\a.exe\"");
+  EXPECT_EQ(Shell().shell_starts[0].parameters,
+            u"worker unblock \"C:\\a.exe\" \"queued|0000000000016000080\"");
   EXPECT_EQ(Fake().exits, std::vector<std::uint32_t>{0});
 }
 
@@ -177,25 +190,58 @@ TEST(RunShell, FaultBoxLanguage) {
   }
 }
 
+// What a box saw when it appeared: the tickets the worker owned then, and
+// whether the watchdog was armed (it would end the process under the box).
+std::vector<std::size_t> owned_at_box;
+std::vector<bool> watched_at_box;
+
+void BoxSeeingTickets(const char16_t* text, const char16_t* caption, std::uint32_t type) {
+  {
+    AllocProbePause pause;
+    owned_at_box.push_back(FakeOwnedMutexes().size());
+    bool armed = false;
+    for (const FakeWatchdogCall& call : Worker().watchdog) {
+      if (!call.heartbeat) armed = call.milliseconds != 0;
+    }
+    watched_at_box.push_back(armed);
+  }
+  FakeShellPlatform().MessageBoxW(text, caption, type);
+}
+
 // Failing each allocation of a worker run in turn: each ends with status 3
-// and one box about memory, and leaves nothing allocated.
+// and one box about memory, shown with no ticket owned (the turn is given
+// up on the way out, before the box) and the watchdog disarmed, and leaves
+// nothing allocated.
 TEST(RunShell, EveryAllocationFailureInTheWorkerIsReported) {
+  ShellPlatform shell = FakeShellPlatform();
+  shell.MessageBoxW = BoxSeeingTickets;
   long failures = 0;
+  long with_ticket = 0;  // failures after the ticket was taken
   for (long fail_at = 0;; ++fail_at) {
     ResetShell();
     ResetFake();
+    ResetWorker();
+    owned_at_box.clear();
+    watched_at_box.clear();
+    Worker().events = {u"Local\\Vantorel.Queued.0000000000000000009"};
     Fake().own_path = kOwn;
-    Fake().command_line = u"v worker block C:\\Apps\\ÉTÉ.exe \"C:\\Users\\Łukasz\\x.exe\"";
+    Fake().command_line =
+        u"v worker block C:\\Apps\\ÉTÉ.exe \"C:\\Users\\Łukasz\\x.exe\" queued|0000000000000000009";
     ArmAllocProbe(fail_at);
-    RunShell(FakePlatform(), FakeShellPlatform(), FakeWorkerPlatform(), FakeItemPlatform());
+    RunShell(FakePlatform(), shell, FakeWorkerPlatform(), FakeItemPlatform());
     DisarmAllocProbe();
     EXPECT_EQ(Fake().live_allocations_at_exit, 0) << "allocation " << fail_at;
+    EXPECT_EQ(owned_at_box, std::vector<std::size_t>{0}) << "allocation " << fail_at;
+    EXPECT_EQ(watched_at_box, std::vector<bool>{false}) << "allocation " << fail_at;
     if (AllocationsSeen() <= fail_at) {  // the run got through
       EXPECT_EQ(Fake().exits, std::vector<std::uint32_t>{kWorkerAllDone});
       EXPECT_EQ(Shell().netsh_starts.size(), 2u);
       break;
     }
     ++failures;
+    if (!Worker().made.empty() && Worker().made.back().find(u"Ticket") != std::u16string::npos) {
+      ++with_ticket;
+    }
     EXPECT_EQ(Fake().exits, std::vector<std::uint32_t>{kWorkerFault}) << "allocation " << fail_at;
     ASSERT_EQ(Shell().boxes.size(), 1u) << "allocation " << fail_at;
     EXPECT_EQ(Shell().boxes[0].text,
@@ -204,6 +250,7 @@ TEST(RunShell, EveryAllocationFailureInTheWorkerIsReported) {
         << "allocation " << fail_at;
   }
   EXPECT_GT(failures, 0);
+  EXPECT_GT(with_ticket, 0) << "no fault came while a ticket was owned";
 }
 
 }  // namespace

@@ -39,6 +39,7 @@ void SettleBlocks(const Platform& platform, const ShellPlatform& shell,
       settled.left.push_back(runs[n]);
       settled.owner.push_back(n);
     }
+    worker.Heartbeat();  // each answer is a step: a long selection is no stall
   }
 }
 

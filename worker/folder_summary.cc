@@ -28,5 +28,6 @@ std::u16string FolderParagraph(const Messages& messages, bool block, const std::
               counts.failed);
   AddSentence(messages, text, IDS_FOLDER_CANCELLED_ONE, counts.cancelled);
   AddSentence(messages, text, IDS_FOLDER_UNREADABLE_ONE, counts.unreadable);
+  AddSentence(messages, text, IDS_FOLDER_AGAIN_ONE, counts.again);
   return text;
 }

@@ -15,13 +15,15 @@ struct FolderCounts {
   std::size_t failed = 0;      // could not be blocked or restored
   std::size_t cancelled = 0;   // left as they were by a cancel
   std::size_t unreadable = 0;  // entries in it that could not be read
+  std::size_t again = 0;       // folders skipped: the search had been in them already
 };
 
 // Whole sentences in the messages' language, each with its count inserted
 // once: how many programs were found in the folder (named by its full
 // path), then, for those that are not zero, how many were blocked
 // (restored), already were (were not blocked), could not be, were left by a
-// cancel, and how many entries could not be read.
+// cancel, how many entries could not be read, and how many folders were
+// skipped because the search had been in them already.
 std::u16string FolderParagraph(const Messages& messages, bool block, const std::u16string& folder,
                                const FolderCounts& counts);
 

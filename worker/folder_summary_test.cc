@@ -19,7 +19,7 @@ TEST(FolderParagraph, SentencesForEachCount) {
   const struct {
     const char* name;
     bool block;
-    FolderCounts counts;  // found, done, already, failed, cancelled, unreadable
+    FolderCounts counts;  // found, done, already, failed, cancelled, unreadable, again
     std::u16string text;
   } cases[] = {
       {"empty folder", true, {0, 0, 0, 0, 0, 0}, u"No programs were found in C:\\Program Files\\Acme."},
@@ -44,6 +44,13 @@ TEST(FolderParagraph, SentencesForEachCount) {
       {"nothing found, only unreadable", false, {0, 0, 0, 0, 0, 2},
        u"No programs were found in C:\\Program Files\\Acme. 2 items in it could not be read and "
        u"were skipped."},
+      {"a folder met again", true, {2, 2, 0, 0, 0, 0, 1},
+       u"2 programs were found in C:\\Program Files\\Acme. 2 of them were blocked. 1 folder was "
+       u"skipped because the search had already been through it by another path."},
+      {"folders met again, and unreadable", false, {0, 0, 0, 0, 0, 1, 3},
+       u"No programs were found in C:\\Program Files\\Acme. 1 item in it could not be read and "
+       u"was skipped. 3 folders were skipped because the search had already been through them by "
+       u"another path."},
   };
   const Messages english = English();
   for (const auto& c : cases) {

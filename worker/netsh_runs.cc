@@ -48,6 +48,7 @@ class Runs {
 
   std::vector<PathOutcome> Run(bool* cancelled) {
     for (;;) {
+      worker_.Heartbeat();  // each of its waits is bounded
       if (!cancelled_ && worker_.HasUserCancelled()) cancelled_ = true;
       StartWhatMay();
       if (running_.empty()) break;  // all started and ended, or cancelled

@@ -9,6 +9,7 @@
 #include "driver/firewall_request.h"
 #include "driver/request_rule.h"
 #include "handoff/absolute_path.h"
+#include "handoff/queued_signal.h"
 #include "texts/messages.h"
 #include "worker/firewall_settles.h"
 #include "worker/firewall_view.h"
@@ -66,15 +67,19 @@ std::vector<PathOutcome> Interleaved(const std::vector<std::optional<PathOutcome
   return outcomes;
 }
 
-// The selection's changes in the turn of this worker.
+// The selection's changes in the turn of this worker, which is given up
+// when they are done; before_netsh() comes before the first netsh.
+template <typename BeforeNetsh>
 void ChangeInTurn(const Platform& platform, const ShellPlatform& shell,
                   const WorkerPlatform& worker, const WorkerCommand& command,
-                  const std::u16string& verb_line, WorkerReport& report) {
+                  const std::u16string& verb_line, HeldTurn& held, WorkerReport& report,
+                  BeforeNetsh before_netsh) {
   std::vector<std::optional<PathOutcome>> refused;
   const std::vector<NetshRun> runs = RunsFor(platform, command, refused);
   std::vector<PathOutcome> outcomes;
   if (!runs.empty()) {
-    WorkerTurn turn = TakeTurn(shell, worker);
+    WorkerTurn& turn = held.Turn();
+    WaitForTurn(shell, worker, turn);
     report.order_not_ensured = !turn.ensured;
     worker.SetLine(1, verb_line.c_str());  // in place of the wait's words
     if (turn.cancelled) {
@@ -89,14 +94,15 @@ void ChangeInTurn(const Platform& platform, const ShellPlatform& shell,
       if (settled.cancelled) {
         report.cancelled = true;
       } else {
+        before_netsh();
         void* job = worker.CreateJobObjectW();
         ran = RunNetshSideBySide(platform, shell, worker, job, settled.left, &report.cancelled);
         if (job != nullptr) shell.CloseHandle(job);
       }
       outcomes = OutcomesOfRuns(runs, settled, ran);
     }
-    GiveUpTurn(shell, worker, turn);
   }
+  held.GiveUp();
   std::vector<PathOutcome> changed = Interleaved(refused, std::move(outcomes));
   std::move(changed.begin(), changed.end(), std::back_inserter(report.outcomes));
 }
@@ -105,6 +111,12 @@ void ChangeInTurn(const Platform& platform, const ShellPlatform& shell,
 
 WorkerStatus RunWorker(const Platform& platform, const ShellPlatform& shell,
                        const WorkerPlatform& worker, const WorkerCommand& command) {
+  // Its place among the selections before anything else, so that no worker
+  // started after it can go first however fast it starts; then the
+  // companion may start the next one.
+  HeldTurn held(shell, worker, !command.paths.empty());
+  if (command.queued) worker.SetEvent(QueuedEventName(*command.queued).c_str());
+
   const RuleVerb verb = command.verb == u"block" ? RuleVerb::kBlock : RuleVerb::kUnblock;
   const bool seen = !Unattended(platform);
   WorkerReport report;
@@ -117,13 +129,21 @@ WorkerStatus RunWorker(const Platform& platform, const ShellPlatform& shell,
 
   const Messages messages = MessagesFor(shell);
   const std::u16string title = Text(messages, IDS_TITLE);
+  const auto watch = [&](std::uint32_t id, const std::u16string& more) {
+    worker.SetWatchdog(kStallMs, (Text(messages, id) + more).c_str(), title.c_str(), seen);
+  };
+  watch(IDS_STALLED_BEFORE, u"");
   const std::u16string verb_line =
       Text(messages, verb == RuleVerb::kBlock ? IDS_PROGRESS_BLOCKING : IDS_PROGRESS_RESTORING);
   const bool progress =
       seen && !command.paths.empty() &&
       worker.StartProgressDialog(title.c_str(), Text(messages, IDS_PROGRESS_CANCELLING).c_str());
   if (progress) worker.SetLine(1, verb_line.c_str());
-  ChangeInTurn(platform, shell, worker, command, verb_line, report);
+  ChangeInTurn(platform, shell, worker, command, verb_line, held, report, [&] {
+    watch(IDS_STALLED_NETSH, u"");
+  });
+  // What was done, should the rest not end.
+  watch(IDS_STALLED_AFTER, u"\n\n" + WorkerSummary(messages, report).text);
   if (progress) worker.StopProgressDialog();
 
   // Done, or already as the user wanted.
@@ -139,10 +159,9 @@ WorkerStatus RunWorker(const Platform& platform, const ShellPlatform& shell,
   const bool warned = report.policy.answer != LocalRulesPolicy::kApplied;
   const bool all_done = as_asked == report.outcomes.size();
 
-  if (seen) {
-    const SummaryBox box = WorkerSummary(messages, report);
-    shell.MessageBoxW(box.text.c_str(), title.c_str(), box.icon | kBoxSetForeground);
-  }
+  const SummaryBox box = WorkerSummary(messages, report);
+  worker.SetWatchdog(0, u"", u"", false);
+  if (seen) shell.MessageBoxW(box.text.c_str(), title.c_str(), box.icon | kBoxSetForeground);
   if (!all_done) return kWorkerSomeFailed;
   return warned ? kWorkerPolicyIgnores : kWorkerAllDone;
 }

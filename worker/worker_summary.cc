@@ -27,6 +27,7 @@ Group GroupOf(PathEnd end) {
       return Group::kSucceeded;
     case PathEnd::kNotAProgram:
     case PathEnd::kRefusedFolder:
+    case PathEnd::kRefusedLink:
     case PathEnd::kRefusedMissing:
     case PathEnd::kRefusedNotProgram:
     case PathEnd::kRefusedShortcut:
@@ -93,6 +94,8 @@ std::uint32_t ReasonId(PathEnd end) {
       return IDS_NOT_A_PROGRAM_PATH;
     case PathEnd::kRefusedFolder:
       return IDS_REFUSED_FOLDER;
+    case PathEnd::kRefusedLink:
+      return IDS_REFUSED_LINK;
     case PathEnd::kRefusedMissing:
       return IDS_REFUSED_MISSING;
     case PathEnd::kRefusedNotProgram:
@@ -276,6 +279,7 @@ std::u16string FolderParagraphs(const Messages& messages, const WorkerReport& re
   for (const FolderGroup& folder : report.folders) {
     FolderCounts counts;
     counts.unreadable = folder.unreadable;
+    counts.again = folder.again;
     for (std::size_t i = folder.first; i < folder.first + folder.count && i < report.outcomes.size();
          ++i) {
       const PathEnd end = report.outcomes[i].end;

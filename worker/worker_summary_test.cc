@@ -130,15 +130,18 @@ TEST(WorkerSummary, TextsAndIcons) {
          Ended(u"C:\\notes.txt", PathEnd::kRefusedNotProgram),
          Ended(u"C:\\Link.lnk", PathEnd::kRefusedShortcut),
          Ended(u"C:\\locked.exe", PathEnd::kRefusedUnreadable),
+         Ended(u"C:\\Linked Tools", PathEnd::kRefusedLink),
          Ended(u"app.exe", PathEnd::kNotAProgram), Ended(u"C:\\Dir\\", PathEnd::kNotAProgram),
          Done(u"C:\\ok.exe")}),
        kBlocked1 +
-           u"\n\nSkipped 7 items:\n"
+           u"\n\nSkipped 8 items:\n"
            u"Folder: this is a folder. Select the programs in it instead.\n"
            u"gone.exe: this file does not exist.\n"
            u"notes.txt: this file is not a program.\n"
            u"Link.lnk: this shortcut does not lead to a program.\n"
            u"locked.exe: this file could not be read to tell whether it is a program.\n"
+           u"Linked Tools: this folder is a link to another place, and links are not followed. "
+           u"Select the folder it leads to instead.\n"
            u"app.exe: this is not the full path of a program file.\n"
            u"C:\\Dir\\: this is not the full path of a program file.",
        kWarn},

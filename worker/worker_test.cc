@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "handoff/queued_signal.h"
 #include "tests/support/fake_platform.h"
 #include "tests/support/fake_shell_platform.h"
 #include "tests/support/fake_worker_platform.h"
@@ -79,12 +80,14 @@ std::size_t LastAt(const std::string& name) {
   return static_cast<std::size_t>(calls.rend() - found) - 1;
 }
 
-// The progress window first; the turn before any netsh; every netsh in the
-// job; the turn given up and the window closed before the box.
-TEST(RunWorker, WindowTurnJobThenBox) {
+// The ticket first, then the progress window; the turn before any netsh;
+// every netsh in the job; the turn given up and the window closed before
+// the box.
+TEST(RunWorker, TicketWindowTurnJobThenBox) {
   ResetShell();
   EXPECT_EQ(RunWorkerOn(u"block", {u"C:\\a.exe", u"C:\\b.exe", u"C:\\c.exe"}), kWorkerAllDone);
-  EXPECT_EQ(At("StartProgressDialog"), 0u);
+  EXPECT_EQ(At("CreatePrivateNamespaceW"), 0u);
+  EXPECT_LT(At("CreateMutexW"), At("StartProgressDialog"));
   EXPECT_LT(At("CreateMutexW"), At("CreateProcessW"));
   EXPECT_LT(At("CreateJobObjectW"), At("CreateProcessW"));
   EXPECT_EQ(Worker().assigned,
@@ -100,6 +103,65 @@ TEST(RunWorker, WindowTurnJobThenBox) {
   EXPECT_LT(LastAt("ReleaseMutex"), At("StopProgressDialog"));
   EXPECT_LT(At("StopProgressDialog"), At("MessageBoxW"));
   EXPECT_EQ(Shell().calls.back(), "MessageBoxW");
+}
+
+// Nothing the worker does comes before its ticket: not the window, not its
+// texts, not a rule name, so a worker started after it never goes first
+// however fast it starts. The companion's event is set once the ticket is
+// owned, and the turn is given up before the box.
+std::vector<std::string> steps;  // "<step> <tickets owned then>"
+
+void Step(const char* step) {
+  steps.push_back(std::string(step) + " " + std::to_string(FakeOwnedMutexes().size()));
+}
+
+TEST(RunWorker, TheTicketComesFirst) {
+  Platform platform = FakePlatform();
+  platform.CharLowerBuffW = [](char16_t* text, std::uint32_t length) {
+    Step("lower");
+    return FakePlatform().CharLowerBuffW(text, length);
+  };
+  ShellPlatform shell = FakeShellPlatform();
+  shell.FindResourceExW = [](std::uint32_t block, std::uint16_t language, std::size_t* size) {
+    Step("texts");
+    return FakeShellPlatform().FindResourceExW(block, language, size);
+  };
+  shell.MessageBoxW = [](const char16_t* text, const char16_t* caption, std::uint32_t type) {
+    Step("box");
+    FakeShellPlatform().MessageBoxW(text, caption, type);
+  };
+  WorkerPlatform worker = FakeWorkerPlatform();
+  worker.StartProgressDialog = [](const char16_t* title, const char16_t* cancel) {
+    Step("window");
+    return FakeWorkerPlatform().StartProgressDialog(title, cancel);
+  };
+  worker.SetEvent = [](const char16_t* name) {
+    Step("queued");
+    return FakeWorkerPlatform().SetEvent(name);
+  };
+  ResetShell();
+  ResetFake();
+  ResetWorker();
+  steps.clear();
+  Worker().events = {QueuedEventName(77)};
+  WorkerCommand command{u"block", {u"C:\\a.exe"}, {}, {}};
+  command.queued = 77;
+  EXPECT_EQ(RunWorker(platform, shell, worker, command), kWorkerAllDone);
+  EXPECT_EQ(Worker().events_set, std::vector<std::u16string>{QueuedEventName(77)});
+  // With the ticket owned from the first step to the turn's end: the event,
+  // the window and the rule names; without it after, only texts and the box.
+  const auto given_up = std::find_if(steps.begin(), steps.end(), [](const std::string& step) {
+    return step.back() == '0';
+  });
+  ASSERT_NE(given_up, steps.begin());
+  EXPECT_EQ(steps.front(), "queued 1");
+  for (const char* step : {"window 1", "lower 1"}) {
+    EXPECT_NE(std::find(steps.begin(), given_up, step), given_up) << step;
+  }
+  for (auto after = given_up; after != steps.end(); ++after) {
+    EXPECT_TRUE(*after == "texts 0" || *after == "box 0") << *after;
+  }
+  EXPECT_EQ(steps.back(), "box 0");
 }
 
 // The progress window and the box in the user's UI language, counts in
@@ -336,9 +398,96 @@ TEST(RunWorker, RefusalsOnlyRunNothing) {
   EXPECT_EQ(RunWorker(FakePlatform(), FakeShellPlatform(), FakeWorkerPlatform(), command),
             kWorkerSomeFailed);
   EXPECT_TRUE(Shell().netsh_starts.empty());
-  EXPECT_TRUE(Worker().calls.empty());
+  // Only the watchdog: armed before and after the (no) changes, disarmed.
+  EXPECT_EQ(Worker().calls,
+            (std::vector<std::string>{"SetWatchdog", "SetWatchdog", "SetWatchdog"}));
   ASSERT_EQ(Shell().boxes.size(), 1u);
   EXPECT_NE(Shell().boxes[0].text.find(u"readme.txt"), std::u16string::npos);
+}
+
+// The watchdog is armed from the worker's texts to its box, each stretch
+// with the words for what would be left unfinished, and disarmed just
+// before the box, which may stay open as long as the user likes.
+TEST(RunWorker, WatchdogFromTheTextsToTheBox) {
+  for (const bool visible : {true, false}) {
+    ResetShell();
+    ResetFake();
+    ResetWorker();
+    Fake().window_station_flags = visible ? kWindowStationVisible : 0;
+    EXPECT_EQ(RunWorker(FakePlatform(), FakeShellPlatform(), FakeWorkerPlatform(),
+                        WorkerCommand{u"block", {u"C:\\a.exe"}, {}, {}}),
+              kWorkerAllDone);
+    std::vector<FakeWatchdogCall> armed;
+    for (const FakeWatchdogCall& call : Worker().watchdog) {
+      if (!call.heartbeat) armed.push_back(call);
+    }
+    ASSERT_EQ(armed.size(), 4u);
+    for (std::size_t n = 0; n < 3; ++n) {
+      EXPECT_EQ(armed[n].milliseconds, kStallMs) << n;
+      EXPECT_EQ(armed[n].show, visible) << n;
+    }
+    EXPECT_EQ(armed[0].text.rfind(u"Vantorel stopped because Windows did not answer for 5 minutes "
+                                  u"before anything was changed, so nothing was changed.", 0),
+              0u);
+    EXPECT_EQ(armed[1].text.rfind(u"Vantorel stopped because Windows did not answer for 5 minutes "
+                                  u"while netsh was changing the rules", 0),
+              0u);
+    EXPECT_EQ(armed[2].text,
+              u"Vantorel stopped because Windows did not answer for 5 minutes after the rules were "
+              u"changed, so it could not check whether they take effect. What was done:\n\n"
+              u"Network access was blocked for 1 program.");
+    EXPECT_EQ(armed[3].milliseconds, 0u);
+    // The netsh stretch begins before the first netsh, the last after the last.
+    EXPECT_LT(At("SetWatchdog", At("SetWatchdog") + 1), At("CreateProcessW"));
+    EXPECT_GT(LastAt("SetWatchdog"), LastAt("CreateProcessW"));
+    if (visible) {
+      EXPECT_LT(LastAt("SetWatchdog"), At("MessageBoxW"));
+    }
+  }
+  EXPECT_EQ(kStallMs, 5u * 60 * 1000) << "the texts say 5 minutes";
+}
+
+// The worker's own waits are bounded but long (the turn up to 10 minutes, a
+// netsh up to 60 seconds): while it waits, it tells the watchdog so often
+// that it never fires on them.
+TEST(RunWorker, LongWaitsKeepTheWatchdogQuiet) {
+  const struct {
+    const char* name;
+    std::uint64_t earlier_ms;  // an earlier selection holds its ticket so long; 0: none
+    std::size_t paths;
+    std::uint64_t netsh_ms;    // each netsh's run time
+    std::uint64_t item_ms;     // each firewall question's time; 0: the firewall cannot answer
+  } cases[] = {
+      {"the turn, 9 minutes", 9 * 60 * 1000, 2, 1000, 0},
+      {"24 netsh that hang, 6 minutes", 0, 24, kFakeNever, 0},
+      {"400 firewall questions of 1 s", 0, 400, 10, 1000},
+  };
+  for (const auto& c : cases) {
+    ResetShell();
+    ResetFake();
+    ResetWorker();
+    if (c.earlier_ms != 0) {
+      Worker().semaphores[u"Vantorel\\Tickets"] = 1;
+      Worker().mutexes[u"Vantorel\\Ticket0"] = FakeMutex{Shell().now_ms + c.earlier_ms, false};
+    }
+    Worker().netsh_ms.assign(c.paths, c.netsh_ms);
+    Shell().rules_answer = c.item_ms != 0;
+    Shell().item_ms = c.item_ms;
+    std::vector<std::u16string> paths;
+    for (std::size_t n = 0; n < c.paths; ++n) {
+      paths.push_back(u"C:\\p" + std::u16string(n / 26 + 1, u'x') +
+                      std::u16string(1, static_cast<char16_t>(u'a' + n % 26)) + u".exe");
+    }
+    RunWorker(FakePlatform(), FakeShellPlatform(), FakeWorkerPlatform(),
+              WorkerCommand{u"block", paths, {}, {}});
+    ASSERT_FALSE(Worker().watchdog.empty()) << c.name;
+    std::uint64_t longest = 0;
+    for (std::size_t n = 1; n < Worker().watchdog.size(); ++n) {
+      longest = std::max(longest, Worker().watchdog[n].at_ms - Worker().watchdog[n - 1].at_ms);
+    }
+    EXPECT_LT(longest, kStallMs) << c.name;
+    EXPECT_GT(Shell().now_ms - Worker().watchdog.front().at_ms, kStallMs) << c.name;
+  }
 }
 
 TEST(RunWorker, CancelledBeforeDuringAndWhileWaiting) {

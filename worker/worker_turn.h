@@ -1,7 +1,7 @@
-// The order of selections: each worker takes a numbered ticket when it
-// starts and waits until every worker with an earlier ticket has done its
-// netsh work (or has ended in any way), so selections take effect in the
-// order their workers were started.
+// The order of selections: each worker takes a numbered ticket first thing
+// when it starts and waits until every worker with an earlier ticket has
+// done its netsh work (or has ended in any way), so selections take effect
+// in the order their workers were started.
 //
 // The names live in the private namespace "Vantorel", bound to the
 // Administrators group, where the system has one; elsewhere (Wine) in
@@ -36,12 +36,38 @@ struct WorkerTurn {
   bool cancelled = false;    // the user cancelled while waiting
 };
 
-// Takes a ticket and waits for every earlier one, saying so on line 1 of the
-// progress window while it waits (IDS_PROGRESS_WAITING); returns when it is this worker's turn,
-// when the wait is given up, or when the user cancels.
-WorkerTurn TakeTurn(const ShellPlatform& shell, const WorkerPlatform& worker);
+// Takes the next ticket, owned; ensured is false when none could be taken
+// (its name held by someone else, the queue held for kTicketWaitMs).
+WorkerTurn TakeTicket(const ShellPlatform& shell, const WorkerPlatform& worker);
 
-// Lets the next worker go on: releases and closes the turn's handles.
+// Waits for every earlier ticket, saying so on line 1 of the progress window
+// while it waits (IDS_PROGRESS_WAITING); returns when it is this worker's
+// turn, when the wait is given up (ensured false), or when the user cancels
+// (cancelled). Without a ticket it returns at once.
+void WaitForTurn(const ShellPlatform& shell, const WorkerPlatform& worker, WorkerTurn& turn);
+
+// Lets the next worker go on: releases and closes the turn's handles. Does
+// nothing for a turn given up already.
 void GiveUpTurn(const ShellPlatform& shell, const WorkerPlatform& worker, WorkerTurn& turn);
+
+// A worker's turn from its ticket on, given up at the latest when it goes
+// out of scope, so on every way out, a fault too: no later selection waits
+// for this worker's box.
+class HeldTurn {
+ public:
+  // Takes the ticket (TakeTicket) when take is true; else holds none.
+  HeldTurn(const ShellPlatform& shell, const WorkerPlatform& worker, bool take);
+  ~HeldTurn();
+  HeldTurn(const HeldTurn&) = delete;
+  HeldTurn& operator=(const HeldTurn&) = delete;
+
+  WorkerTurn& Turn() { return turn_; }
+  void GiveUp();
+
+ private:
+  const ShellPlatform& shell_;
+  const WorkerPlatform& worker_;
+  WorkerTurn turn_;
+};
 
 #endif  // VANTOREL_WORKER_WORKER_TURN_H_

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <new>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,13 @@ namespace {
 
 const std::u16string kSpace = u"Vantorel\\";
 const std::u16string kGlobal = u"Global\\Vantorel.";
+
+// A ticket, then the wait for the earlier ones, as a worker takes its turn.
+WorkerTurn TakeTurn(const ShellPlatform& shell, const WorkerPlatform& worker) {
+  WorkerTurn turn = TakeTicket(shell, worker);
+  WaitForTurn(shell, worker, turn);
+  return turn;
+}
 
 struct TurnCase {
   const char* name;
@@ -97,6 +105,8 @@ TEST(TakeTurn, WaitsForEveryEarlierTicketWithinItsBound) {
     GiveUpTurn(FakeShellPlatform(), FakeWorkerPlatform(), turn);
     EXPECT_EQ(turn.ticket, nullptr) << c.name;
     EXPECT_EQ(turn.tickets, nullptr) << c.name;
+    // Neither its own ticket nor an earlier one it waited for stays owned.
+    EXPECT_EQ(FakeOwnedMutexes(), std::vector<std::u16string>{}) << c.name;
     // Every handle taken is closed once the turn is given up.
     std::vector<std::u16string> closed;
     for (void* handle : Shell().closed_handles) closed.push_back(FakeNameOf(handle));
@@ -133,6 +143,56 @@ TEST(TakeTurn, OwnTicketHeldUntilTheTurnIsGivenUp) {
     EXPECT_EQ(turn.ticket, nullptr);
     GiveUpTurn(FakeShellPlatform(), FakeWorkerPlatform(), turn);
   }
+}
+
+// The ticket comes first, the wait after: between them the worker shows its
+// window, and a later worker already finds the ticket.
+TEST(TakeTurn, TheTicketIsTakenBeforeTheWait) {
+  ResetShell();
+  ResetWorker();
+  Worker().semaphores[u"Vantorel\\Tickets"] = 1;
+  Worker().mutexes[u"Vantorel\\Ticket0"] = FakeMutex{Shell().now_ms + 2000, false};
+  WorkerTurn turn = TakeTicket(FakeShellPlatform(), FakeWorkerPlatform());
+  EXPECT_TRUE(turn.ensured);
+  EXPECT_EQ(FakeOwnedMutexes(), std::vector<std::u16string>{u"Vantorel\\Ticket1"});
+  EXPECT_TRUE(Worker().opened.empty()) << "waited while taking the ticket";
+  bool existed = false;
+  EXPECT_NE(FakeWorkerPlatform().OpenMutexW(u"Vantorel\\Ticket1"), nullptr);
+  EXPECT_NE(FakeWorkerPlatform().CreateMutexW(u"Vantorel\\Ticket1", false, &existed), nullptr);
+  EXPECT_TRUE(existed) << "a later worker would not see the ticket";
+  const std::uint64_t start = Shell().now_ms;
+  WaitForTurn(FakeShellPlatform(), FakeWorkerPlatform(), turn);
+  EXPECT_EQ(Shell().now_ms - start, 2000u);
+  GiveUpTurn(FakeShellPlatform(), FakeWorkerPlatform(), turn);
+  EXPECT_EQ(FakeOwnedMutexes(), std::vector<std::u16string>{});
+  // Given up twice is given up once.
+  const std::size_t closed = Shell().closed_handles.size();
+  GiveUpTurn(FakeShellPlatform(), FakeWorkerPlatform(), turn);
+  EXPECT_EQ(Shell().closed_handles.size(), closed);
+}
+
+// However the worker leaves the scope of its turn, a fault too, the turn is
+// given up then: no ticket stays owned.
+TEST(HeldTurn, GivenUpOnEveryWayOut) {
+  for (const bool fault : {false, true}) {
+    ResetShell();
+    ResetWorker();
+    try {
+      HeldTurn held(FakeShellPlatform(), FakeWorkerPlatform(), true);
+      EXPECT_EQ(FakeOwnedMutexes(), std::vector<std::u16string>{u"Vantorel\\Ticket0"});
+      WaitForTurn(FakeShellPlatform(), FakeWorkerPlatform(), held.Turn());
+      if (fault) throw std::bad_alloc();
+    } catch (const std::bad_alloc&) {
+      EXPECT_EQ(FakeOwnedMutexes(), std::vector<std::u16string>{}) << "owned in the fault's handler";
+    }
+    EXPECT_EQ(FakeOwnedMutexes(), std::vector<std::u16string>{}) << fault;
+    EXPECT_EQ(Worker().released.back(), u"Vantorel\\Ticket0") << fault;
+  }
+  // A worker without paths takes none.
+  ResetShell();
+  ResetWorker();
+  { HeldTurn held(FakeShellPlatform(), FakeWorkerPlatform(), false); }
+  EXPECT_TRUE(Worker().calls.empty());
 }
 
 }  // namespace

@@ -18,6 +18,8 @@ from firewalldouble import rule
 PROBE = 'C:\\probe\\win32_probe.exe'
 POLICY_KEY = 'SOFTWARE\\Policies\\Microsoft\\WindowsFirewall\\PrivateProfile'
 ERROR_FILE_NOT_FOUND = 2
+SYNCHRONIZE = 0x100000
+MUTEX_MODIFY_STATE = 0x1
 
 
 class WindowsEdgeUnderWine(unittest.TestCase):
@@ -113,6 +115,68 @@ class WindowsEdgeUnderWine(unittest.TestCase):
         self.assertEqual(sorted(fields['programs'].split('|')),
                          ['Top.exe', 'sub\\Mid.exe', 'sub\\deep\\tool'])
         self.assertEqual((fields['found'], fields['unreadable']), ('3', '0'))
+
+    def test_a_ticket_name_held_by_another_process_is_known_to_exist(self):
+        # A worker whose ticket's name someone else holds must know it, or
+        # it would take that mutex for its own ticket (which it does not
+        # own) and never warn that the order was not ensured.
+        fields = self.probe('mutex', 'Global\\VantorelProbe.Ticket0')
+        self.assertEqual(fields['squatted_existed'], '1')
+        self.assertEqual((fields['new_existed'], fields['again_existed']), ('0', '1'))
+
+    def test_an_earlier_ticket_waited_for_is_released(self):
+        # A worker that waited for an earlier ticket owns that mutex until it
+        # lets it go; opened without the right to let it go, a third worker
+        # waits for the second's box.
+        fields = self.probe('release', 'Global\\VantorelProbe.Earlier')
+        self.assertEqual((fields['waited'], fields['released']), ('1', '1'))
+        # Windows refuses ReleaseMutex on a handle without MUTEX_MODIFY_STATE;
+        # Wine does not check, so the right itself is looked at.
+        access = int(fields['access'], 16)
+        self.assertEqual(access & (SYNCHRONIZE | MUTEX_MODIFY_STATE), SYNCHRONIZE | MUTEX_MODIFY_STATE,
+                         'rights 0x%x' % access)
+
+    def test_the_companions_event_is_made_once_and_set_by_name(self):
+        fields = self.probe('event', 'Local\\VantorelProbe.Queued')
+        self.assertEqual(fields['made'], '1')
+        self.assertEqual((fields['again_made'], fields['again_existed']), ('0', '1'))
+        self.assertEqual((fields['set'], fields['signalled']), ('1', '1'))
+        self.assertEqual(fields['set_missing'], '0')
+
+    def test_the_watchdog_ends_a_worker_that_stands_still(self):
+        # Armed for 1 s: a process that stands still 15 s is ended by it
+        # (status 3); one that keeps telling it, or disarmed it, is not.
+        cases = [('still', 15000, 3), ('beat', 4000, 0), ('disarm', 3000, 0)]
+        for how, ms, status in cases:
+            with self.subTest(how):
+                self.assertEqual(self.prefix.run('"%s" watchdog %s %d' % (PROBE, how, ms), 'C:\\',
+                                                 PROBE), status)
+
+    def test_a_program_held_open_by_another_is_still_read(self):
+        # A download being written, an updater about to replace it: the
+        # program check shares writing and deleting, so it reads the header.
+        folder = self.prefix.unix_path('C:\\held')
+        os.makedirs(folder, exist_ok=True)
+        self.addCleanup(shutil.rmtree, folder, ignore_errors=True)
+        shutil.copyfile(os.path.join(self.build.tools_dir, 'win32_probe.exe'),
+                        os.path.join(folder, 'Tool.exe'))
+        for how in ('write', 'delete'):
+            with self.subTest(how):
+                fields = self.probe('read-held', 'C:\\held\\Tool.exe', how)
+                self.assertEqual((fields['result'], fields['program']), ('0', '1'))
+
+    def test_a_folders_identity_is_its_own_and_its_handle_stays_open(self):
+        top = self.prefix.unix_path('C:\\ids')
+        os.makedirs(os.path.join(top, 'one'))
+        os.makedirs(os.path.join(top, 'two'))
+        os.symlink('one', os.path.join(top, 'also one'))
+        self.addCleanup(shutil.rmtree, top, ignore_errors=True)
+        cases = [('C:\\ids\\one', 'C:\\ids\\also one', '1'), ('C:\\ids\\one', 'C:\\ids\\two', '0')]
+        for first, second, same in cases:
+            with self.subTest(second):
+                fields = self.probe('identity', first, second)
+                self.assertEqual(fields['same'], same)
+                self.assertEqual((fields['open'], fields['closed']), ('1', '1'))
 
     def test_policy_value_is_read_only_as_a_dword(self):
         key = 'HKLM\\' + POLICY_KEY

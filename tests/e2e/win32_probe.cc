@@ -32,6 +32,44 @@
 //       companion's string tables: prints "ui <UI language, hex>", "number
 //       <count as GetNumberFormatEx gives it>" and "blocked <IDS_BLOCKED_*
 //       for count, through texts/messages.h>", texts as UTF-8 in hex.
+//   win32_probe.exe hold <mutex name> [<ms>]
+//       makes the mutex, owned, and holds it ms milliseconds (30 s by
+//       default), as another process that squats a name, then ends with
+//       status 0.
+//   win32_probe.exe mutex <name>
+//       the worker table's CreateMutexW(name, owned) while this program,
+//       started with "hold", holds name: prints "squatted_existed <0|1>";
+//       then of a new name (<name>.own) twice: "new_existed <0|1>" and
+//       "again_existed <0|1>".
+//   win32_probe.exe release <name>
+//       while this program, started with "hold", holds name and ends: the
+//       worker table's OpenMutexW, MsgWaitForMultipleObjects and
+//       ReleaseMutex, as a worker waits for an earlier ticket: prints
+//       "waited <0|1>", "released <0|1>" and "access <hex>", the rights the
+//       handle was opened with (NtQueryObject), which Windows checks.
+//   win32_probe.exe event <name>
+//       the worker table's CreateEventW twice and SetEvent: prints
+//       "made <0|1>", "again_made <0|1> again_existed <0|1>", "set <0|1>",
+//       "signalled <0|1>" and "set_missing <0|1>" (SetEvent of a name no
+//       event has).
+//   win32_probe.exe wait-event <name> <ms>
+//       makes the event through the worker table's CreateEventW, as the
+//       companion does, and waits for it up to ms milliseconds: ends with
+//       status 0 once it is set, 1 when the time passed, 2 when it could not
+//       be made.
+//   win32_probe.exe watchdog <still|beat|disarm> <ms>
+//       arms the worker table's watchdog for 1 s, without a box, then for
+//       ms milliseconds keeps still, calls Heartbeat every 100 ms, or first
+//       disarms it; ends with status 0 when the watchdog did not end it
+//       first (with status 3).
+//   win32_probe.exe read-held <file> <write|delete>
+//       holds the file open as a download (writing) or an updater (to
+//       delete or rename it) holds it, then reads its header through the
+//       item table: prints "result <Win32 error>" and "program <0|1>".
+//   win32_probe.exe identity <folder> <folder>
+//       the item table's identities of both: prints "same <0|1>", and
+//       "open <0|1>" whether the first handle given is still open, then
+//       "closed <0|1>" once the table's CloseHandle closed it.
 //   win32_probe.exe rule <name>
 //       the shell table's Item: prints "result <HRESULT hex>", and on
 //       success the rule's fields as "r0.<field> <value>" (below).
@@ -59,6 +97,7 @@
 #include <vector>
 
 #include "explorer/folder_walk.h"
+#include "explorer/resolve_items.h"
 #include "platform/item_platform_win32.h"
 #include "platform/platform_win32.h"
 #include "platform/shell_platform_win32.h"
@@ -228,6 +267,196 @@ int Texts(const wchar_t* count_text) {
   return 0;
 }
 
+// This program again, started with arguments; null when it cannot start.
+HANDLE StartSelf(const std::wstring& arguments) {
+  std::wstring own(MAX_PATH, L'\0');
+  own.resize(::GetModuleFileNameW(nullptr, own.data(), MAX_PATH));
+  std::wstring command_line = L"\"";
+  command_line.append(own).append(L"\" ").append(arguments);
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process{};
+  if (::CreateProcessW(own.c_str(), command_line.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                       nullptr, &startup, &process) == FALSE) {
+    return nullptr;
+  }
+  ::CloseHandle(process.hThread);
+  return process.hProcess;
+}
+
+std::wstring HoldArguments(const wchar_t* name) {
+  std::wstring arguments = L"hold ";
+  return arguments.append(name);
+}
+
+// Waits until the mutex of that name exists (made by a process started
+// with "hold"); false after 10 s.
+bool WaitUntilMade(const wchar_t* name) {
+  for (int tries = 0; tries < 200; ++tries) {
+    const HANDLE mutex = ::OpenMutexW(SYNCHRONIZE, FALSE, name);
+    if (mutex != nullptr) {
+      ::CloseHandle(mutex);
+      return true;
+    }
+    ::Sleep(50);
+  }
+  return false;
+}
+
+int Hold(const wchar_t* name, DWORD hold_ms) {
+  const HANDLE mutex = ::CreateMutexW(nullptr, TRUE, name);
+  if (mutex == nullptr) return 1;
+  ::Sleep(hold_ms);
+  ::ReleaseMutex(mutex);
+  return 0;
+}
+
+int Mutex(const wchar_t* name) {
+  const WorkerPlatform& worker = WorkerWin32Platform();
+  const HANDLE holder = StartSelf(HoldArguments(name));
+  if (holder == nullptr || !WaitUntilMade(name)) return Fail("holder");
+  bool existed = false;
+  void* squatted = worker.CreateMutexW(reinterpret_cast<const char16_t*>(name), true, &existed);
+  std::printf("squatted_existed %d\n", squatted != nullptr && existed ? 1 : 0);
+  if (squatted != nullptr) ::CloseHandle(static_cast<HANDLE>(squatted));
+  ::TerminateProcess(holder, 0);
+  ::CloseHandle(holder);
+  std::u16string own = Narrow16(name);
+  own.append(u".own");
+  void* made = worker.CreateMutexW(own.c_str(), true, &existed);
+  std::printf("new_existed %d\n", made != nullptr && existed ? 1 : 0);
+  void* again = worker.CreateMutexW(own.c_str(), true, &existed);
+  std::printf("again_existed %d\n", again != nullptr && existed ? 1 : 0);
+  return 0;
+}
+
+// The rights a handle was opened with, as Windows keeps them for it
+// (PUBLIC_OBJECT_BASIC_INFORMATION's GrantedAccess); 0 when unknown.
+ACCESS_MASK GrantedAccess(HANDLE handle) {
+  struct BasicInformation {
+    ULONG attributes;
+    ACCESS_MASK granted_access;
+    ULONG handle_count;
+    ULONG pointer_count;
+    ULONG reserved[10];
+  };
+  using QueryObject = LONG(WINAPI*)(HANDLE, int, void*, ULONG, ULONG*);
+  const HMODULE ntdll = ::GetModuleHandleW(L"ntdll.dll");
+  const auto query = ntdll == nullptr ? nullptr
+                                      : reinterpret_cast<QueryObject>(reinterpret_cast<void (*)()>(
+                                            ::GetProcAddress(ntdll, "NtQueryObject")));
+  BasicInformation information{};
+  if (query == nullptr || query(handle, 0, &information, sizeof information, nullptr) < 0) return 0;
+  return information.granted_access;
+}
+
+// The earlier ticket's holder ends after a while: its mutex is then free
+// (abandoned), and the waiter owns it until it lets it go.
+int Release(const wchar_t* name) {
+  const WorkerPlatform& worker = WorkerWin32Platform();
+  const HANDLE holder = StartSelf(HoldArguments(name));
+  if (holder == nullptr || !WaitUntilMade(name)) return Fail("holder");
+  void* earlier = worker.OpenMutexW(reinterpret_cast<const char16_t*>(name));
+  if (earlier == nullptr) return Fail("open");
+  std::printf("access %lx\n", static_cast<unsigned long>(GrantedAccess(static_cast<HANDLE>(earlier))));
+  ::TerminateProcess(holder, 0);
+  ::CloseHandle(holder);
+  constexpr std::uint32_t kWaitMs = 10000;
+  const std::uint32_t waited = worker.MsgWaitForMultipleObjects(1, &earlier, kWaitMs);
+  const bool got = waited == kWaitObject0 || waited == kWaitAbandoned0;
+  std::printf("waited %d\nreleased %d\n", got ? 1 : 0, got && worker.ReleaseMutex(earlier) ? 1 : 0);
+  ::CloseHandle(static_cast<HANDLE>(earlier));
+  return 0;
+}
+
+int Event(const wchar_t* name) {
+  const WorkerPlatform& worker = WorkerWin32Platform();
+  const char16_t* event_name = reinterpret_cast<const char16_t*>(name);
+  bool existed = false;
+  void* event = worker.CreateEventW(event_name, &existed);
+  std::printf("made %d\n", event != nullptr && !existed ? 1 : 0);
+  bool again_existed = false;
+  void* again = worker.CreateEventW(event_name, &again_existed);
+  std::printf("again_made %d again_existed %d\n", again != nullptr ? 1 : 0, again_existed ? 1 : 0);
+  const bool set = worker.SetEvent(event_name);
+  std::printf("set %d\n", set ? 1 : 0);
+  std::printf("signalled %d\n", event != nullptr && ::WaitForSingleObject(static_cast<HANDLE>(event), 0) == WAIT_OBJECT_0 ? 1 : 0);
+  std::u16string missing = Narrow16(name);
+  missing.append(u".missing");
+  std::printf("set_missing %d\n", worker.SetEvent(missing.c_str()) ? 1 : 0);
+  return 0;
+}
+
+int WaitEvent(const wchar_t* name, DWORD wait_ms) {
+  bool existed = false;
+  void* event = WorkerWin32Platform().CreateEventW(reinterpret_cast<const char16_t*>(name), &existed);
+  if (event == nullptr) return 2;
+  return ::WaitForSingleObject(static_cast<HANDLE>(event), wait_ms) == WAIT_OBJECT_0 ? 0 : 1;
+}
+
+int Watchdog(const std::wstring& how, DWORD ms) {
+  constexpr std::uint32_t kArmMs = 1000;
+  constexpr DWORD kBeatMs = 100;
+  const WorkerPlatform& worker = WorkerWin32Platform();
+  worker.SetWatchdog(kArmMs, u"probe", u"probe", false);
+  if (how == L"disarm") worker.SetWatchdog(0, u"", u"", false);
+  if (how == L"beat") {
+    for (DWORD slept = 0; slept < ms; slept += kBeatMs) {
+      ::Sleep(kBeatMs);
+      worker.Heartbeat();
+    }
+    worker.SetWatchdog(0, u"", u"", false);
+  } else {
+    ::Sleep(ms);
+  }
+  return 0;
+}
+
+int ReadHeld(const wchar_t* path, const std::wstring& how) {
+  DWORD access = 0;
+  DWORD share = 0;
+  if (how == L"write") {  // a download being written
+    access = GENERIC_WRITE;
+    share = FILE_SHARE_READ | FILE_SHARE_DELETE;
+  } else if (how == L"delete") {  // an updater about to replace it
+    access = GENERIC_READ | DELETE;
+    share = FILE_SHARE_READ | FILE_SHARE_WRITE;
+  } else {
+    return Fail("how");
+  }
+  const HANDLE held = ::CreateFileW(path, access, share, nullptr, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (held == INVALID_HANDLE_VALUE) return Fail("hold");
+  std::uint8_t header[64] = {};
+  std::uint32_t read = 0;
+  const std::uint32_t result =
+      ItemWin32Platform().ReadFile(reinterpret_cast<const char16_t*>(path), 0, header, sizeof header, &read);
+  const bool program = !RefusalOfFile(ItemWin32Platform(), Narrow16(path)).has_value();
+  ::CloseHandle(held);
+  std::printf("result %lu\nprogram %d\n", static_cast<unsigned long>(result), program ? 1 : 0);
+  return 0;
+}
+
+int Identity(const wchar_t* first, const wchar_t* second) {
+  const ItemPlatform& items = ItemWin32Platform();
+  FolderIdentity one;
+  FolderIdentity two;
+  void* first_handle = nullptr;
+  void* second_handle = nullptr;
+  if (items.GetFileInformationByHandleEx(reinterpret_cast<const char16_t*>(first), &one, &first_handle) != 0 ||
+      items.GetFileInformationByHandleEx(reinterpret_cast<const char16_t*>(second), &two, &second_handle) != 0) {
+    return Fail("identity");
+  }
+  const bool same = !(one < two) && !(two < one);
+  DWORD flags = 0;
+  const bool open = ::GetHandleInformation(static_cast<HANDLE>(first_handle), &flags) != FALSE;
+  items.CloseHandle(first_handle);
+  items.CloseHandle(second_handle);
+  const bool closed = ::GetHandleInformation(static_cast<HANDLE>(first_handle), &flags) == FALSE;
+  std::printf("same %d\nopen %d\nclosed %d\n", same ? 1 : 0, open ? 1 : 0, closed ? 1 : 0);
+  return 0;
+}
+
 std::string Units(const std::u16string& text) {
   std::string hex;
   for (const char16_t unit : text) {
@@ -333,5 +562,20 @@ int main() {
   if (what == L"rule" && count == 3) return Rule(arguments[2]);
   if (what == L"rules" && count == 3) return Rules(arguments[2]);
   if (what == L"profiles" && count == 2) return Profiles();
+  if (what == L"hold" && count == 3) return Hold(arguments[2], 30000);
+  if (what == L"hold" && count == 4) {
+    return Hold(arguments[2], static_cast<DWORD>(std::wcstoul(arguments[3], nullptr, 10)));
+  }
+  if (what == L"mutex" && count == 3) return Mutex(arguments[2]);
+  if (what == L"release" && count == 3) return Release(arguments[2]);
+  if (what == L"event" && count == 3) return Event(arguments[2]);
+  if (what == L"read-held" && count == 4) return ReadHeld(arguments[2], arguments[3]);
+  if (what == L"watchdog" && count == 4) {
+    return Watchdog(arguments[2], static_cast<DWORD>(std::wcstoul(arguments[3], nullptr, 10)));
+  }
+  if (what == L"wait-event" && count == 4) {
+    return WaitEvent(arguments[2], static_cast<DWORD>(std::wcstoul(arguments[3], nullptr, 10)));
+  }
+  if (what == L"identity" && count == 4) return Identity(arguments[2], arguments[3]);
   return Fail("usage");
 }

@@ -17,6 +17,9 @@
 //   drop yes|no    (plain text) whether Drop follows DragEnter; default yes
 //   text <hex>     a file name, made (or overwritten) as a small text file
 //   dir <hex>      a folder name, made if missing
+//   held <hex>     a file name, made as a minimal program image and held
+//                  open for writing (shared for reading and deleting, as a
+//                  download is) until the client ends
 //   shortcut <hex> <hex>  a shortcut file name and the path it leads to,
 //                  made with IShellLinkW and IPersistFile::Save
 //   then <hex>     a second class ID: the same selection is dropped on it too,
@@ -27,6 +30,15 @@
 //   run <ms> <hex> instead of a drop (no class, folder or files then): starts
 //                  the command line of the hex ms milliseconds after the
 //                  client started; one line per process, in order
+//   boxes <ms>     (plain decimal) each box is closed only ms milliseconds
+//                  after it was seen (read at once); default 0
+//   select <ms> <hold ms> <class hex> <folder hex>
+//                  instead of the class and folder lines: a selection of its
+//                  own, dropped by a thread of its own (as Explorer's windows
+//                  do) ms milliseconds after the first of them, its drop
+//                  target let go hold ms after its Drop; the item lines that
+//                  follow, up to the next select, are its items. Every file
+//                  and data object is made before the first is dropped.
 //
 // The client runs in a job object that whatever it starts joins (the local
 // server, the workers and their netsh), so the job's completion port reports
@@ -34,6 +46,7 @@
 // read and closed with OK. Printed, one per line:
 //   activation <HRESULT of CoCreateInstance, 8 hex digits>   for each class
 //   drop <HRESULT of activation, DragEnter and Drop, 8 hex digits>
+//   dropped <n> <HRESULT, 8 hex digits>  the same for the n-th select (from 0)
 //   start <pid>                       in the order of the job's reports
 //   image <pid> <path hex>            once it can be read (not for a process
 //                                     that ended too soon)
@@ -51,6 +64,10 @@
 //                                     a line
 //   status <pid> <exit status>        of every process that ran in the job
 //                                     and had not ended when it was reported
+//                                     (not Wine's desktop, explorer.exe, which
+//                                     the run never waits for)
+//   running <pid>                     before "error timeout": each process
+//                                     still running when the client gave up
 // and exit status 0; on a failure of the client itself a line
 // "error <step> <code>" and exit status 1.
 #include <windows.h>
@@ -99,7 +116,10 @@ bool FromHex(const std::string& hex, std::wstring& text) {
 }
 
 // How a selected item is made.
-enum class Kind { kProgram, kText, kFolder, kShortcut };
+enum class Kind { kProgram, kText, kFolder, kShortcut, kHeldProgram };
+
+// The files held open for writing, until the client ends.
+std::vector<HANDLE> held_files;
 
 struct Start {
   DWORD after_ms;
@@ -116,6 +136,12 @@ struct Request {
   std::vector<std::wstring> targets;   // of each of files: a shortcut's target
   std::wstring second_class_id;        // empty: one activation only
   std::vector<Start> starts;  // processes to start instead of a drop
+  // Selections dropped by threads of their own instead ("select" lines),
+  // each with its time after the first and how long its target is held.
+  std::vector<Request> selections;
+  DWORD after_ms = 0;
+  DWORD hold_ms = 0;
+  DWORD box_hold_ms = 0;  // each box is closed this long after it was seen
 };
 
 // The lines for items other than plain program files: "shortcut" carries two
@@ -136,6 +162,8 @@ bool ReadItem(const std::string& name, const std::string& value, Request& reques
     request.kinds.push_back(Kind::kText);
   } else if (name == "dir") {
     request.kinds.push_back(Kind::kFolder);
+  } else if (name == "held") {
+    request.kinds.push_back(Kind::kHeldProgram);
   } else if (name == "then") {
     request.second_class_id = wide;
     return true;
@@ -158,6 +186,24 @@ bool ReadStart(const std::string& value, Request& request) {
   return true;
 }
 
+// "select <ms> <hold ms> <class hex> <folder hex>": a timed selection.
+bool ReadSelection(const std::string& value, Request& request) {
+  Request selection;
+  char class_hex[512];
+  char folder_hex[4096];
+  unsigned long after_ms = 0;
+  unsigned long hold_ms = 0;
+  if (std::sscanf(value.c_str(), "%lu %lu %511s %4095s", &after_ms, &hold_ms, class_hex,
+                  folder_hex) != 4 ||
+      !FromHex(class_hex, selection.class_id) || !FromHex(folder_hex, selection.folder)) {
+    return false;
+  }
+  selection.after_ms = after_ms;
+  selection.hold_ms = hold_ms;
+  request.selections.push_back(selection);
+  return true;
+}
+
 bool ReadRequest(const char* path, Request& request) {
   FILE* file = std::fopen(path, "rb");
   if (file == nullptr) return false;
@@ -169,15 +215,22 @@ bool ReadRequest(const char* path, Request& request) {
     const size_t blank = text.find(' ');
     const std::string name = text.substr(0, blank);
     const std::string value = blank == std::string::npos ? "" : text.substr(blank + 1);
+    // Item lines after a "select" line are that selection's.
+    Request& items = request.selections.empty() ? request : request.selections.back();
     std::wstring wide;
     if (name == "formats") {
-      request.hide_drop_list = value == "shell-items";
+      items.hide_drop_list = value == "shell-items";
     } else if (name == "drop") {
-      request.drop = value != "no";
-    } else if (name == "text" || name == "dir" || name == "shortcut" || name == "then") {
-      ok = ReadItem(name, value, request);
+      items.drop = value != "no";
+    } else if (name == "text" || name == "dir" || name == "shortcut" || name == "then" ||
+               name == "held") {
+      ok = ReadItem(name, value, items);
     } else if (name == "run") {
       ok = ReadStart(value, request);
+    } else if (name == "select") {
+      ok = ReadSelection(value, request);
+    } else if (name == "boxes") {
+      request.box_hold_ms = static_cast<DWORD>(std::strtoul(value.c_str(), nullptr, 10));
     } else if (!FromHex(value, wide)) {
       ok = false;
     } else if (name == "class") {
@@ -185,15 +238,16 @@ bool ReadRequest(const char* path, Request& request) {
     } else if (name == "folder") {
       request.folder = wide;
     } else if (name == "file") {
-      request.files.push_back(wide);
-      request.kinds.push_back(Kind::kProgram);
-      request.targets.emplace_back();
+      items.files.push_back(wide);
+      items.kinds.push_back(Kind::kProgram);
+      items.targets.emplace_back();
     } else {
       ok = false;
     }
   }
   std::fclose(file);
-  return ok && (!request.starts.empty() ||
+  for (const Request& selection : request.selections) ok = ok && !selection.files.empty();
+  return ok && (!request.starts.empty() || !request.selections.empty() ||
                 (!request.class_id.empty() && !request.folder.empty() && !request.files.empty()));
 }
 
@@ -315,6 +369,14 @@ bool MakeItem(const std::wstring& path, Kind kind, const std::wstring& target) {
              GetLastError() == ERROR_ALREADY_EXISTS;
     case Kind::kShortcut:
       return MakeShortcut(path, target);
+    case Kind::kHeldProgram: {
+      if (!WriteFile(path, MinimalImage())) return false;
+      const HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+      if (file == INVALID_HANDLE_VALUE) return false;
+      held_files.push_back(file);
+      return true;
+    }
   }
   return false;
 }
@@ -405,8 +467,20 @@ struct Watch {
   std::map<DWORD, HANDLE> processes;  // every process of the job but this one
   std::set<DWORD> running;
   std::set<DWORD> named;  // processes whose image path was printed
+  std::set<DWORD> desktop;  // Wine's own explorer.exe, started by a process of the job
   ULONGLONG let_go = 0;   // when the drop targets were let go
+  DWORD box_hold_ms = 0;  // how long a box stays open after it was seen
+  std::map<HWND, ULONGLONG> boxes_due;  // boxes seen, not yet closed: when to close them
 };
+
+// Wine starts its desktop process (explorer.exe) again from the first
+// process that needs it after it ended; it then stays until every process
+// of the desktop has ended, this one too, so the run does not wait for it.
+bool IsWinesDesktop(const std::wstring& image) {
+  const std::wstring name = L"\\windows\\system32\\explorer.exe";
+  return image.size() >= name.size() &&
+         lstrcmpiW(image.c_str() + image.size() - name.size(), name.c_str()) == 0;
+}
 
 // Keeps a handle to a process of the job, for its image path and status. A
 // short-lived process may be gone already: then it has neither here.
@@ -419,6 +493,7 @@ void Follow(Watch& watch, DWORD pid) {
 
 // A new process has no image path yet: it is asked again until it has one.
 void PrintImagePaths(Watch& watch) {
+  for (const DWORD pid : watch.desktop) watch.running.erase(pid);
   for (const DWORD pid : watch.running) {
     const auto process = watch.processes.find(pid);
     if (process == watch.processes.end() || watch.named.count(pid) != 0) continue;
@@ -430,7 +505,9 @@ void PrintImagePaths(Watch& watch) {
     path.resize(length);
     std::printf("image %lu %s\n", pid, Hex(path).c_str());
     watch.named.insert(pid);
+    if (IsWinesDesktop(path)) watch.desktop.insert(pid);
   }
+  for (const DWORD pid : watch.desktop) watch.running.erase(pid);
 }
 
 BOOL CALLBACK FindIcon(HWND child, LPARAM context) {
@@ -506,7 +583,15 @@ BOOL CALLBACK CloseBox(HWND window, LPARAM context) {
   wchar_t kind[16];
   if (GetWindowTextW(window, caption, 16) == 0 || lstrcmpW(caption, L"Vantorel") != 0 ||
       GetClassNameW(window, kind, 16) == 0 || lstrcmpW(kind, L"#32770") != 0 ||
-      !IsWindowVisible(window) || watch.boxes_seen.count(window) != 0) {
+      !IsWindowVisible(window)) {
+    return TRUE;
+  }
+  if (watch.boxes_seen.count(window) != 0) {  // seen: closed once its time is up
+    const auto due = watch.boxes_due.find(window);
+    if (due != watch.boxes_due.end() && GetTickCount64() >= due->second) {
+      PostMessageW(window, WM_COMMAND, IDOK, 0);
+      watch.boxes_due.erase(due);
+    }
     return TRUE;
   }
   DWORD process = 0;
@@ -525,7 +610,11 @@ BOOL CALLBACK CloseBox(HWND window, LPARAM context) {
   std::printf("boxicon %lu %s %d\n", process, BoxIcon(window),
               GetForegroundWindow() == window ? 1 : 0);
   watch.boxes_seen.insert(window);
-  PostMessageW(window, WM_COMMAND, IDOK, 0);
+  if (watch.box_hold_ms == 0) {
+    PostMessageW(window, WM_COMMAND, IDOK, 0);
+  } else {
+    watch.boxes_due[window] = GetTickCount64() + watch.box_hold_ms;
+  }
   return TRUE;
 }
 
@@ -535,6 +624,7 @@ void PrintStatuses(Watch& watch) {
   EnumWindows(CloseBox, reinterpret_cast<LPARAM>(&watch));
   for (const auto& [pid, process] : watch.processes) {
     DWORD status = 0;
+    if (watch.desktop.count(pid) != 0) continue;
     WaitForSingleObject(process, INFINITE);
     GetExitCodeProcess(process, &status);
     std::printf("status %lu %lu\n", pid, status);
@@ -566,13 +656,21 @@ bool TakeReports(Watch& watch, DWORD wait_ms) {
   return started;
 }
 
+// A run that outlasts kRunTimeoutMs: which processes are still there
+// ("running <pid>", after their "image" lines), then the error.
+int TimedOut(Watch& watch) {
+  PrintImagePaths(watch);
+  for (const DWORD pid : watch.running) std::printf("running %lu\n", pid);
+  return Fail("timeout", 0);
+}
+
 // Reads and closes boxes and prints the job's reports until everything
 // that started has ended; then the statuses.
 int WatchUntilAllEnded(Watch& watch, bool any_started, ULONGLONG deadline,
                        const std::vector<Start>& starts, ULONGLONG started_ms) {
   size_t next = 0;
   while (next < starts.size() || !any_started || !watch.running.empty()) {
-    if (GetTickCount64() > deadline) return Fail("timeout", 0);
+    if (GetTickCount64() > deadline) return TimedOut(watch);
     while (next < starts.size() && GetTickCount64() >= started_ms + starts[next].after_ms) {
       std::wstring command_line = starts[next++].command_line;
       STARTUPINFOW startup{};
@@ -600,9 +698,115 @@ int RunStarts(const Request& request, HANDLE job, HANDLE port) {
   Watch watch;
   watch.job = job;
   watch.port = port;
+  watch.box_hold_ms = request.box_hold_ms;
   std::printf("drop 00000000\n");
   const ULONGLONG now = GetTickCount64();
   return WatchUntilAllEnded(watch, false, now + kRunTimeoutMs, request.starts, now);
+}
+
+// One timed selection's thread: its own apartment, data object and drop
+// target, as each Explorer window has.
+struct Dropper {
+  const Request* selection = nullptr;
+  HANDLE ready = nullptr;  // set once its data object is made
+  HANDLE go = nullptr;     // set at time 0, which start_ms then holds
+  const ULONGLONG* start_ms = nullptr;
+  HRESULT result = E_FAIL;
+};
+
+// Waits up to ms, dispatching the thread's messages meanwhile.
+void PumpFor(DWORD ms) {
+  const ULONGLONG until = GetTickCount64() + ms;
+  for (ULONGLONG now = GetTickCount64(); now < until; now = GetTickCount64()) {
+    MsgWaitForMultipleObjectsEx(0, nullptr, static_cast<DWORD>(until - now), QS_ALLINPUT,
+                                MWMO_INPUTAVAILABLE);
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
+  }
+}
+
+DWORD WINAPI DropAtItsTime(void* context) {
+  Dropper& dropper = *static_cast<Dropper*>(context);
+  const Request& selection = *dropper.selection;
+  const HRESULT initialized = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+  IDataObject* data = nullptr;
+  HRESULT result = initialized;
+  if (SUCCEEDED(result)) result = SelectionDataObject(selection, &data);
+  SetEvent(dropper.ready);
+  WaitForSingleObject(dropper.go, INFINITE);
+  if (SUCCEEDED(result)) {
+    const ULONGLONG at = *dropper.start_ms + selection.after_ms;
+    const ULONGLONG now = GetTickCount64();
+    if (at > now) Sleep(static_cast<DWORD>(at - now));
+    IDropTarget* target = nullptr;
+    result = DropOn(selection, selection.class_id, data, &target);
+    data->Release();
+    PumpFor(selection.hold_ms);
+    if (target != nullptr) target->Release();
+  }
+  dropper.result = result;
+  if (SUCCEEDED(initialized)) CoUninitialize();
+  return 0;
+}
+
+// The timed selections, each dropped by its thread at its time, watched
+// until everything they started has ended.
+int RunSelections(const Request& request, HANDLE job, HANDLE port) {
+  for (const Request& selection : request.selections) {
+    if (!MakeFiles(selection)) return Fail("files", GetLastError());
+  }
+  const size_t count = request.selections.size();
+  if (count > MAXIMUM_WAIT_OBJECTS) return Fail("selections", 0);
+  const HANDLE go = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  ULONGLONG start_ms = 0;
+  std::vector<Dropper> droppers(count);
+  std::vector<HANDLE> ready(count);
+  std::vector<HANDLE> threads(count);
+  for (size_t i = 0; i < count; ++i) {
+    ready[i] = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    droppers[i] = Dropper{&request.selections[i], ready[i], go, &start_ms, E_FAIL};
+    threads[i] = CreateThread(nullptr, 0, DropAtItsTime, &droppers[i], 0, nullptr);
+    if (go == nullptr || ready[i] == nullptr || threads[i] == nullptr) {
+      return Fail("thread", GetLastError());
+    }
+  }
+  WaitForMultipleObjects(static_cast<DWORD>(count), ready.data(), TRUE, INFINITE);
+  start_ms = GetTickCount64();
+  SetEvent(go);
+
+  Watch watch;
+  watch.job = job;
+  watch.port = port;
+  watch.box_hold_ms = request.box_hold_ms;
+  const ULONGLONG deadline = start_ms + kRunTimeoutMs;
+  bool any_started = false;
+  bool dropped = false;
+  while (!dropped || !any_started || !watch.running.empty()) {
+    if (GetTickCount64() > deadline) return TimedOut(watch);
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
+    EnumWindows(CloseBox, reinterpret_cast<LPARAM>(&watch));
+    any_started = TakeReports(watch, 20) || any_started;
+    PrintImagePaths(watch);
+    dropped = WaitForMultipleObjects(static_cast<DWORD>(count), threads.data(), TRUE, 0) ==
+              WAIT_OBJECT_0;
+    if (dropped && !any_started) {
+      bool failed = true;
+      for (const Dropper& dropper : droppers) failed = failed && FAILED(dropper.result);
+      if (failed) break;
+    }
+  }
+  HRESULT first_failure = S_OK;
+  for (size_t i = 0; i < count; ++i) {
+    std::printf("dropped %zu %08lx\n", i, static_cast<unsigned long>(droppers[i].result));
+    if (FAILED(droppers[i].result) && SUCCEEDED(first_failure)) first_failure = droppers[i].result;
+    CloseHandle(threads[i]);
+    CloseHandle(ready[i]);
+  }
+  CloseHandle(go);
+  std::printf("drop %08lx\n", static_cast<unsigned long>(first_failure));
+  PrintStatuses(watch);
+  return 0;
 }
 
 }  // namespace
@@ -627,6 +831,11 @@ int main(int argc, char** argv) {
   if (!request.starts.empty()) return RunStarts(request, job, port);
   HRESULT result = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
   if (FAILED(result)) return Fail("com", result);
+  if (!request.selections.empty()) {
+    const int status = RunSelections(request, job, port);
+    CoUninitialize();
+    return status;
+  }
   if (!MakeFiles(request)) return Fail("files", GetLastError());
   IDataObject* data = nullptr;
   result = SelectionDataObject(request, &data);
@@ -643,6 +852,7 @@ int main(int argc, char** argv) {
   Watch watch;
   watch.job = job;
   watch.port = port;
+  watch.box_hold_ms = request.box_hold_ms;
   // While the target is held the server cannot end, and it has answered:
   // its image path can be read.
   bool any_started = TakeReports(watch, 0);
@@ -655,7 +865,7 @@ int main(int argc, char** argv) {
 
   const ULONGLONG deadline = GetTickCount64() + kRunTimeoutMs;
   while (!any_started || !watch.running.empty()) {
-    if (GetTickCount64() > deadline) return Fail("timeout", 0);
+    if (GetTickCount64() > deadline) return TimedOut(watch);
     MSG message;
     while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
     EnumWindows(CloseBox, reinterpret_cast<LPARAM>(&watch));

@@ -18,25 +18,36 @@ items=(), then=None) runs the client (a C:\\ path in the prefix) for a
 selection of files in folder, which it makes first (each a minimal program
 image), and returns a Run; formats 'shell-items' hides the data object's
 CF_HDROP list, drop 'no' leaves after DragEnter. items adds to the selection,
-after files and in order, ('file', name), ('text', name), ('dir', name) or
-('shortcut', name, target); then, a second class ID, has the selection
+after files and in order, ('file', name), ('text', name), ('dir', name),
+('shortcut', name, target) or ('held', name), a program file the client
+holds open for writing (as a download is) until it ends; then, a second class ID, has the selection
 dropped on that class too before the first drop target is let go.
 
-run_processes(prefix, client, starts) has the client start, instead of a
-drop, each (after_ms, command_line) of starts that many milliseconds after
-it began, in its job, and returns a Run as drop does (drop 0).
+drops(prefix, client, selections) has the client drop each selection, a
+Selection(after_ms, hold_ms, class_id, folder, files, items), from a thread
+of its own, after_ms milliseconds after the first, holding its drop target
+hold_ms after its Drop; it returns a Run whose dropped holds each
+selection's HRESULT and whose drop is the first failure (or 0).
 
-Run(drop, events, images, boxes, statuses, records, ended, icons, progress):
-the HRESULT of activation, DragEnter and Drop; ('start'|'end', pid) in the
-order the job reported them; the image path of each process that ran long
-enough to be asked; (pid, text) of each result box, in order; the exit
-status of each process still there when it was reported; the netsh records
-(winetest.Record) the run left; for each process that ended after the drop
-targets were let go, how many milliseconds after; (pid, icon, foreground)
-of each box, icon 'error', 'warning', 'information', 'question', 'none',
-'other' or 'unreadable' (Wine lets no other process read an icon's
-pixels); and (pid, text) of each new text of a progress window, its lines
-joined with newlines.
+run_processes(prefix, client, starts, boxes_ms=0) has the client start,
+instead of a drop, each (after_ms, command_line) of starts that many
+milliseconds after it began, in its job, and returns a Run as drop does
+(drop 0); with boxes_ms, each box is closed only that long after it was
+read.
+
+Run(drop, events, images, boxes, statuses, records, ended, icons, progress,
+dropped): the HRESULT of activation, DragEnter and Drop; ('start'|'end',
+pid) in the order the job reported them (not of Wine's own desktop
+process, which a process of the run may have started again); the image
+path of each process that ran long enough to be asked; (pid, text) of each
+result box, in order; the exit status of each process still there when it
+was reported; the netsh records (winetest.Record) the run left; for each
+process that ended after the drop targets were let go, how many
+milliseconds after; (pid, icon, foreground) of each box, icon 'error',
+'warning', 'information', 'question', 'none', 'other' or 'unreadable' (Wine
+lets no other process read an icon's pixels); (pid, text) of each new text
+of a progress window, its lines joined with newlines; and, for drops, the
+HRESULT of each selection's drop.
 """
 
 import collections
@@ -48,8 +59,13 @@ import unittest
 
 import winetest
 
+# Wine's desktop process, which the first process that needs it starts.
+DESKTOP = '\\windows\\system32\\explorer.exe'
+
 Run = collections.namedtuple('Run', 'drop events images boxes statuses records ended icons '
-                                  'progress')
+                                  'progress dropped', defaults=((),))
+Selection = collections.namedtuple('Selection', 'after_ms hold_ms class_id folder files items',
+                                   defaults=((),))
 
 
 class ShellPrefix(winetest.WinePrefix):
@@ -148,19 +164,35 @@ def _wide_hex(text):
     return winetest.wide(text).hex()
 
 
+def _item_lines(files, items):
+    lines = ['file ' + _wide_hex(name) for name in files]
+    lines += [' '.join([item[0]] + [_wide_hex(value) for value in item[1:]]) for item in items]
+    return lines
+
+
 def drop(prefix, client, class_id, folder, files, formats='all', drop='yes', items=(), then=None):
     lines = ['class ' + _wide_hex(class_id), 'folder ' + _wide_hex(folder),
              'formats ' + formats, 'drop ' + drop]
-    lines += ['file ' + _wide_hex(name) for name in files]
-    lines += [' '.join([item[0]] + [_wide_hex(value) for value in item[1:]]) for item in items]
+    lines += _item_lines(files, items)
     if then is not None:
         lines.append('then ' + _wide_hex(then))
     return _client_run(prefix, client, lines)
 
 
-def run_processes(prefix, client, starts):
-    return _client_run(prefix, client, ['run %d %s' % (after_ms, _wide_hex(command_line))
-                                        for after_ms, command_line in starts])
+def drops(prefix, client, selections):
+    lines = []
+    for selection in selections:
+        lines.append('select %d %d %s %s' % (selection.after_ms, selection.hold_ms,
+                                             _wide_hex(selection.class_id),
+                                             _wide_hex(selection.folder)))
+        lines += _item_lines(selection.files, selection.items)
+    return _client_run(prefix, client, lines)
+
+
+def run_processes(prefix, client, starts, boxes_ms=0):
+    return _client_run(prefix, client, ['boxes %d' % boxes_ms] +
+                       ['run %d %s' % (after_ms, _wide_hex(command_line))
+                        for after_ms, command_line in starts])
 
 
 def _client_run(prefix, client, lines):
@@ -180,10 +212,13 @@ def _client_run(prefix, client, lines):
                                    % (done.returncode, text[-2000:]))
     events, images, boxes, statuses, ended, icons, progress = [], {}, [], {}, {}, [], []
     drop_result = None
+    dropped = []
     for line in text.splitlines():
         fields = line.split(' ')
         if fields[0] == 'drop':
             drop_result = int(fields[1], 16)
+        elif fields[0] == 'dropped':
+            dropped.append(int(fields[2], 16))
         elif fields[0] in ('start', 'end'):
             events.append((fields[0], int(fields[1])))
         elif fields[0] == 'image':
@@ -198,5 +233,9 @@ def _client_run(prefix, client, lines):
             statuses[int(fields[1])] = int(fields[2])
         elif fields[0] == 'ended':
             ended[int(fields[1])] = int(fields[2])
+    # Wine's desktop process, when a process of the run started it again, is
+    # none of the run's.
+    desktop = {pid for pid, image in images.items() if image.lower().endswith(DESKTOP)}
+    events = [(event, pid) for event, pid in events if pid not in desktop]
     return Run(drop_result, events, images, boxes, statuses, prefix.take_records(), ended, icons,
-               progress)
+               progress, tuple(dropped))

@@ -69,6 +69,19 @@ class SelectionUnderWine(test_shell_wine.ShellUnderWine):
         for program in ('Tool again.lnk', 'Linked.lnk'):
             self.assertNotIn(program, box, 'a shortcut to a program is that program')
 
+    def test_a_program_held_open_for_writing_is_still_a_program(self):
+        # A program another process is writing (a download, an updater):
+        # the companion still reads its header, and it is blocked.
+        folder = 'C:\\Held Open'
+        run = self.drop('block', folder, [], items=[('held', 'Downloading.exe'),
+                                                    ('file', 'Other.exe')])
+        self.assertEqual(run.drop, 0)
+        self.assertEqual(sorted(record.command_line for record in run.records),
+                         sorted('"%s" %s' % (NETSH, ascii_arguments('block', folder + '\\' + name))
+                                for name in ('Downloading.exe', 'Other.exe')))
+        (_, box), = run.boxes
+        self.assertEqual(box, 'Network access was blocked for 2 programs.')
+
     def test_refusals_alone_end_in_the_workers_box(self):
         folder = 'C:\\Nothing To Block'
         run = self.drop('unblock', folder, [], items=[('text', 'notes.txt'), ('dir', 'Sub')])

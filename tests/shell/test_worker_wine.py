@@ -19,15 +19,20 @@ import shellwine  # noqa: E402
 BUILD = winetest.selected_build()
 SERVER = BUILD.program_files + '\\Vantorel\\VantorelShell.exe'
 CLIENT = 'C:\\e2e-worker\\drop_client.exe'
+PROBE = 'C:\\e2e-worker\\win32_probe.exe'
 HANGS = 0xFFFFFFFF
+ORDER_NOT_ENSURED = ('Vantorel could not make sure that this selection was handled after the '
+                     'ones before it.')
 
 
 def build():
     """The executables under test, from the build winetest names:
-    (VantorelShell.exe, launch.exe, fake_netsh.exe, drop_client.exe)."""
+    (VantorelShell.exe, launch.exe, fake_netsh.exe, drop_client.exe,
+    win32_probe.exe, which squats a name for a while)."""
     launch_exe, fake_netsh = winetest.launch_and_netsh(BUILD)
     files = (os.path.join(BUILD.exe_dir, 'VantorelShell.exe'), launch_exe, fake_netsh,
-             os.path.join(BUILD.client_dir, 'drop_client.exe'))
+             os.path.join(BUILD.client_dir, 'drop_client.exe'),
+             os.path.join(BUILD.tools_dir, 'win32_probe.exe'))
     for needed in files:
         if not os.path.isfile(needed):
             raise RuntimeError('missing %s: run build.sh first' % needed)
@@ -52,7 +57,7 @@ def most_at_once(records):
 class WorkerUnderWine(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        shell_exe, launch_exe, fake_netsh, client = build()
+        shell_exe, launch_exe, fake_netsh, client, probe = build()
         cls.prefix = shellwine.ShellPrefix(tempfile.mkdtemp(prefix='vantorel-worker-'), launch_exe,
                                            BUILD)
         cls.addClassCleanup(cls.prefix.close)
@@ -60,6 +65,7 @@ class WorkerUnderWine(unittest.TestCase):
         cls.prefix.install_netsh(fake_netsh)
         cls.prefix.copy_in(shell_exe, SERVER)
         cls.prefix.copy_in(client, CLIENT)
+        cls.prefix.copy_in(probe, PROBE)
 
     def setUp(self):
         self.prefix.take_records()
@@ -75,13 +81,14 @@ class WorkerUnderWine(unittest.TestCase):
             if icon != 'unreadable':
                 self.assertEqual(icon, wanted, 'icon of the box of %d' % pid)
 
-    def run_workers(self, starts):
-        """The client's run of the worker command lines, each (after_ms,
-        command line); the worker process IDs in the order they started."""
-        run = shellwine.run_processes(self.prefix, CLIENT, starts)
+    def run_workers(self, starts, boxes_ms=0, others=0):
+        """The client's run of the command lines, each (after_ms, command
+        line), others of them not workers; the worker process IDs in the
+        order they started. With boxes_ms, each box stays that long."""
+        run = shellwine.run_processes(self.prefix, CLIENT, starts, boxes_ms)
         workers = [pid for event, pid in run.events if event == 'start'
                    and run.images.get(pid, '').lower() == SERVER.lower()]
-        self.assertEqual(len(workers), len(starts), 'workers that ran')
+        self.assertEqual(len(workers), len(starts) - others, 'workers that ran')
         return run, workers
 
     def test_a_restore_after_a_block_takes_effect_after_it(self):
@@ -103,6 +110,61 @@ class WorkerUnderWine(unittest.TestCase):
         self.assertTrue(any('Waiting for an earlier selection' in text for text in waited), waited)
         # Each box once, with the information icon.
         self.assert_boxes(run, [(blocker, 'information'), (restorer, 'information')])
+
+    def test_three_workers_in_a_row_each_waits_only_for_the_netsh_work_before_it(self):
+        # The second and the third both wait for the first's ticket; each
+        # lets an earlier ticket go as soon as it has it, so the third goes
+        # on once the second's netsh work is done, while the second's box
+        # is still open, not once the second has ended.
+        self.prefix.set_netsh_sleep(500)
+        block = ['C:\\Row\\tool %02d.exe' % i for i in range(20)]
+        run, (first, second, third) = self.run_workers([
+            (0, worker('block', block)), (500, worker('unblock', [block[3]])),
+            (1000, worker('block', [block[3]]))], boxes_ms=8000)
+        by_worker = {pid: [r for r in run.records if r.parent == pid]
+                     for pid in (first, second, third)}
+        self.assertEqual([len(by_worker[pid]) for pid in (first, second, third)], [20, 1, 1])
+        restore, = by_worker[second]
+        again, = by_worker[third]
+        self.assertGreaterEqual(restore.start, max(r.end for r in by_worker[first]))
+        self.assertGreaterEqual(again.start, restore.end, 'the third went before the second')
+        self.assertLess(run.events.index(('start', again.pid)), run.events.index(('end', second)),
+                        'the third waited for the second to end')
+        self.assertEqual([run.statuses[pid] for pid in (first, second, third)], [0, 0, 0])
+        for _, text in run.boxes:
+            self.assertNotIn(ORDER_NOT_ENSURED, text)
+
+    def test_a_ticket_name_someone_holds_is_not_taken_for_the_workers_own(self):
+        # Another process holds the name of the first ticket: the worker
+        # does not take that mutex for its own, goes on without waiting for
+        # it, and says that the order could not be ensured.
+        run, (pid,) = self.run_workers([
+            (0, '"%s" hold Global\\Vantorel.Ticket0 20000' % PROBE),
+            (1500, worker('block', ['C:\\Squat\\tool.exe']))], others=1)
+        squatter = [p for event, p in run.events if event == 'start'
+                    and run.images.get(p, '').lower() == PROBE.lower()]
+        self.assertEqual(len(squatter), 1, 'the squatter ran')
+        record, = run.records
+        self.assertLess(run.events.index(('start', record.pid)),
+                        run.events.index(('end', squatter[0])), 'the worker waited for the name')
+        (_, text), = run.boxes
+        self.assertIn(ORDER_NOT_ENSURED, text)
+        self.assertEqual(run.statuses[pid], 0)
+
+    def test_the_worker_sets_the_companions_event_once_it_has_its_ticket(self):
+        # The companion's event, made as the companion makes it, is set by
+        # the worker named on its command line, and only by it.
+        name = 'Local\\Vantorel.Queued.%019d' % 4711
+        for queued, set_it in (('queued|%019d' % 4711, 0), ('queued|%019d' % 4712, 1)):
+            with self.subTest(queued):
+                run, (pid,) = self.run_workers([
+                    (0, '"%s" wait-event %s 15000' % (PROBE, name)),
+                    (1000, worker('block', ['C:\\Queued\\tool.exe']) + ' "%s"' % queued)], others=1)
+                waiter, = [p for event, p in run.events if event == 'start'
+                           and run.images.get(p, '').lower() == PROBE.lower()]
+                self.assertEqual(run.statuses[waiter], set_it, 'status of the event\'s waiter')
+                self.assertEqual(len(run.records), 1)
+                self.assertEqual(run.statuses[pid], 0)
 
     def test_150_paths_run_four_at_a_time_in_a_progress_window(self):
         self.prefix.set_netsh_sleep(250)

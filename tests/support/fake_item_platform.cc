@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <cstdint>
 #include <functional>
+#include <stdexcept>
 
 #include "tests/support/alloc_probe.h"
 
@@ -71,18 +73,32 @@ std::uint32_t Entries(const char16_t* folder, std::vector<FolderEntry>* entries)
   return 0;
 }
 
-std::uint32_t Identity(const char16_t* folder, FolderIdentity* identity) {
+// Handles are their place in handles, counted from 1.
+std::uint32_t Identity(const char16_t* folder, FolderIdentity* identity, void** handle) {
   AllocProbePause pause;
-  state.calls.emplace_back("GetFileInformationByHandle");
+  state.calls.emplace_back("GetFileInformationByHandleEx");
   state.looked_at.emplace_back(folder);
   const auto found = state.files.find(folder);
   if (found == state.files.end()) return kPathNotFound;
   if (found->second.identity_error != 0) return found->second.identity_error;
   identity->volume = 1;
-  identity->index = found->second.folder_index != 0
-                        ? found->second.folder_index
-                        : std::hash<std::u16string>()(found->first);
+  identity->high = found->second.folder_id_high;
+  identity->low = found->second.folder_index != 0 ? found->second.folder_index
+                                                  : std::hash<std::u16string>()(found->first);
+  state.handles.emplace_back(folder);
+  state.handles_open.push_back(true);
+  *handle = reinterpret_cast<void*>(state.handles.size());
   return 0;
+}
+
+void Close(void* handle) {
+  AllocProbePause pause;
+  state.calls.emplace_back("CloseHandle");
+  const auto n = reinterpret_cast<std::uintptr_t>(handle);
+  if (n == 0 || n > state.handles.size() || !state.handles_open[n - 1]) {
+    throw std::logic_error("not an open handle the table gave");
+  }
+  state.handles_open[n - 1] = false;
 }
 
 }  // namespace
@@ -91,8 +107,16 @@ FakeItems& Items() { return state; }
 
 void ResetItems() { state = FakeItems{}; }
 
+std::vector<std::u16string> FakeHeldFolders() {
+  std::vector<std::u16string> held;
+  for (std::size_t n = 0; n < state.handles.size(); ++n) {
+    if (state.handles_open[n]) held.push_back(state.handles[n]);
+  }
+  return held;
+}
+
 const ItemPlatform& FakeItemPlatform() {
-  static const ItemPlatform platform{Attributes, Read, LinkPath, Entries, Identity};
+  static const ItemPlatform platform{Attributes, Read, LinkPath, Entries, Identity, Close};
   return platform;
 }
 

@@ -21,6 +21,7 @@ struct FakeItem {
   std::int32_t link_result = -1;    // IShellLinkW_GetPath's HRESULT; E_FAIL-like by default
   std::u16string link_target;
   std::uint64_t folder_index = 0;   // a folder's identity; 0: one of its own, made from its path
+  std::uint64_t folder_id_high = 0; // the upper half of its 128-bit file ID
   std::uint32_t list_error = 0;     // when not 0, FindFirstFileExW fails with it
   std::uint32_t identity_error = 0; // when not 0, GetFileInformationByHandle fails with it
 };
@@ -29,10 +30,14 @@ struct FakeItems {
   std::map<std::u16string, FakeItem> files;  // by exact path; missing: ERROR_FILE_NOT_FOUND
   std::vector<std::string> calls;            // names of the operations called, in order
   std::vector<std::u16string> looked_at;     // every path asked about, in order
+  std::vector<std::u16string> handles;       // the folder of each handle given, in order
+  std::vector<bool> handles_open;            // whether each is still open
 };
 
 FakeItems& Items();
 void ResetItems();
+// The folders whose handles are open now, in the order they were given.
+std::vector<std::u16string> FakeHeldFolders();
 const ItemPlatform& FakeItemPlatform();
 
 // Contents for FakeItem::bytes: a minimal program image (an "MZ" header whose

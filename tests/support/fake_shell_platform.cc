@@ -69,6 +69,7 @@ std::uint32_t ShellExecute(const char16_t* verb, const char16_t* file, const cha
   AllocProbePause pause;
   state.calls.emplace_back("ShellExecuteExW");
   const std::size_t n = state.shell_starts.size();
+  state.shell_start_times.push_back(state.now_ms);
   state.shell_starts.push_back(
       FakeShellStart{Text(verb), Text(file), Text(parameters), Text(directory), owner});
   const std::uint32_t error = n < state.shell_execute_errors.size() ? state.shell_execute_errors[n] : 0;
@@ -120,6 +121,12 @@ std::uint32_t Wait(void* handle, std::uint32_t milliseconds) {
 bool ExitCode(void* process, std::uint32_t* exit_code) {
   AllocProbePause pause;
   state.calls.emplace_back("GetExitCodeProcess");
+  for (std::size_t n = 0; n < state.shell_starts.size(); ++n) {
+    if (FakeWorkerHandle(n) != process) continue;
+    if (n >= state.worker_exit_codes.size()) return false;
+    *exit_code = state.worker_exit_codes[n];
+    return true;
+  }
   const FakeNetshEnd end = EndOf(process);
   if (!end.exit_code_readable || ProcessIndex(process) == state.netsh_starts.size()) return false;
   *exit_code = end.wait == kWaitObject0 ? end.exit_code : 259;  // STILL_ACTIVE
@@ -251,6 +258,13 @@ bool NumberFormat(const char16_t* digits, std::u16string* formatted) {
 }  // namespace
 
 FakeShell& Shell() { return state; }
+
+void FakeShellPump() {
+  if (state.pumped.empty()) return;
+  last_activity.objects_created = state.pumped.front().objects_created;
+  last_activity.objects_alive = state.pumped.front().objects_alive;
+  state.pumped.pop_front();
+}
 
 void ResetShell() {
   state = FakeShell{};

@@ -48,6 +48,7 @@ struct FakeShell {
   // What the machine answers.
   std::vector<std::uint32_t> shell_execute_errors;  // each ShellExecuteExW in turn; 0 after
   bool shell_gives_process = true;  // a successful ShellExecuteExW hands out a handle
+  std::vector<std::uint32_t> worker_exit_codes;  // each started worker's, once it ended; unreadable after
   std::uint32_t create_error = 0;  // CreateProcessW's answer; 0: started
   std::vector<FakeNetshEnd> netsh_ends;  // each started netsh in turn; exit code 0 after
   std::int32_t profile_types_result = 0;  // an HRESULT
@@ -73,12 +74,17 @@ struct FakeShell {
   // is shorter, or after the last, the time-out passes and the object counts
   // stay as they were.
   std::deque<ServerActivity> activities;
+  // Object counts that window messages dispatched elsewhere bring (a
+  // client's let-go while the server waits, pumping, for a worker), one
+  // for each such wait (FakeShellPump), in turn.
+  std::deque<ServerActivity> pumped;
   std::uint64_t step_ms = 5;
   std::uint64_t now_ms = 1000000;
 
   // What the companion did, in order.
   std::vector<std::string> calls;  // names of the operations called
   std::vector<FakeShellStart> shell_starts;
+  std::vector<std::uint64_t> shell_start_times;  // now_ms at each ShellExecuteExW
   std::vector<void*> foreground_windows;  // what each GetForegroundWindow answered
   std::vector<void*> worker_waits;        // each MsgWaitForMultipleObjects's process
   std::vector<FakeStart> netsh_starts;    // each CreateProcessW
@@ -96,6 +102,10 @@ struct FakeShell {
 FakeShell& Shell();
 void ResetShell();
 const ShellPlatform& FakeShellPlatform();
+
+// Dispatches, as a wait that pumps messages does, the next of pumped: the
+// server's object counts are those from then on.
+void FakeShellPump();
 
 // The handle the fake gives the n-th process started with CreateProcessW,
 // and the n-th started with ShellExecuteExW (from 0).

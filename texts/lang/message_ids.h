@@ -93,6 +93,7 @@
 #define IDS_REFUSED_NOT_PROGRAM 272
 #define IDS_REFUSED_SHORTCUT 273
 #define IDS_REFUSED_UNREADABLE 274
+#define IDS_REFUSED_LINK 275
 #define IDS_NETSH_TIMED_OUT_ONE 276
 #define IDS_NETSH_TIMED_OUT_FEW 277
 #define IDS_NETSH_TIMED_OUT_MANY 278
@@ -127,7 +128,9 @@
 
 // The companion's own box, when it could not hand (part of) a selection to
 // the worker: %1 how many selected items; the rest of a long list of names;
-// why Windows did not start the worker (%1 a Windows error number).
+// why Windows did not start the worker (%1 a Windows error number); a
+// worker that ended before it began (%1 its exit status); a drop whose
+// items could not be read.
 #define IDS_TOO_LONG_ONE 320
 #define IDS_TOO_LONG_FEW 321
 #define IDS_TOO_LONG_MANY 322
@@ -147,10 +150,17 @@
 #define IDS_ELEVATION_DENIED 336
 #define IDS_SHELL_NOT_FOUND 337
 #define IDS_ELEVATION_FAILED 338
+#define IDS_WORKER_ENDED 339
+#define IDS_SELECTION_UNREAD 340
 
-// The fault box, when the companion stopped part way.
+// The fault box, when the companion stopped part way; the worker's
+// watchdog's box, when Windows did not answer: before anything was changed,
+// while netsh ran, after (the worker's box so far follows).
 #define IDS_OUT_OF_MEMORY 350
 #define IDS_FAULT 351
+#define IDS_STALLED_BEFORE 352
+#define IDS_STALLED_NETSH 353
+#define IDS_STALLED_AFTER 354
 
 // The folder verbs. The walk's progress window: %1 the programs found so
 // far; the line shown once Cancel is pressed. The companion's box when the
@@ -169,7 +179,8 @@
 // The worker's box: a paragraph for each selected folder, its sentences
 // joined by IDS_SENTENCES. NONE_FOUND: %1 the folder. FOUND: %1 how many
 // programs were found, %2 the folder (its full path). The others: %1 how
-// many of those programs (or, for UNREADABLE, of the entries in the folder).
+// many of those programs (or, for UNREADABLE, of the entries in the folder;
+// for AGAIN, of the folders skipped because the search had been in them).
 #define IDS_FOLDER_NONE_FOUND 412
 #define IDS_FOLDER_FOUND_ONE 416
 #define IDS_FOLDER_FOUND_FEW 417
@@ -207,5 +218,9 @@
 #define IDS_FOLDER_UNREADABLE_FEW 449
 #define IDS_FOLDER_UNREADABLE_MANY 450
 #define IDS_FOLDER_UNREADABLE_OTHER 451
+#define IDS_FOLDER_AGAIN_ONE 452
+#define IDS_FOLDER_AGAIN_FEW 453
+#define IDS_FOLDER_AGAIN_MANY 454
+#define IDS_FOLDER_AGAIN_OTHER 455
 
 #endif  // VANTOREL_TEXTS_LANG_MESSAGE_IDS_H_
