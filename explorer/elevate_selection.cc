@@ -26,6 +26,7 @@ struct Elevation {
   std::size_t not_started = 0;              // items of runs the shell refused
   std::size_t started = 0;                  // runs the shell started
   std::uint32_t error = 0;                  // the shell's last refusal
+  std::vector<void*>* workers = nullptr;    // where the started workers' handles are kept
 };
 
 // Starts one run and lets it go on alone: the workers keep their order
@@ -36,7 +37,13 @@ std::uint32_t StartWorker(Elevation& elevation, const std::u16string& parameters
   const std::uint32_t error = elevation.shell.ShellExecuteExW(
       elevated ? u"runas" : u"open", elevation.file.c_str(), parameters.c_str(),
       elevation.directory.empty() ? nullptr : elevation.directory.c_str(), owner, &worker);
-  if (error == kErrorSuccess && worker != nullptr) elevation.shell.CloseHandle(worker);
+  if (error == kErrorSuccess && worker != nullptr) {
+    if (elevation.workers != nullptr) {
+      elevation.workers->push_back(worker);
+    } else {
+      elevation.shell.CloseHandle(worker);
+    }
+  }
   return error;
 }
 
@@ -233,10 +240,18 @@ void ElevateSelection(const Platform& platform, const ShellPlatform& shell,
     return;
   }
   const ResolvedItems& resolved = expanded.resolved;
-  Elevation elevation{shell, std::u16string(own_path), SystemDirectory(platform), {}, {}, 0, 0, 0};
-  const bool went_on =
-      StartRuns(elevation, ShellDrop{drop.verb, resolved.programs, drop.folders},
-                resolved.refused, expanded.folders, kMaxCommandLine);
+  StartWorkers(platform, shell, messages, own_path,
+               ShellDrop{drop.verb, resolved.programs, drop.folders}, resolved.refused,
+               expanded.folders, nullptr);
+}
+
+void StartWorkers(const Platform& platform, const ShellPlatform& shell, const Messages& messages,
+                  std::u16string_view own_path, const ShellDrop& programs,
+                  const std::vector<PathOutcome>& refused,
+                  const std::vector<FolderGroup>& folders, std::vector<void*>* workers) {
+  Elevation elevation{shell, std::u16string(own_path), SystemDirectory(platform), {}, {}, 0, 0, 0,
+                      workers};
+  const bool went_on = StartRuns(elevation, programs, refused, folders, kMaxCommandLine);
   if (!went_on) return;
   const std::u16string text = Report(messages, elevation);
   if (text.empty()) return;
