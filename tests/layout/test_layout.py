@@ -30,7 +30,8 @@ ALLOWED = {
     'handoff': CORE,
     'explorer': CORE | {'handoff', 'texts'},
     'worker': CORE | {'handoff', 'texts'},
-    'shell': CORE | {'handoff', 'texts', 'explorer', 'worker'},
+    'window': CORE | {'handoff', 'texts', 'explorer'},
+    'shell': CORE | {'handoff', 'texts', 'explorer', 'worker', 'window'},
 }
 
 
