@@ -1,5 +1,6 @@
 #include "shell/run_shell.h"
 
+#include <functional>
 #include <new>
 #include <optional>
 #include <string>
@@ -9,6 +10,7 @@
 #include "handoff/worker_command.h"
 #include "shell/module_path.h"
 #include "texts/messages.h"
+#include "window/list_window.h"
 #include "worker/worker.h"
 
 // What a fault means to the user: a sentence of ours, never the runtime's
@@ -31,12 +33,21 @@ bool IsComLaunch(const ArgumentList& arguments) {
          (argument == u"-Embedding" || argument == u"/Embedding");
 }
 
+// The firewall's rules as the window reads them.
+std::int32_t WalkRules(const std::function<void(const ListedRule&)>& /*visit*/) {
+  return kNotImplementedResult;
+}
+
 std::uint32_t Run(const Platform& platform, const ShellPlatform& shell,
-                  const WorkerPlatform& worker, const ItemPlatform& items) {
+                  const WorkerPlatform& worker, const ItemPlatform& items,
+                  const WindowPlatform& window) {
   const std::u16string own_path = ModulePath(platform);
   const char16_t* command_line = platform.GetCommandLineW();
   const ArgumentList arguments =
       SplitCommandLine(command_line != nullptr ? command_line : u"", own_path);
+  if (ArgumentCount(arguments) == 0) {
+    return RunListWindow(platform, shell, items, window, WalkRules, own_path) ? 0 : 1;
+  }
   if (IsComLaunch(arguments)) return ServeDrops(platform, shell, items, worker, own_path) ? 0 : 1;
   if (const std::optional<WorkerCommand> command = ParseWorkerCommand(arguments)) {
     return RunWorker(platform, shell, worker, *command);
@@ -68,13 +79,13 @@ void ReportFault(const Platform& platform, const ShellPlatform& shell, std::uint
 }  // namespace
 
 void RunShell(const Platform& platform, const ShellPlatform& shell, const WorkerPlatform& worker,
-              const ItemPlatform& items) {
+              const ItemPlatform& items, const WindowPlatform& window) {
   // The worker runs elevated: DLLs loaded by name come from system32 only.
   platform.SetDllDirectoryW(u"");
   platform.SetDefaultDllDirectories(kSearchSystem32);
   std::uint32_t status = kWorkerFault;
   try {
-    status = Run(platform, shell, worker, items);
+    status = Run(platform, shell, worker, items, window);
   } catch (const std::bad_alloc&) {
     ReportFault(platform, shell, IDS_OUT_OF_MEMORY, kOutOfMemoryText);
   } catch (...) {

@@ -1,0 +1,705 @@
+#include "platform/window_platform_win32.h"
+
+#include <windows.h>
+#include <commctrl.h>
+#include <objbase.h>
+#include <shlobj.h>
+
+#include <algorithm>
+#include <deque>
+#include <string>
+#include <utility>
+
+#include "platform/wide_win32.h"
+#include "platform/window_scale_win32.h"
+
+namespace {
+
+// The window's class; one window per process.
+const wchar_t kClassName[] = L"Vantorel.ProgramsWindow";
+
+// Control IDs (none is IDOK or IDCANCEL, which the dialog keys send).
+constexpr int kLabelId = 100;
+constexpr int kListId = 101;
+constexpr int kNoticeId = 102;
+constexpr int kStatusId = 103;
+constexpr int kFirstButtonId = 110;  // one for each of the first kWindowButtons commands
+// The keys' commands.
+constexpr WORD kRefreshKey = 120;
+constexpr WORD kSelectAllKey = 121;
+constexpr WORD kCopyKey = 122;
+constexpr WORD kDeleteKey = 123;
+constexpr WORD kFromAccelerator = 1;  // WM_COMMAND's notification code for a key
+
+constexpr UINT kDpiChanged = 0x02E0;  // WM_DPICHANGED (Windows 8.1)
+
+// The layout, in 1/96 inch (Windows' own spacing for dialogs).
+constexpr int kMargin = 11;
+constexpr int kGap = 7;
+constexpr int kLabelGap = 4;
+constexpr int kButtonHeight = 23;
+constexpr int kButtonMinWidth = 75;
+constexpr int kButtonPadding = 12;  // each side of a button's text
+constexpr int kListMinHeight = 80;
+constexpr int kClientWidth = 760;
+constexpr int kClientHeight = 460;
+constexpr int kColumnWidths[kWindowColumns] = {180, 330, 200};
+
+constexpr DWORD kWindowStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
+constexpr std::size_t kMostWatched = MAXIMUM_WAIT_OBJECTS - 1;  // beside the tasks' event
+constexpr int kClipboardTries = 10;
+constexpr DWORD kClipboardRetryMs = 20;
+
+// What other threads hand to the window's thread. Made once and never
+// freed: a thread may still post while the process ends.
+struct TaskQueue {
+  CRITICAL_SECTION lock;
+  HANDLE ready;  // set when a task is queued
+  std::deque<std::function<void()>> tasks;
+};
+
+TaskQueue& Tasks() {
+  static TaskQueue* const queue = []() {
+    auto* made = new TaskQueue;  // NOLINT(cppcoreguidelines-owning-memory): lives as long as the process
+    ::InitializeCriticalSection(&made->lock);
+    made->ready = ::CreateEventW(nullptr, FALSE, FALSE, nullptr);
+    return made;
+  }();
+  return *queue;
+}
+
+struct WindowState {
+  HWND window = nullptr;
+  HWND label = nullptr;
+  HWND list = nullptr;
+  HWND notice = nullptr;
+  HWND status = nullptr;
+  HWND buttons[kWindowButtons] = {};
+  HFONT font = nullptr;
+  int line_height = 0;  // of the font, in pixels
+  UINT dpi = kBaseDpi;
+  HACCEL keys = nullptr;
+  ListSource source;
+  std::deque<WindowEvent> events;  // from the window procedure, for GetMessageW
+  bool closed = false;
+  std::vector<HANDLE> watched;
+};
+
+WindowState state;
+
+void Push(WindowEvent event) { state.events.push_back(std::move(event)); }
+
+void PushCommand(WindowCommand command) {
+  WindowEvent event;
+  event.kind = WindowEventKind::kCommand;
+  event.command = command;
+  Push(std::move(event));
+}
+
+// Many changes of the selection in a row are one event.
+void PushSelectionChanged() {
+  if (!state.events.empty() && state.events.back().kind == WindowEventKind::kSelectionChanged) {
+    return;
+  }
+  WindowEvent event;
+  event.kind = WindowEventKind::kSelectionChanged;
+  Push(std::move(event));
+}
+
+std::wstring TextOf(HWND control) {
+  std::wstring text(static_cast<std::size_t>(::GetWindowTextLengthW(control)) + 1, L'\0');
+  text.resize(static_cast<std::size_t>(::GetWindowTextW(control, text.data(),
+                                                        static_cast<int>(text.size()))));
+  return text;
+}
+
+// A label's text as shown: "&&" is "&", a single "&" marks the access key.
+std::wstring WithoutAccessKey(const std::wstring& text) {
+  std::wstring shown;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == L'&' && i + 1 < text.size()) ++i;
+    shown.push_back(text[i]);
+  }
+  return shown;
+}
+
+int TextWidth(const std::wstring& text) {
+  const HDC dc = ::GetDC(state.window);
+  const HGDIOBJ old = ::SelectObject(dc, state.font);
+  SIZE size{};
+  ::GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
+  ::SelectObject(dc, old);
+  ::ReleaseDC(state.window, dc);
+  return size.cx;
+}
+
+int ButtonWidth(std::size_t button) {
+  return std::max(Scaled(kButtonMinWidth, state.dpi),
+                  TextWidth(WithoutAccessKey(TextOf(state.buttons[button]))) +
+                      2 * Scaled(kButtonPadding, state.dpi));
+}
+
+int ButtonHeight() {
+  return std::max(Scaled(kButtonHeight, state.dpi), state.line_height + Scaled(kGap, state.dpi));
+}
+
+// The smallest client area that shows every button and a few rows.
+SIZE MinimumClient() {
+  const int margin = Scaled(kMargin, state.dpi);
+  const int gap = Scaled(kGap, state.dpi);
+  int width = 2 * margin;
+  for (std::size_t button = 0; button < kWindowButtons; ++button) {
+    width += ButtonWidth(button) + (button > 0 ? gap : 0);
+  }
+  const int height = 2 * margin + state.line_height + Scaled(kLabelGap, state.dpi) +
+                     Scaled(kListMinHeight, state.dpi) + gap + state.line_height + gap +
+                     ButtonHeight();
+  return SIZE{width, height};
+}
+
+void ApplyFont() {
+  const HFONT old = state.font;
+  state.font = MessageFontFor(state.dpi);
+  const HDC dc = ::GetDC(state.window);
+  const HGDIOBJ previous = ::SelectObject(dc, state.font);
+  TEXTMETRICW metrics{};
+  ::GetTextMetricsW(dc, &metrics);
+  ::SelectObject(dc, previous);
+  ::ReleaseDC(state.window, dc);
+  state.line_height = metrics.tmHeight;
+  for (HWND control : {state.label, state.list, state.notice, state.status}) {
+    ::SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(state.font), TRUE);
+  }
+  for (HWND button : state.buttons) {
+    ::SendMessageW(button, WM_SETFONT, reinterpret_cast<WPARAM>(state.font), TRUE);
+  }
+  if (old != nullptr) ::DeleteObject(old);
+}
+
+// Label on top, the list (or the notice in its place) below it, the status
+// line, and the buttons in a row at the bottom.
+void Layout() {
+  if (state.list == nullptr) return;
+  RECT client{};
+  ::GetClientRect(state.window, &client);
+  const int margin = Scaled(kMargin, state.dpi);
+  const int gap = Scaled(kGap, state.dpi);
+  const int width = std::max(0, static_cast<int>(client.right) - 2 * margin);
+  const int button_height = ButtonHeight();
+  const int buttons_top = client.bottom - margin - button_height;
+  const int status_top = buttons_top - gap - state.line_height;
+  const int list_top = margin + state.line_height + Scaled(kLabelGap, state.dpi);
+  const int list_height = std::max(0, status_top - gap - list_top);
+  HDWP positions = ::BeginDeferWindowPos(4 + kWindowButtons);
+  const auto place = [&positions](HWND control, int x, int y, int w, int h) {
+    if (positions != nullptr) {
+      positions = ::DeferWindowPos(positions, control, nullptr, x, y, w, h,
+                                   SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+  };
+  place(state.label, margin, margin, width, state.line_height);
+  place(state.list, margin, list_top, width, list_height);
+  place(state.notice, margin, list_top, width, list_height);
+  place(state.status, margin, status_top, width, state.line_height);
+  int x = margin;
+  for (std::size_t button = 0; button < kWindowButtons; ++button) {
+    const int button_width = ButtonWidth(button);
+    place(state.buttons[button], x, buttons_top, button_width, button_height);
+    x += button_width + gap;
+  }
+  if (positions != nullptr) ::EndDeferWindowPos(positions);
+}
+
+// Windows moved the window to a monitor of another scale: new font, columns
+// scaled alike, and the size Windows suggests.
+void ChangeScale(UINT dpi, const RECT* suggested) {
+  const UINT old = state.dpi;
+  state.dpi = dpi;
+  ApplyFont();
+  for (std::size_t column = 0; column < kWindowColumns; ++column) {
+    const int width = static_cast<int>(::SendMessageW(state.list, LVM_GETCOLUMNWIDTH, column, 0));
+    ::SendMessageW(state.list, LVM_SETCOLUMNWIDTH, column,
+                   ::MulDiv(width, static_cast<int>(dpi), static_cast<int>(old)));
+  }
+  ::SetWindowPos(state.window, nullptr, suggested->left, suggested->top,
+                 suggested->right - suggested->left, suggested->bottom - suggested->top,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+  Layout();
+}
+
+// Enter (which the dialog keys send as IDOK) acts on what has the focus.
+void OnEnter() {
+  const HWND focus = ::GetFocus();
+  if (focus == state.list) {
+    PushCommand(WindowCommand::kOpenLocation);
+    return;
+  }
+  for (std::size_t button = 0; button < kWindowButtons; ++button) {
+    if (focus == state.buttons[button] && ::IsWindowEnabled(focus) != FALSE) {
+      PushCommand(static_cast<WindowCommand>(button));
+    }
+  }
+}
+
+void OnCommand(WORD id, WORD code) {
+  if (code == kFromAccelerator) {
+    switch (id) {
+      case kRefreshKey:
+        PushCommand(WindowCommand::kRefresh);
+        break;
+      case kSelectAllKey:
+        PushCommand(WindowCommand::kSelectAll);
+        break;
+      case kCopyKey:
+        PushCommand(WindowCommand::kCopy);
+        break;
+      case kDeleteKey:  // in the list only
+        if (::GetFocus() == state.list) PushCommand(WindowCommand::kRestore);
+        break;
+      default:
+        break;
+    }
+    return;
+  }
+  if (id == IDOK) {
+    OnEnter();
+    return;
+  }
+  if (code == BN_CLICKED && id >= kFirstButtonId && id < kFirstButtonId + kWindowButtons) {
+    PushCommand(static_cast<WindowCommand>(id - kFirstButtonId));
+  }
+}
+
+void CopyCell(NMLVDISPINFOW* info) {
+  LVITEMW& item = info->item;
+  if ((item.mask & LVIF_TEXT) == 0 || item.pszText == nullptr || item.cchTextMax <= 0) return;
+  std::u16string_view text;
+  if (item.iItem >= 0 && item.iSubItem >= 0 && state.source.cell) {
+    text = state.source.cell(static_cast<std::size_t>(item.iItem),
+                             static_cast<std::size_t>(item.iSubItem));
+  }
+  const std::size_t length =
+      std::min(text.size(), static_cast<std::size_t>(item.cchTextMax) - 1);
+  std::copy_n(text.data(), length, reinterpret_cast<char16_t*>(item.pszText));
+  item.pszText[length] = L'\0';
+}
+
+LRESULT FindItem(const NMLVFINDITEMW* find) {
+  if ((find->lvfi.flags & (LVFI_STRING | LVFI_PARTIAL)) == 0 || find->lvfi.psz == nullptr ||
+      !state.source.find) {
+    return -1;
+  }
+  const std::u16string_view prefix(reinterpret_cast<const char16_t*>(find->lvfi.psz));
+  const std::optional<std::size_t> found =
+      state.source.find(prefix, find->iStart > 0 ? static_cast<std::size_t>(find->iStart) : 0);
+  return found ? static_cast<LRESULT>(*found) : -1;
+}
+
+LRESULT OnNotify(const NMHDR* header) {
+  if (header->hwndFrom != state.list) return 0;
+  switch (header->code) {
+    case LVN_GETDISPINFOW:
+      CopyCell(reinterpret_cast<NMLVDISPINFOW*>(const_cast<NMHDR*>(header)));
+      return 0;
+    case LVN_ODFINDITEMW:
+      return FindItem(reinterpret_cast<const NMLVFINDITEMW*>(header));
+    case LVN_COLUMNCLICK: {
+      WindowEvent event;
+      event.kind = WindowEventKind::kColumnClick;
+      event.column = static_cast<std::size_t>(reinterpret_cast<const NMLISTVIEW*>(header)->iSubItem);
+      Push(std::move(event));
+      return 0;
+    }
+    case LVN_ITEMCHANGED: {
+      const auto* change = reinterpret_cast<const NMLISTVIEW*>(header);
+      if ((change->uChanged & LVIF_STATE) != 0 &&
+          ((change->uOldState ^ change->uNewState) & LVIS_SELECTED) != 0) {
+        PushSelectionChanged();
+      }
+      return 0;
+    }
+    case LVN_ODSTATECHANGED: {
+      const auto* change = reinterpret_cast<const NMLVODSTATECHANGE*>(header);
+      if (((change->uOldState ^ change->uNewState) & LVIS_SELECTED) != 0) PushSelectionChanged();
+      return 0;
+    }
+    case LVN_ITEMACTIVATE:
+      PushCommand(WindowCommand::kOpenLocation);
+      return 0;
+    default:
+      return 0;
+  }
+}
+
+LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM w, LPARAM l) {
+  switch (message) {
+    case WM_SIZE:
+      Layout();
+      return 0;
+    case WM_GETMINMAXINFO:
+      if (state.list != nullptr) {
+        const SIZE client = MinimumClient();
+        const SIZE outer = OuterSizeFor(client.cx, client.cy, kWindowStyle, 0, state.dpi);
+        reinterpret_cast<MINMAXINFO*>(l)->ptMinTrackSize = POINT{outer.cx, outer.cy};
+        return 0;
+      }
+      break;
+    case kDpiChanged:
+      if (state.list != nullptr) {
+        ChangeScale(HIWORD(w), reinterpret_cast<const RECT*>(l));
+        return 0;
+      }
+      break;
+    case WM_COMMAND:
+      OnCommand(LOWORD(w), HIWORD(w));
+      return 0;
+    case WM_NOTIFY:
+      return OnNotify(reinterpret_cast<const NMHDR*>(l));
+    case WM_CLOSE:
+      ::DestroyWindow(window);
+      return 0;
+    case WM_DESTROY:
+      state.closed = true;
+      return 0;
+    default:
+      break;
+  }
+  return ::DefWindowProcW(window, message, w, l);
+}
+
+HWND Child(const wchar_t* kind, const wchar_t* text, DWORD style, int id, DWORD ex_style = 0) {
+  return ::CreateWindowExW(ex_style, kind, text, WS_CHILD | style, 0, 0, 0, 0,
+                           state.window, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+                           ::GetModuleHandleW(nullptr), nullptr);
+}
+
+HICON ProgramIcon(int metric_x, int metric_y) {
+  return static_cast<HICON>(::LoadImageW(::GetModuleHandleW(nullptr), L"MAINICON", IMAGE_ICON,
+                                         ::GetSystemMetrics(metric_x),
+                                         ::GetSystemMetrics(metric_y), LR_DEFAULTCOLOR));
+}
+
+bool MakeList(const WindowTexts& texts) {
+  // The list's own name is its label's, for whoever reads it out.
+  const std::wstring name = WithoutAccessKey(Wide(texts.list_label.c_str()));
+  state.list = Child(WC_LISTVIEWW, name.c_str(),
+                     WS_VISIBLE | WS_TABSTOP | LVS_REPORT | LVS_OWNERDATA | LVS_SHOWSELALWAYS,
+                     kListId, WS_EX_CLIENTEDGE);
+  if (state.list == nullptr) return false;
+  ::SendMessageW(state.list, LVM_SETEXTENDEDLISTVIEWSTYLE,
+                 LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER,
+                 LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER);
+  for (std::size_t column = 0; column < kWindowColumns; ++column) {
+    std::u16string title = texts.columns[column];
+    LVCOLUMNW added{};
+    added.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM;
+    added.pszText = Wide(title.data());
+    added.cx = Scaled(kColumnWidths[column], state.dpi);
+    added.iSubItem = static_cast<int>(column);
+    if (::SendMessageW(state.list, LVM_INSERTCOLUMNW, column,
+                       reinterpret_cast<LPARAM>(&added)) < 0) {
+      return false;
+    }
+  }
+  return true;
+}
+
+bool Create(const WindowTexts& texts, const ListSource& source) {
+  Tasks();  // before any thread can post
+  // The shell's calls (Explorer, the worker's start) want a single-threaded apartment.
+  ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
+  INITCOMMONCONTROLSEX controls{sizeof controls, ICC_LISTVIEW_CLASSES | ICC_STANDARD_CLASSES};
+  ::InitCommonControlsEx(&controls);
+  const HINSTANCE instance = ::GetModuleHandleW(nullptr);
+  WNDCLASSEXW kind{};
+  kind.cbSize = sizeof kind;
+  kind.lpfnWndProc = Procedure;
+  kind.hInstance = instance;
+  kind.hIcon = ProgramIcon(SM_CXICON, SM_CYICON);
+  kind.hIconSm = ProgramIcon(SM_CXSMICON, SM_CYSMICON);
+  kind.hCursor = ::LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));  // IDC_ARROW
+  kind.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_BTNFACE + 1));
+  kind.lpszClassName = kClassName;
+  if (::RegisterClassExW(&kind) == 0 && ::GetLastError() != ERROR_CLASS_ALREADY_EXISTS) {
+    return false;
+  }
+  state = WindowState();
+  state.source = source;
+  state.window = ::CreateWindowExW(0, kClassName, Wide(texts.title.c_str()), kWindowStyle,
+                                   CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
+                                   nullptr, nullptr, instance, nullptr);
+  if (state.window == nullptr) return false;
+  state.dpi = DpiOfWindow(state.window);
+  // In the order Tab visits them; the label just before the list names it.
+  state.label = Child(WC_STATICW, Wide(texts.list_label.c_str()), WS_VISIBLE | SS_LEFT, kLabelId);
+  const bool listed = MakeList(texts);
+  state.notice = Child(WC_STATICW, L"", SS_LEFT | SS_NOPREFIX, kNoticeId);
+  state.status = Child(WC_STATICW, L"", WS_VISIBLE | SS_LEFTNOWORDWRAP | SS_NOPREFIX, kStatusId);
+  bool made = listed && state.label != nullptr && state.notice != nullptr && state.status != nullptr;
+  for (std::size_t button = 0; button < kWindowButtons; ++button) {
+    state.buttons[button] = Child(WC_BUTTONW, Wide(texts.buttons[button].c_str()),
+                                  WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON,
+                                  kFirstButtonId + static_cast<int>(button));
+    made = made && state.buttons[button] != nullptr;
+  }
+  ACCEL keys[] = {{FVIRTKEY, VK_F5, kRefreshKey},
+                  {FVIRTKEY | FCONTROL, 'A', kSelectAllKey},
+                  {FVIRTKEY | FCONTROL, 'C', kCopyKey},
+                  {FVIRTKEY, VK_DELETE, kDeleteKey}};
+  state.keys = ::CreateAcceleratorTableW(keys, static_cast<int>(std::size(keys)));
+  if (!made || state.keys == nullptr) {
+    ::DestroyWindow(state.window);
+    return false;
+  }
+  ApplyFont();
+  const SIZE outer = OuterSizeFor(Scaled(kClientWidth, state.dpi),
+                                  Scaled(kClientHeight, state.dpi), kWindowStyle, 0, state.dpi);
+  ::SetWindowPos(state.window, nullptr, 0, 0, outer.cx, outer.cy,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  Layout();
+  ::ShowWindow(state.window, SW_SHOWDEFAULT);
+  ::UpdateWindow(state.window);
+  ::SetFocus(state.list);
+  return true;
+}
+
+// The window's messages waiting now, through its keys and the dialog keys
+// (Tab, Enter, access keys).
+void DispatchWaiting() {
+  MSG message;
+  while (state.events.empty() && ::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE) != FALSE) {
+    if (state.window != nullptr && !state.closed &&
+        (::TranslateAcceleratorW(state.window, state.keys, &message) != 0 ||
+         ::IsDialogMessageW(state.window, &message) != FALSE)) {
+      continue;
+    }
+    ::TranslateMessage(&message);
+    ::DispatchMessageW(&message);
+  }
+}
+
+WindowEvent NextEvent() {
+  TaskQueue& queue = Tasks();
+  for (;;) {
+    if (!state.events.empty()) {
+      WindowEvent event = std::move(state.events.front());
+      state.events.pop_front();
+      return event;
+    }
+    ::EnterCriticalSection(&queue.lock);
+    if (!queue.tasks.empty()) {
+      WindowEvent event;
+      event.kind = WindowEventKind::kTask;
+      event.task = std::move(queue.tasks.front());
+      queue.tasks.pop_front();
+      ::LeaveCriticalSection(&queue.lock);
+      return event;
+    }
+    ::LeaveCriticalSection(&queue.lock);
+    if (state.closed) {
+      state.source = ListSource();
+      return WindowEvent{};
+    }
+    std::vector<HANDLE> handles{queue.ready};
+    const std::size_t watched = std::min(state.watched.size(), kMostWatched);
+    handles.insert(handles.end(), state.watched.begin(), state.watched.begin() + watched);
+    const DWORD count = static_cast<DWORD>(handles.size());
+    const DWORD woken = ::MsgWaitForMultipleObjectsEx(count, handles.data(), INFINITE, QS_ALLINPUT,
+                                                      MWMO_INPUTAVAILABLE);
+    if (woken == WAIT_OBJECT_0 + count) {
+      DispatchWaiting();
+    } else if (woken > WAIT_OBJECT_0 && woken < WAIT_OBJECT_0 + count) {
+      WindowEvent event;
+      event.kind = WindowEventKind::kProcessEnded;
+      event.process = handles[woken - WAIT_OBJECT_0];
+      state.watched.erase(std::find(state.watched.begin(), state.watched.end(), event.process));
+      return event;
+    } else if (woken != WAIT_OBJECT_0) {
+      // Waiting failed: the handles are no longer there to wait for.
+      for (HANDLE process : state.watched) {
+        WindowEvent event;
+        event.kind = WindowEventKind::kProcessEnded;
+        event.process = process;
+        Push(std::move(event));
+      }
+      state.watched.clear();
+    }
+  }
+}
+
+void SetItemCount(std::size_t rows) {
+  ::SendMessageW(state.list, LVM_SETITEMCOUNT, rows, LVSICF_NOSCROLL);
+  ::InvalidateRect(state.list, nullptr, FALSE);
+}
+
+void SetSortMark(std::size_t column, bool ascending) {
+  const HWND header = reinterpret_cast<HWND>(::SendMessageW(state.list, LVM_GETHEADER, 0, 0));
+  for (std::size_t i = 0; i < kWindowColumns; ++i) {
+    HDITEMW item{};
+    item.mask = HDI_FORMAT;
+    if (::SendMessageW(header, HDM_GETITEMW, i, reinterpret_cast<LPARAM>(&item)) == FALSE) continue;
+    item.fmt &= ~(HDF_SORTUP | HDF_SORTDOWN);
+    if (i == column) item.fmt |= ascending ? HDF_SORTUP : HDF_SORTDOWN;
+    ::SendMessageW(header, HDM_SETITEMW, i, reinterpret_cast<LPARAM>(&item));
+  }
+}
+
+std::vector<std::size_t> SelectedRows() {
+  std::vector<std::size_t> rows;
+  LRESULT row = -1;
+  while ((row = ::SendMessageW(state.list, LVM_GETNEXTITEM, static_cast<WPARAM>(row),
+                               LVNI_SELECTED)) >= 0) {
+    rows.push_back(static_cast<std::size_t>(row));
+  }
+  return rows;
+}
+
+std::optional<std::size_t> FocusedRow() {
+  const LRESULT row = ::SendMessageW(state.list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1),
+                                     LVNI_FOCUSED);
+  if (row < 0) return std::nullopt;
+  return static_cast<std::size_t>(row);
+}
+
+void SetRowState(WPARAM row, UINT value, UINT mask) {
+  LVITEMW item{};
+  item.state = value;
+  item.stateMask = mask;
+  ::SendMessageW(state.list, LVM_SETITEMSTATE, row, reinterpret_cast<LPARAM>(&item));
+}
+
+void SelectRows(const std::vector<std::size_t>& rows, std::optional<std::size_t> focus) {
+  SetRowState(static_cast<WPARAM>(-1), 0, LVIS_SELECTED);
+  for (const std::size_t row : rows) SetRowState(row, LVIS_SELECTED, LVIS_SELECTED);
+  if (focus) {
+    SetRowState(*focus, LVIS_FOCUSED, LVIS_FOCUSED);
+    ::SendMessageW(state.list, LVM_SETSELECTIONMARK, 0, static_cast<LPARAM>(*focus));
+    ::SendMessageW(state.list, LVM_ENSUREVISIBLE, *focus, FALSE);
+  }
+}
+
+// The focus goes where the keyboard can still reach: the list when it is
+// shown, else the first button that takes it.
+void KeepFocus() {
+  const HWND focus = ::GetFocus();
+  if (focus != nullptr && ::IsWindowVisible(focus) != FALSE && ::IsWindowEnabled(focus) != FALSE) {
+    return;
+  }
+  if (::IsWindowVisible(state.list) != FALSE) {
+    ::SetFocus(state.list);
+    return;
+  }
+  for (HWND button : state.buttons) {
+    if (::IsWindowEnabled(button) != FALSE) {
+      ::SetFocus(button);
+      return;
+    }
+  }
+}
+
+void ShowNotice(const std::u16string& text) {
+  const bool shown = !text.empty();
+  ::SetWindowTextW(state.notice, Wide(text.c_str()));
+  ::ShowWindow(state.list, shown ? SW_HIDE : SW_SHOW);
+  ::ShowWindow(state.notice, shown ? SW_SHOW : SW_HIDE);
+  KeepFocus();
+}
+
+void SetStatus(const std::u16string& text) { ::SetWindowTextW(state.status, Wide(text.c_str())); }
+
+void EnableButton(WindowCommand command, bool enabled) {
+  const auto button = static_cast<std::size_t>(command);
+  if (button >= kWindowButtons) return;
+  ::EnableWindow(state.buttons[button], enabled ? TRUE : FALSE);
+  if (!enabled) KeepFocus();
+}
+
+bool Clipboard(const std::u16string& text) {
+  const std::size_t bytes = (text.size() + 1) * sizeof(char16_t);
+  const HGLOBAL memory = ::GlobalAlloc(GMEM_MOVEABLE, bytes);
+  if (memory == nullptr) return false;
+  void* const locked = ::GlobalLock(memory);
+  if (locked == nullptr) {
+    ::GlobalFree(memory);
+    return false;
+  }
+  std::copy_n(text.c_str(), text.size() + 1, static_cast<char16_t*>(locked));
+  ::GlobalUnlock(memory);
+  // Another program may hold the clipboard for a moment.
+  bool opened = false;
+  for (int attempt = 0; attempt < kClipboardTries && !opened; ++attempt) {
+    opened = ::OpenClipboard(state.window) != FALSE;
+    if (!opened) ::Sleep(kClipboardRetryMs);
+  }
+  if (!opened) {
+    ::GlobalFree(memory);
+    return false;
+  }
+  const bool set = ::EmptyClipboard() != FALSE && ::SetClipboardData(CF_UNICODETEXT, memory) != nullptr;
+  ::CloseClipboard();
+  if (!set) ::GlobalFree(memory);  // the clipboard owns it once set
+  return set;
+}
+
+std::int32_t OpenFolder(const std::u16string& folder, const std::vector<std::u16string>& files) {
+  PIDLIST_ABSOLUTE folder_id = nullptr;
+  HRESULT result = ::SHParseDisplayName(Wide(folder.c_str()), nullptr, &folder_id, 0, nullptr);
+  if (FAILED(result)) return result;
+  std::vector<PIDLIST_ABSOLUTE> items;
+  for (const std::u16string& file : files) {
+    PIDLIST_ABSOLUTE item = nullptr;
+    result = ::SHParseDisplayName(Wide(file.c_str()), nullptr, &item, 0, nullptr);
+    if (FAILED(result)) break;
+    items.push_back(item);
+  }
+  if (SUCCEEDED(result)) {
+    std::vector<PCUITEMID_CHILD> children;
+    for (PIDLIST_ABSOLUTE item : items) children.push_back(::ILFindLastID(item));
+    result = ::SHOpenFolderAndSelectItems(folder_id, static_cast<UINT>(children.size()),
+                                          children.empty() ? nullptr : children.data(), 0);
+  }
+  for (PIDLIST_ABSOLUTE item : items) ::CoTaskMemFree(item);
+  ::CoTaskMemFree(folder_id);
+  return result;
+}
+
+DWORD WINAPI ThreadMain(void* parameter) {
+  // NOLINTNEXTLINE(cppcoreguidelines-owning-memory): handed over by StartThread
+  auto* work = static_cast<std::function<void()>*>(parameter);
+  const HRESULT initialized = ::CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+  (*work)();
+  delete work;  // NOLINT(cppcoreguidelines-owning-memory)
+  if (SUCCEEDED(initialized)) ::CoUninitialize();
+  return 0;
+}
+
+bool StartThread(std::function<void()> work) {
+  auto* handed = new std::function<void()>(std::move(work));  // NOLINT(cppcoreguidelines-owning-memory)
+  const HANDLE thread = ::CreateThread(nullptr, 0, ThreadMain, handed, 0, nullptr);
+  if (thread == nullptr) {
+    delete handed;  // NOLINT(cppcoreguidelines-owning-memory)
+    return false;
+  }
+  ::CloseHandle(thread);
+  return true;
+}
+
+void PostTask(std::function<void()> task) {
+  TaskQueue& queue = Tasks();
+  ::EnterCriticalSection(&queue.lock);
+  queue.tasks.push_back(std::move(task));
+  ::LeaveCriticalSection(&queue.lock);
+  ::SetEvent(queue.ready);
+}
+
+void Watch(void* process) { state.watched.push_back(static_cast<HANDLE>(process)); }
+
+}  // namespace
+
+const WindowPlatform& WindowWin32Platform() {
+  static const WindowPlatform platform{
+      Create,      NextEvent,    SetItemCount,  SetSortMark, SelectedRows,
+      FocusedRow,  SelectRows,   ShowNotice,    SetStatus,   EnableButton,
+      Clipboard,   OpenFolder,   StartThread,   PostTask,    Watch};
+  return platform;
+}
