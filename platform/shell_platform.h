@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/firewall_rule_seen.h"
+
 // A selection Explorer handed to one of the companion's drop targets.
 struct ShellDrop {
   std::u16string verb;               // "block" or "unblock", after the class that got it
@@ -26,13 +28,6 @@ struct ServerActivity {
   ShellDrop drop;                      // the oldest selection not yet taken
   std::uint32_t objects_created = 0;  // drop targets made since the server started
   std::uint32_t objects_alive = 0;    // drop targets still held by a client, plus server locks
-};
-
-// What the firewall says of one of its rules.
-struct FirewallRuleSeen {
-  std::u16string application;  // ApplicationName: the program; empty when it has none
-  std::int32_t direction = 0;  // kRuleDirection*
-  std::int32_t action = 0;     // kRuleAction*
 };
 
 struct ShellPlatform {
@@ -102,9 +97,14 @@ struct ShellPlatform {
   // values are set only on success (>= 0).
   //
   // INetFwRules::Item of the policy's rules (get_Rules): the rule of that
-  // name (one of them, where several share it). kNotFoundResult when there
-  // is none.
+  // name (one of them, where several share it), read whole. kNotFoundResult
+  // when there is none.
   std::int32_t (*Item)(const char16_t* name, FirewallRuleSeen* rule);
+  // INetFwRules::_NewEnum (IEnumVARIANT) over the policy's rules: appends to
+  // *rules, in the firewall's order, every rule whose name begins with
+  // name_prefix (ordinal, letter case aside), read whole. On failure *rules
+  // may hold some of them.
+  std::int32_t (*EnumRules)(const char16_t* name_prefix, std::vector<FirewallRuleSeen>* rules);
   // get_FirewallEnabled: whether the firewall is on in one profile (a
   // kProfile* bit).
   std::int32_t (*get_FirewallEnabled)(std::int32_t profile, bool* enabled);
@@ -139,10 +139,6 @@ constexpr std::int32_t kProfilePublic = 0x4;            // NET_FW_PROFILE2_PUBLI
 constexpr std::int32_t kModifyStateOk = 0;              // NET_FW_MODIFY_STATE_OK
 constexpr std::int32_t kModifyStateGpOverride = 1;      // NET_FW_MODIFY_STATE_GP_OVERRIDE
 constexpr std::int32_t kModifyStateInboundBlocked = 2;  // NET_FW_MODIFY_STATE_INBOUND_BLOCKED
-constexpr std::int32_t kRuleDirectionIn = 1;           // NET_FW_RULE_DIR_IN
-constexpr std::int32_t kRuleDirectionOut = 2;          // NET_FW_RULE_DIR_OUT
-constexpr std::int32_t kRuleActionBlock = 0;           // NET_FW_ACTION_BLOCK
-constexpr std::int32_t kRuleActionAllow = 1;           // NET_FW_ACTION_ALLOW
 constexpr std::int32_t kNotFoundResult =               // HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND)
     static_cast<std::int32_t>(0x80070002);
 constexpr std::int32_t kNotImplementedResult =         // E_NOTIMPL

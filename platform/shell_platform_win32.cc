@@ -5,8 +5,10 @@
 #include <netfw.h>
 #include <shellapi.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/shell_server_win32.h"
 #include "platform/shell_texts_win32.h"
@@ -133,25 +135,135 @@ HRESULT RuleNamed(INetFwPolicy2* policy, const char16_t* name, INetFwRule** rule
   return result;
 }
 
-// The rule's program, direction and action.
-HRESULT ReadRule(INetFwRule* rule, FirewallRuleSeen* seen) {
-  BSTR application = nullptr;
-  HRESULT result = rule->get_ApplicationName(&application);
-  if (FAILED(result)) return result;
-  std::u16string program;
-  if (application != nullptr) {
-    program.assign(reinterpret_cast<const char16_t*>(application), ::SysStringLen(application));
+// A BSTR property's text (a null BSTR is the empty text); the BSTR is freed.
+HRESULT TakeText(HRESULT result, BSTR text, std::u16string* into) {
+  if (SUCCEEDED(result)) {
+    into->clear();
+    if (text != nullptr) {
+      into->assign(reinterpret_cast<const char16_t*>(text), ::SysStringLen(text));
+    }
   }
-  ::SysFreeString(application);
+  ::SysFreeString(text);
+  return result;
+}
+
+// Reads a BSTR property through get (a member function of rule).
+template <typename Rule>
+HRESULT ReadText(Rule* rule, HRESULT (STDMETHODCALLTYPE Rule::*get)(BSTR*), std::u16string* into) {
+  BSTR text = nullptr;
+  const HRESULT result = (rule->*get)(&text);
+  return TakeText(result, text, into);
+}
+
+// The names in Interfaces: VT_EMPTY for every interface, else an array of
+// VARIANTs (or BSTRs) that each hold a name.
+HRESULT ReadInterfaces(INetFwRule* rule, std::vector<std::u16string>* names) {
+  VARIANT value;
+  ::VariantInit(&value);
+  HRESULT result = rule->get_Interfaces(&value);
+  if (FAILED(result)) return result;
+  names->clear();
+  const VARTYPE element = value.vt & ~VT_ARRAY;
+  if ((value.vt & VT_ARRAY) != 0 && value.parray != nullptr &&
+      (element == VT_VARIANT || element == VT_BSTR) && ::SafeArrayGetDim(value.parray) == 1) {
+    LONG low = 0;
+    LONG high = -1;
+    ::SafeArrayGetLBound(value.parray, 1, &low);
+    ::SafeArrayGetUBound(value.parray, 1, &high);
+    for (LONG at = low; at <= high && SUCCEEDED(result); ++at) {
+      BSTR name = nullptr;
+      if (element == VT_BSTR) {
+        result = ::SafeArrayGetElement(value.parray, &at, static_cast<void*>(&name));
+      } else {
+        VARIANT item;
+        ::VariantInit(&item);
+        result = ::SafeArrayGetElement(value.parray, &at, &item);
+        if (SUCCEEDED(result) && item.vt == VT_BSTR) {
+          name = item.bstrVal;
+          item.vt = VT_EMPTY;  // the BSTR is taken below
+        }
+        ::VariantClear(&item);
+      }
+      std::u16string text;
+      TakeText(result, name, &text);
+      if (SUCCEEDED(result)) names->push_back(std::move(text));
+    }
+  } else if (value.vt != VT_EMPTY && value.vt != VT_NULL) {
+    result = DISP_E_TYPEMISMATCH;
+  }
+  ::VariantClear(&value);
+  return result;
+}
+
+// What INetFwRule3 adds: the app container, the users and the security.
+HRESULT ReadRule3(INetFwRule* rule, FirewallRuleSeen* seen) {
+  INetFwRule3* rule3 = nullptr;
+  if (FAILED(rule->QueryInterface(IID_INetFwRule3, reinterpret_cast<void**>(&rule3)))) {
+    return S_OK;  // before Windows 8: none of these conditions exist
+  }
+  HRESULT result = ReadText(rule3, &INetFwRule3::get_LocalAppPackageId, &seen->package);
+  if (SUCCEEDED(result)) {
+    result = ReadText(rule3, &INetFwRule3::get_LocalUserOwner, &seen->local_user_owner);
+  }
+  if (SUCCEEDED(result)) {
+    result = ReadText(rule3, &INetFwRule3::get_LocalUserAuthorizedList,
+                      &seen->local_user_authorized);
+  }
+  if (SUCCEEDED(result)) {
+    result = ReadText(rule3, &INetFwRule3::get_RemoteUserAuthorizedList,
+                      &seen->remote_user_authorized);
+  }
+  if (SUCCEEDED(result)) {
+    result = ReadText(rule3, &INetFwRule3::get_RemoteMachineAuthorizedList,
+                      &seen->remote_machine_authorized);
+  }
+  LONG secure = 0;
+  if (SUCCEEDED(result)) result = rule3->get_SecureFlags(&secure);
+  if (SUCCEEDED(result)) seen->secure_flags = secure;
+  rule3->Release();
+  return result;
+}
+
+// The rule read whole into *seen, which is set only on success.
+HRESULT ReadRule(INetFwRule* rule, FirewallRuleSeen* seen) {
+  FirewallRuleSeen read;
+  using Get = HRESULT (STDMETHODCALLTYPE INetFwRule::*)(BSTR*);
+  const std::pair<Get, std::u16string*> texts[] = {
+      {&INetFwRule::get_Name, &read.name},
+      {&INetFwRule::get_ApplicationName, &read.application},
+      {&INetFwRule::get_LocalAddresses, &read.local_addresses},
+      {&INetFwRule::get_RemoteAddresses, &read.remote_addresses},
+      {&INetFwRule::get_LocalPorts, &read.local_ports},
+      {&INetFwRule::get_RemotePorts, &read.remote_ports},
+      {&INetFwRule::get_IcmpTypesAndCodes, &read.icmp_types},
+      {&INetFwRule::get_InterfaceTypes, &read.interface_types},
+      {&INetFwRule::get_ServiceName, &read.service},
+  };
+  HRESULT result = S_OK;
+  for (const auto& [get, into] : texts) {
+    result = ReadText(rule, get, into);
+    if (FAILED(result)) return result;
+  }
   NET_FW_RULE_DIRECTION direction = NET_FW_RULE_DIR_IN;
-  result = rule->get_Direction(&direction);
-  if (FAILED(result)) return result;
   NET_FW_ACTION action = NET_FW_ACTION_ALLOW;
-  result = rule->get_Action(&action);
-  if (FAILED(result)) return result;
-  seen->application = std::move(program);
-  seen->direction = direction;
-  seen->action = action;
+  VARIANT_BOOL enabled = VARIANT_FALSE;
+  LONG profiles = 0;
+  LONG protocol = 0;
+  if (FAILED(result = rule->get_Direction(&direction)) ||
+      FAILED(result = rule->get_Action(&action)) ||
+      FAILED(result = rule->get_Enabled(&enabled)) ||
+      FAILED(result = rule->get_Profiles(&profiles)) ||
+      FAILED(result = rule->get_Protocol(&protocol)) ||
+      FAILED(result = ReadInterfaces(rule, &read.interfaces)) ||
+      FAILED(result = ReadRule3(rule, &read))) {
+    return result;
+  }
+  read.direction = direction;
+  read.action = action;
+  read.enabled = enabled != VARIANT_FALSE;
+  read.profiles = profiles;
+  read.protocol = protocol;
+  *seen = std::move(read);
   return S_OK;
 }
 
@@ -164,6 +276,81 @@ std::int32_t FindRule(const char16_t* name, FirewallRuleSeen* seen) {
     rule->Release();
     return result;
   });
+}
+
+// Whether the rule's name begins with prefix, ordinal, letter case aside.
+HRESULT NameBegins(INetFwRule* rule, const std::u16string& prefix, bool* begins) {
+  std::u16string name;
+  const HRESULT result = ReadText(rule, &INetFwRule::get_Name, &name);
+  if (FAILED(result)) return result;
+  const auto length = static_cast<int>(prefix.size());
+  *begins = name.size() >= prefix.size() &&
+            ::CompareStringOrdinal(Wide(name.c_str()), length, Wide(prefix.c_str()), length,
+                                   TRUE) == CSTR_EQUAL;
+  return S_OK;
+}
+
+// One item of the rules' enumeration: appended when its name begins with
+// prefix.
+HRESULT TakeEnumerated(VARIANT* item, const std::u16string& prefix,
+                       std::vector<FirewallRuleSeen>* rules) {
+  HRESULT result = E_UNEXPECTED;
+  if ((item->vt == VT_DISPATCH || item->vt == VT_UNKNOWN) && item->punkVal != nullptr) {
+    INetFwRule* rule = nullptr;
+    result = item->punkVal->QueryInterface(IID_INetFwRule, reinterpret_cast<void**>(&rule));
+    if (SUCCEEDED(result)) {
+      bool begins = false;
+      result = NameBegins(rule, prefix, &begins);
+      if (SUCCEEDED(result) && begins) {
+        FirewallRuleSeen seen;
+        result = ReadRule(rule, &seen);
+        if (SUCCEEDED(result)) rules->push_back(std::move(seen));
+      }
+      rule->Release();
+    }
+  }
+  ::VariantClear(item);
+  return result;
+}
+
+HRESULT WalkRules(INetFwPolicy2* policy, const std::u16string& prefix,
+                  std::vector<FirewallRuleSeen>* rules) {
+  INetFwRules* collection = nullptr;
+  HRESULT result = policy->get_Rules(&collection);
+  if (FAILED(result)) return result;
+  IUnknown* enumerator = nullptr;
+  result = collection->get__NewEnum(&enumerator);
+  collection->Release();
+  if (FAILED(result)) return result;
+  IEnumVARIANT* items = nullptr;
+  result = enumerator->QueryInterface(IID_IEnumVARIANT, reinterpret_cast<void**>(&items));
+  enumerator->Release();
+  if (FAILED(result)) return result;
+  constexpr ULONG kBatch = 64;
+  VARIANT batch[kBatch];
+  for (VARIANT& item : batch) ::VariantInit(&item);
+  for (;;) {
+    ULONG fetched = 0;
+    const HRESULT next = items->Next(kBatch, batch, &fetched);
+    if (FAILED(next)) {
+      result = next;
+      break;
+    }
+    fetched = std::min(fetched, kBatch);
+    for (ULONG n = 0; n < fetched; ++n) {
+      const HRESULT taken = TakeEnumerated(&batch[n], prefix, rules);
+      if (FAILED(taken) && SUCCEEDED(result)) result = taken;
+    }
+    if (FAILED(result) || next == S_FALSE || fetched == 0) break;
+  }
+  items->Release();
+  return SUCCEEDED(result) ? S_OK : result;
+}
+
+std::int32_t EnumRules(const char16_t* name_prefix, std::vector<FirewallRuleSeen>* rules) {
+  const std::u16string prefix = name_prefix;
+  return AskFirewall(
+      [&prefix, rules](INetFwPolicy2* policy) { return WalkRules(policy, prefix, rules); });
 }
 
 std::int32_t FirewallEnabled(std::int32_t profile, bool* enabled) {
@@ -201,7 +388,8 @@ const ShellPlatform& ShellWin32Platform() {
       WaitForProcess,            StartProcess,            Wait,
       ExitCode,                  Close,                   ProfileTypes,
       ModifyState,               RegistryValue,           Box,
-      FindRule,                  FirewallEnabled,         UserUiLanguageWin32,
+      FindRule,                  EnumRules,               FirewallEnabled,
+      UserUiLanguageWin32,
       StringBlockWin32,          NumberFormatWin32};
   return platform;
 }

@@ -14,10 +14,15 @@ namespace {
 const std::u16string kToolRule = u"Vantorel-tool.exe-c179f4e03976c7d16a344db0dba428c2";
 const std::u16string kToolPath = u"C:\\Apps\\Tool.EXE";
 
-FakeFirewallRule Rule(const std::u16string& name, const std::u16string& program,
+FirewallRuleSeen Rule(const std::u16string& name, const std::u16string& program,
                       std::int32_t direction = kRuleDirectionOut,
                       std::int32_t action = kRuleActionBlock) {
-  return {name, {program, direction, action}};
+  FirewallRuleSeen rule;
+  rule.name = name;
+  rule.application = program;
+  rule.direction = direction;
+  rule.action = action;
+  return rule;
 }
 
 TEST(StateAlreadyHolds, ExistsAbsentOrCannotTell) {
@@ -26,7 +31,7 @@ TEST(StateAlreadyHolds, ExistsAbsentOrCannotTell) {
     const char* name;
     RuleVerb verb;
     bool answers;
-    std::vector<FakeFirewallRule> rules;
+    std::vector<FirewallRuleSeen> rules;
     std::optional<PathEnd> holds;
   } cases[] = {
       {"block: ours already there", RuleVerb::kBlock, true,

@@ -263,7 +263,9 @@ TEST(RunWorker, FirewallViewSettlesPathsWithoutNetsh) {
     Shell().firewall_off = kProfilePublic;
     ResetFake();
     ResetWorker();
-    Shell().rules = {{kRuleA, {u"C:\\A.exe", kRuleDirectionOut, kRuleActionBlock}}};
+    Shell().rules = {FirewallRuleSeen{}};
+    Shell().rules[0].name = kRuleA;
+    Shell().rules[0].application = u"C:\\A.exe";
     EXPECT_EQ(RunWorker(FakePlatform(), FakeShellPlatform(), FakeWorkerPlatform(),
                         WorkerCommand{c.verb, {u"C:\\a.exe", u"C:\\b.exe"}, {}, {}}),
               kWorkerAllDone)

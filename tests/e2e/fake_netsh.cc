@@ -1,5 +1,6 @@
 // A recording stand-in for netsh.exe: each start appends one line to
-// "<own full path>.log" and ends with status 0.
+// "<own full path>.log" and ends with status 0 (see the firewall's state
+// below for the exception).
 //
 // The line is "cmd=<hex> flags=<hex> show=<hex> cwd=<hex> parent=<hex>": the
 // UTF-16LE bytes of GetCommandLineW, the dwFlags and wShowWindow fields of
@@ -17,11 +18,24 @@
 // ever) for every start, "<ms> <hex>" for those whose command line holds the
 // text of the hex; the first line that fits decides. After a sleep the start
 // appends "end pid=<hex> at=<hex>".
+//
+// The firewall's state: where the prefix has the firewall double's store
+// (tests/firewall/store_win32.h), a start whose exit status no ".exits" line
+// chose applies its command to the store as netsh would
+// (tests/firewall/netsh_firewall.h) once its sleep is over, ends with
+// netsh's exit code and appends "fw pid=<hex> exit=<hex> text=<hex>", the
+// UTF-16LE bytes of what netsh prints; a command it cannot read appends
+// "fw pid=<hex> error=<hex>" instead and ends with 1.
 #include <windows.h>
+#include <shellapi.h>
 #include <tlhelp32.h>
 
 #include <cstdlib>
 #include <string>
+#include <vector>
+
+#include "tests/firewall/netsh_firewall.h"
+#include "tests/firewall/store_win32.h"
 
 namespace {
 
@@ -151,6 +165,37 @@ bool AppendLine(const std::wstring& own_path, const std::string& line) {
   return ok;
 }
 
+// Applies the command to the firewall double's store and records the
+// outcome; netsh's exit code.
+int ApplyToStore(const std::wstring& own_path, const wchar_t* command_line) {
+  int count = 0;
+  wchar_t** tokens = CommandLineToArgvW(command_line, &count);
+  std::vector<std::u16string> arguments;
+  for (int n = 1; tokens != nullptr && n < count; ++n) {
+    arguments.emplace_back(reinterpret_cast<const char16_t*>(tokens[n]));
+  }
+  LocalFree(tokens);
+  NetshOutcome outcome;
+  if (!ChangeDoubleStore([&](Store& store) {
+        outcome = ApplyNetsh(arguments, store);
+        return outcome.understood && outcome.exit_code == 0;
+      })) {
+    outcome = NetshOutcome{false, 1, u"the store could not be read or written"};
+  }
+  std::string line = "fw pid=";
+  AppendNumber(line, GetCurrentProcessId());
+  line += outcome.understood ? " exit=" : " error=";
+  if (outcome.understood) {
+    AppendNumber(line, outcome.exit_code);
+    line += " text=";
+  }
+  AppendHex(line, reinterpret_cast<const char*>(outcome.message.data()),
+            static_cast<DWORD>(outcome.message.size() * sizeof(char16_t)));
+  line += '\n';
+  if (!AppendLine(own_path, line)) return 4;
+  return static_cast<int>(outcome.exit_code);
+}
+
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
@@ -191,5 +236,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     end += '\n';
     if (!AppendLine(own_path, end)) return 4;
   }
-  return ChosenValue(ReadAll(own_path + L".exits"), command_line, false, 0);
+  const DWORD chosen = ChosenValue(ReadAll(own_path + L".exits"), command_line, false, 0);
+  if (chosen != 0 || !DoubleStoreExists()) return static_cast<int>(chosen);
+  return ApplyToStore(own_path, command_line);
 }

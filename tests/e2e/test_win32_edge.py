@@ -11,7 +11,9 @@ import subprocess
 import tempfile
 import unittest
 
+import firewalldouble
 import winetest
+from firewalldouble import rule
 
 PROBE = 'C:\\probe\\win32_probe.exe'
 POLICY_KEY = 'SOFTWARE\\Policies\\Microsoft\\WindowsFirewall\\PrivateProfile'
@@ -142,6 +144,89 @@ class WindowsEdgeUnderWine(unittest.TestCase):
         # No value at all is the file-not-found the worker expects.
         self.assertEqual(int(self.probe('policy', POLICY_KEY, 'AllowLocalPolicyMerge')['result']),
                          ERROR_FILE_NOT_FOUND)
+
+    def firewall(self):
+        """The firewall double, installed in this prefix (once)."""
+        if not hasattr(type(self), 'double'):
+            type(self).double = firewalldouble.FirewallDouble(self.prefix, self.build)
+            self.double.install()
+        self.double.seed([])
+        self.double.settings()
+        return self.double
+
+    def rule_fields(self, fields, n):
+        """Rule n of the probe's output, as firewalldouble's rule fields."""
+        texts = ('name', 'application', 'local_addresses', 'remote_addresses', 'local_ports',
+                 'remote_ports', 'icmp_types', 'interface_types', 'service', 'package',
+                 'local_user_owner', 'local_user_authorized', 'remote_user_authorized',
+                 'remote_machine_authorized')
+        numbers = ('direction', 'action', 'profiles', 'protocol', 'secure_flags')
+        read = {field: winetest.from_wide(bytes.fromhex(fields['r%d.%s' % (n, field)]))
+                for field in texts}
+        read.update({field: int(fields['r%d.%s' % (n, field)]) for field in numbers})
+        read['enabled'] = fields['r%d.enabled' % n] == '1'
+        interfaces = fields['r%d.interfaces' % n]
+        read['interfaces'] = tuple(winetest.from_wide(bytes.fromhex(name))
+                                   for name in interfaces.split(',')) if interfaces else ()
+        return read
+
+    def test_firewall_rules_are_read_whole(self):
+        # Through the real COM edge, from the double: every field a rule
+        # has, each set to a value of its own, texts outside ASCII and
+        # outside the BMP, and an empty one (a null BSTR); a rule whose name
+        # does not begin with the prefix is left out of the walk.
+        double = self.firewall()
+        full = rule('Vantorel-été.exe-99c06eccd65958e03a0bab037f83ee0b', 'c:\école\été.exe',
+                    direction=firewalldouble.DIR_IN, action=firewalldouble.ALLOW, enabled=False,
+                    profiles=firewalldouble.PRIVATE | firewalldouble.PUBLIC,
+                    protocol=firewalldouble.TCP, local_addresses='10.1.2.3',
+                    remote_addresses='LocalSubnet,192.168.0.0/255.255.0.0',
+                    local_ports='8080', remote_ports='443,8443', icmp_types='*',
+                    interface_types='Wireless,Lan', interfaces=('Ethernet 2', 'Wi-Fi 😀'),
+                    service='wuauserv', package='S-1-15-2-1', local_user_owner='S-1-5-21-7',
+                    local_user_authorized='D:(A;;CC;;;BU)', remote_user_authorized='D:(A;;CC;;;WD)',
+                    remote_machine_authorized='D:(A;;CC;;;AU)', secure_flags=3)
+        plain = rule('vantorel-Plain', 'c:\plain.exe', local_addresses='', interface_types='')
+        double.seed([rule('Other rule', 'c:\other.exe'), full, plain])
+        fields = self.probe('rules', 'Vantorel-')
+        self.assertEqual((fields['result'], fields['count']), ('00000000', '2'))
+        wanted = [{key: value for key, value in seeded.items()
+                   if key not in ('id', 'description', 'grouping', 'edge_traversal',
+                                  'edge_options')} for seeded in (full, plain)]
+        self.assertEqual([self.rule_fields(fields, 0), self.rule_fields(fields, 1)], wanted)
+        # Item: the same rule by its name; a name no rule has.
+        fields = self.probe('rule', full['name'])
+        self.assertEqual(fields['result'], '00000000')
+        self.assertEqual(self.rule_fields(fields, 0), wanted[0])
+        self.assertEqual(self.probe('rule', 'Vantorel-none')['result'], '80070002')
+
+    def test_firewall_failures_and_profiles_pass_through(self):
+        double = self.firewall()
+        double.seed([rule('Vantorel-a', 'c:\a.exe')])
+        # A call that fails gives its HRESULT, and nothing of a walk.
+        cases = [('Item', firewalldouble.E_ACCESSDENIED, 'rule', 'Vantorel-a'),
+                 ('create', firewalldouble.RPC_S_SERVER_UNAVAILABLE, 'rules', 'Vantorel-'),
+                 ('Next', firewalldouble.EPT_S_NOT_REGISTERED, 'rules', 'Vantorel-'),
+                 ('rule', firewalldouble.E_ACCESSDENIED, 'rules', 'Vantorel-')]
+        for call, result, mode, argument in cases:
+            with self.subTest(call):
+                double.settings(fail={call: result})
+                fields = self.probe(mode, argument)
+                self.assertEqual(fields['result'], '%08x' % result)
+                self.assertNotIn('r0.name', fields)
+        # The profiles in use, whether local rules apply, the firewall on or
+        # off in each profile.
+        double.settings(profiles=firewalldouble.DOMAIN | firewalldouble.PUBLIC,
+                        enabled=(0, 1, 0), modify_state=firewalldouble.MODIFY_STATE_GP_OVERRIDE)
+        fields = self.probe('profiles')
+        self.assertEqual((fields['types_result'], fields['types']), ('00000000', '5'))
+        self.assertEqual((fields['modify_result'], fields['modify']), ('00000000', '1'))
+        self.assertEqual([fields['enabled%d' % profile] for profile in (1, 2, 4)], ['0', '1', '0'])
+        double.settings(fail={'*': firewalldouble.RPC_S_SERVER_UNAVAILABLE})
+        fields = self.probe('profiles')
+        self.assertEqual({fields[key] for key in ('types_result', 'modify_result', 'enabled1_result',
+                                                  'enabled2_result', 'enabled4_result')},
+                         {'%08x' % firewalldouble.RPC_S_SERVER_UNAVAILABLE})
 
     def test_texts_in_the_ui_language_and_numbers_in_the_locale(self):
         # The UI language and the number format Wine takes from LC_ALL; the

@@ -32,6 +32,19 @@
 //       companion's string tables: prints "ui <UI language, hex>", "number
 //       <count as GetNumberFormatEx gives it>" and "blocked <IDS_BLOCKED_*
 //       for count, through texts/messages.h>", texts as UTF-8 in hex.
+//   win32_probe.exe rule <name>
+//       the shell table's Item: prints "result <HRESULT hex>", and on
+//       success the rule's fields as "r0.<field> <value>" (below).
+//   win32_probe.exe rules <name prefix>
+//       the shell table's EnumRules: prints "result <HRESULT hex>", "count
+//       <n>" and each rule's fields as "r<i>.<field> <value>": texts as the
+//       hex of their UTF-16LE units, numbers in decimal, the interfaces'
+//       names in hex joined by ",".
+//   win32_probe.exe profiles
+//       the shell table's get_CurrentProfileTypes, get_LocalPolicyModifyState
+//       and get_FirewallEnabled of each profile: "types_result <HRESULT hex>
+//       types <bits>", "modify_result <HRESULT hex> modify <state>",
+//       "enabled<bit>_result <HRESULT hex> enabled<bit> <0|1>".
 //   win32_probe.exe exit
 //       ends at once with status 0.
 // Exit status 0, or 1 with a line "error <text>" for a bad request.
@@ -42,6 +55,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "explorer/folder_walk.h"
 #include "platform/item_platform_win32.h"
@@ -213,6 +228,86 @@ int Texts(const wchar_t* count_text) {
   return 0;
 }
 
+std::string Units(const std::u16string& text) {
+  std::string hex;
+  for (const char16_t unit : text) {
+    constexpr char kDigits[] = "0123456789abcdef";
+    for (const int shift : {4, 0, 12, 8}) hex += kDigits[(unit >> shift) & 0xF];
+  }
+  return hex;
+}
+
+void PrintRule(std::size_t n, const FirewallRuleSeen& rule) {
+  const std::pair<const char*, const std::u16string*> texts[] = {
+      {"name", &rule.name},
+      {"application", &rule.application},
+      {"local_addresses", &rule.local_addresses},
+      {"remote_addresses", &rule.remote_addresses},
+      {"local_ports", &rule.local_ports},
+      {"remote_ports", &rule.remote_ports},
+      {"icmp_types", &rule.icmp_types},
+      {"interface_types", &rule.interface_types},
+      {"service", &rule.service},
+      {"package", &rule.package},
+      {"local_user_owner", &rule.local_user_owner},
+      {"local_user_authorized", &rule.local_user_authorized},
+      {"remote_user_authorized", &rule.remote_user_authorized},
+      {"remote_machine_authorized", &rule.remote_machine_authorized},
+  };
+  for (const auto& [field, text] : texts) {
+    std::printf("r%zu.%s %s\n", n, field, Units(*text).c_str());
+  }
+  const std::pair<const char*, long> numbers[] = {
+      {"direction", rule.direction}, {"action", rule.action},
+      {"enabled", rule.enabled ? 1 : 0}, {"profiles", rule.profiles},
+      {"protocol", rule.protocol}, {"secure_flags", rule.secure_flags},
+  };
+  for (const auto& [field, number] : numbers) std::printf("r%zu.%s %ld\n", n, field, number);
+  std::string interfaces;
+  for (const std::u16string& name : rule.interfaces) {
+    if (!interfaces.empty()) interfaces += ',';
+    interfaces += Units(name);
+  }
+  std::printf("r%zu.interfaces %s\n", n, interfaces.c_str());
+}
+
+int Rule(const wchar_t* name) {
+  FirewallRuleSeen rule;
+  const std::int32_t result = ShellWin32Platform().Item(reinterpret_cast<const char16_t*>(name),
+                                                        &rule);
+  std::printf("result %08lx\n", static_cast<unsigned long>(result));
+  if (result >= 0) PrintRule(0, rule);
+  return 0;
+}
+
+int Rules(const wchar_t* prefix) {
+  std::vector<FirewallRuleSeen> rules;
+  const std::int32_t result =
+      ShellWin32Platform().EnumRules(reinterpret_cast<const char16_t*>(prefix), &rules);
+  std::printf("result %08lx\ncount %zu\n", static_cast<unsigned long>(result), rules.size());
+  for (std::size_t n = 0; n < rules.size(); ++n) PrintRule(n, rules[n]);
+  return 0;
+}
+
+int Profiles() {
+  const ShellPlatform& shell = ShellWin32Platform();
+  std::int32_t types = -1;
+  std::int32_t result = shell.get_CurrentProfileTypes(&types);
+  std::printf("types_result %08lx types %ld\n", static_cast<unsigned long>(result),
+              static_cast<long>(types));
+  std::int32_t state = -1;
+  result = shell.get_LocalPolicyModifyState(&state);
+  std::printf("modify_result %08lx modify %ld\n", static_cast<unsigned long>(result),
+              static_cast<long>(state));
+  for (const std::int32_t profile : {kProfileDomain, kProfilePrivate, kProfilePublic}) {
+    bool enabled = false;
+    result = shell.get_FirewallEnabled(profile, &enabled);
+    std::printf("enabled%ld_result %08lx enabled%ld %d\n", static_cast<long>(profile),
+                static_cast<unsigned long>(result), static_cast<long>(profile), enabled ? 1 : 0);
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main() {
@@ -235,5 +330,8 @@ int main() {
   if (what == L"policy" && count == 4) return Policy(arguments[2], arguments[3]);
   if (what == L"walk" && count == 3) return Walk(arguments[2]);
   if (what == L"texts" && count == 3) return Texts(arguments[2]);
+  if (what == L"rule" && count == 3) return Rule(arguments[2]);
+  if (what == L"rules" && count == 3) return Rules(arguments[2]);
+  if (what == L"profiles" && count == 2) return Profiles();
   return Fail("usage");
 }

@@ -84,11 +84,16 @@ LC_ALL) unless a run names another.
                                  log is removed.
   .log_exists(folder)            whether <folder>\\netsh.exe.log exists.
 
-Record(command_line, flags, show, current_directory, parent, pid, start, end):
+Record(command_line, flags, show, current_directory, parent, pid, start, end,
+firewall_exit, firewall_text):
 GetCommandLineW and the current directory as str (lone surrogates kept),
 STARTUPINFO dwFlags and wShowWindow, the ID of the process that started
 netsh, its own ID, and the system times (ms) it began and, when a sleep was
-asked for (set_netsh_sleep) and it lived to the end of it, ended (else None).
+asked for (set_netsh_sleep) and it lived to the end of it, ended (else None);
+where the prefix has the firewall double's store (firewalldouble.py), the
+exit code and printed text of netsh's change to it (else None).
+take_records raises NetshTextError when the stand-in could not read a
+command it applied to the store.
   .set_netsh_sleep(ms, folder=None, only=None)  each later netsh sleeps
                                  ms before it ends (None: not at all,
                                  0xFFFFFFFF: for ever); with only, a dict
@@ -126,7 +131,8 @@ SW_HIDE = 0
 RUN_TIMEOUT_SECONDS = 300
 
 Record = collections.namedtuple(
-    'Record', 'command_line flags show current_directory parent pid start end')
+    'Record', 'command_line flags show current_directory parent pid start end firewall_exit '
+    'firewall_text', defaults=(None, None))
 RunResult = collections.namedtuple('RunResult', 'status processes code_page')
 Build = collections.namedtuple(
     'Build', 'name bits exe_dir tools_dir client_dir wine environment system32 program_files '
@@ -286,14 +292,30 @@ def _parse_record(line):
                   end=None)
 
 
+class NetshTextError(Exception):
+    """The netsh stand-in was given a command it cannot apply to the store."""
+
+
 def _parse_records(lines):
-    """The records, each with the end time of its "end" line, if any: that
-    of the latest record of its process ID before it (IDs are reused)."""
+    """The records, each with the end time of its "end" line and the outcome
+    of its "fw" line, if any: those of the latest record of its process ID
+    before it (IDs are reused)."""
     records, latest = [], {}
     for line in lines:
-        if line.startswith('end '):
+        if line.startswith('fw '):
             fields = dict(field.split('=', 1) for field in line.split(' ')[1:])
-            index = latest.pop(int(fields['pid'], 16), None)
+            index = latest.get(int(fields['pid'], 16))
+            if 'error' in fields:
+                raise NetshTextError('netsh stand-in: %s, for %r' % (
+                    from_wide(bytes.fromhex(fields['error'])),
+                    records[index].command_line if index is not None else None))
+            if index is not None:
+                records[index] = records[index]._replace(
+                    firewall_exit=int(fields['exit'], 16),
+                    firewall_text=from_wide(bytes.fromhex(fields['text'])))
+        elif line.startswith('end '):
+            fields = dict(field.split('=', 1) for field in line.split(' ')[1:])
+            index = latest.get(int(fields['pid'], 16))
             if index is not None:
                 records[index] = records[index]._replace(end=int(fields['at'], 16))
         else:

@@ -28,10 +28,11 @@ ALLOWED = {
     'platform': set(),
     'texts': CORE,
     'handoff': CORE,
-    'explorer': CORE | {'handoff', 'texts'},
-    'worker': CORE | {'handoff', 'texts'},
-    'window': CORE | {'handoff', 'texts', 'explorer'},
-    'shell': CORE | {'handoff', 'texts', 'explorer', 'worker', 'window'},
+    'firewall': CORE,
+    'explorer': CORE | {'handoff', 'texts', 'firewall'},
+    'worker': CORE | {'handoff', 'texts', 'firewall'},
+    'window': CORE | {'handoff', 'texts', 'firewall', 'explorer'},
+    'shell': CORE | {'handoff', 'texts', 'firewall', 'explorer', 'worker', 'window'},
 }
 
 

@@ -1,5 +1,6 @@
 #include "tests/support/fake_shell_platform.h"
 
+#include <algorithm>
 #include <map>
 #include <stdexcept>
 #include <utility>
@@ -168,13 +169,35 @@ std::int32_t FindRule(const char16_t* name, FirewallRuleSeen* seen) {
   state.calls.emplace_back("Item");
   state.rules_asked.push_back(Text(name));
   if (!state.rules_answer) return kNotImplementedResult;
-  for (const FakeFirewallRule& rule : state.rules) {
+  for (const FirewallRuleSeen& rule : state.rules) {
     if (rule.name == Text(name)) {
-      *seen = rule.seen;
+      *seen = rule;
       return 0;
     }
   }
   return kNotFoundResult;
+}
+
+// ASCII letters without regard to case, as the prefix of a rule name.
+bool BeginsWith(const std::u16string& name, const std::u16string& prefix) {
+  const auto lower = [](char16_t unit) {
+    return unit >= u'A' && unit <= u'Z' ? static_cast<char16_t>(unit + 0x20) : unit;
+  };
+  return name.size() >= prefix.size() &&
+         std::equal(prefix.begin(), prefix.end(), name.begin(),
+                    [&](char16_t a, char16_t b) { return lower(a) == lower(b); });
+}
+
+std::int32_t WalkRules(const char16_t* name_prefix, std::vector<FirewallRuleSeen>* rules) {
+  AllocProbePause pause;
+  state.calls.emplace_back("EnumRules");
+  state.rules_walked.push_back(Text(name_prefix));
+  if (!state.rules_answer) return kNotImplementedResult;
+  if (state.enum_rules_result < 0) return state.enum_rules_result;
+  for (const FirewallRuleSeen& rule : state.rules) {
+    if (BeginsWith(rule.name, Text(name_prefix))) rules->push_back(rule);
+  }
+  return 0;
 }
 
 std::int32_t FirewallEnabled(std::int32_t profile, bool* enabled) {
@@ -242,6 +265,7 @@ const ShellPlatform& FakeShellPlatform() {
       RegisterClasses, RevokeClasses, WaitForMessages, TickCount,     ForegroundWindow,
       ShellExecute,    WaitForWorker, Create,          Wait,          ExitCode,
       Close,           ProfileTypes,  ModifyState,     RegistryValue, Box,
-      FindRule,        FirewallEnabled, UiLanguage,      StringBlock,   NumberFormat};
+      FindRule,        WalkRules,     FirewallEnabled, UiLanguage,    StringBlock,
+      NumberFormat};
   return platform;
 }
