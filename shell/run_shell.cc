@@ -1,6 +1,5 @@
 #include "shell/run_shell.h"
 
-#include <functional>
 #include <new>
 #include <optional>
 #include <string>
@@ -10,6 +9,7 @@
 #include "handoff/worker_command.h"
 #include "shell/module_path.h"
 #include "texts/messages.h"
+#include "window/firewall_walk.h"
 #include "window/list_window.h"
 #include "worker/worker.h"
 
@@ -33,11 +33,6 @@ bool IsComLaunch(const ArgumentList& arguments) {
          (argument == u"-Embedding" || argument == u"/Embedding");
 }
 
-// The firewall's rules as the window reads them.
-std::int32_t WalkRules(const std::function<void(const ListedRule&)>& /*visit*/) {
-  return kNotImplementedResult;
-}
-
 std::uint32_t Run(const Platform& platform, const ShellPlatform& shell,
                   const WorkerPlatform& worker, const ItemPlatform& items,
                   const WindowPlatform& window) {
@@ -46,7 +41,7 @@ std::uint32_t Run(const Platform& platform, const ShellPlatform& shell,
   const ArgumentList arguments =
       SplitCommandLine(command_line != nullptr ? command_line : u"", own_path);
   if (ArgumentCount(arguments) == 0) {
-    return RunListWindow(platform, shell, items, window, WalkRules, own_path) ? 0 : 1;
+    return RunListWindow(platform, shell, items, window, FirewallWalk(shell), own_path) ? 0 : 1;
   }
   if (IsComLaunch(arguments)) return ServeDrops(platform, shell, items, worker, own_path) ? 0 : 1;
   if (const std::optional<WorkerCommand> command = ParseWorkerCommand(arguments)) {

@@ -73,6 +73,27 @@ TEST(RunShell, TheCommandLineNamesTheRole) {
   }
 }
 
+// Started without arguments, the window lists the firewall's own rules, as
+// the companion's table reads them.
+TEST(RunShell, TheWindowReadsTheFirewall) {
+  ResetShell();
+  ResetWindow();
+  ResetItems();
+  Shell().rules_answer = true;
+  FirewallRuleSeen rule;
+  rule.name = u"Vantorel-tool.exe-0123456789abcdef0123456789abcdef";
+  rule.application = u"c:\\tools\\tool.exe";
+  Shell().rules = {rule};
+  AddProgram(u"c:\\tools\\tool.exe");
+  Window().events = {SnapshotEvent()};
+  RunShellOn(u"VantorelShell.exe");
+  EXPECT_EQ(Fake().exits, std::vector<std::uint32_t>{0});
+  ASSERT_EQ(Window().snapshots.size(), 1u);
+  EXPECT_EQ(Window().snapshots[0], (std::vector<std::vector<std::u16string>>{
+                                       {u"tool.exe", u"c:\\tools", u"Blocked"}}));
+  EXPECT_EQ(Shell().rules_walked, std::vector<std::u16string>{u"Vantorel-"});
+}
+
 // The server hands its drops to elevated runs of this same executable.
 TEST(RunShell, ServerStartsItselfAsTheWorker) {
   ResetShell();
