@@ -79,7 +79,7 @@ FOLDER_VERBS = [
 
 def string_id(name):
     """The number of a string ID of the companion's string tables."""
-    ids = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'shell', 'lang',
+    ids = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'texts', 'lang',
                        'message_ids.h')
     with open(ids, encoding='ascii') as source:
         for line in source:

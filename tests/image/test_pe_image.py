@@ -38,7 +38,7 @@ STRING_LANGUAGES = {
 
 
 def string_blocks():
-    ids = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "shell", "lang",
+    ids = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "texts", "lang",
                        "message_ids.h")
     with open(ids, encoding="ascii") as source:
         return {int(number) // 16 + 1
