@@ -331,6 +331,14 @@ LRESULT OnNotify(const NMHDR* header) {
   }
 }
 
+// WM_NEXTDLGCTL: to the control w when l is not 0, else to the next (w 0)
+// or previous control that Tab stops at.
+void MoveFocus(WPARAM w, LPARAM l) {
+  const HWND target = LOWORD(l) != 0 ? reinterpret_cast<HWND>(w)
+                                     : ::GetNextDlgTabItem(state.window, ::GetFocus(), w != 0);
+  if (target != nullptr) ::SetFocus(target);
+}
+
 LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM w, LPARAM l) {
   switch (message) {
     case WM_SIZE:
@@ -352,6 +360,11 @@ LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM w, LPARAM l) {
       break;
     case WM_COMMAND:
       OnCommand(LOWORD(w), HIWORD(w));
+      return 0;
+    case WM_NEXTDLGCTL:
+      // What a dialog does for the dialog keys, which send it: the label's
+      // access key hands the focus to the control after the label.
+      MoveFocus(w, l);
       return 0;
     case WM_NOTIFY:
       return OnNotify(reinterpret_cast<const NMHDR*>(l));
@@ -582,9 +595,13 @@ void SelectRows(const std::vector<std::size_t>& rows, std::optional<std::size_t>
 // shown, else the first button that takes it.
 void KeepFocus() {
   const HWND focus = ::GetFocus();
-  if (focus != nullptr && ::IsWindowVisible(focus) != FALSE && ::IsWindowEnabled(focus) != FALSE) {
-    return;
-  }
+  const bool usable = focus != nullptr && ::IsWindowVisible(focus) != FALSE &&
+                      ::IsWindowEnabled(focus) != FALSE;
+  bool ours = focus == state.list;
+  for (HWND button : state.buttons) ours = ours || focus == button;
+  // A control that was hidden or disabled may have left the focus with the
+  // window itself, where no key reaches a control.
+  if (usable && ours) return;
   if (::IsWindowVisible(state.list) != FALSE) {
     ::SetFocus(state.list);
     return;

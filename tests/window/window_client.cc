@@ -1,5 +1,5 @@
 // Acts as a user at the keyboard and as a screen reader at the companion's
-// window (VantorelShell.exe started without arguments, or the window probe):
+// window (VantorelShell.exe started without arguments):
 // starts it in a job, finds its window, presses keys and clicks through
 // SendInput as a keyboard and a mouse would, and reads the window from
 // outside its process: the list's rows with LVM_GETITEMTEXTW and the
@@ -17,6 +17,10 @@
 //   wait-status <hex>    waits until the status line says exactly that
 //   wait-notice          waits until the notice is shown in the list's place
 //   wait-rows <n>        waits until the list has n rows
+//   wait-rows-over <n>   waits until the list has more than n rows
+//   ready                does nothing: its "done ready" tells the test that
+//                        the client got here
+//   wait-file <hex>      waits until the file exists (the test's go-ahead)
 //   read                 prints the window (see below)
 //   key <keys>           presses keys: a name, or names joined by "+" held
 //                        together (ctrl+a, shift+tab): f5, tab, enter,
@@ -33,8 +37,9 @@
 //                        answer (WM_NULL) and prints "busy <the longest
 //                        answer, in ms> <asks>"
 //   close                closes the window (WM_CLOSE), waits for
-//                        everything started to end, and prints the exit
-//                        status of the window's process
+//                        everything started to end (but Explorer windows,
+//                        which are ended with the client), and prints
+//                        "exit <status>" of the window's process
 // Printed by read:
 //   title <hex>
 //   style <list style hex> <list extended style hex>
@@ -49,12 +54,15 @@
 //   place <name> <left> <top> <right> <bottom>  each control, in the
 //                        window's client area; and "place client ..."
 //   awareness <n>        the window's DPI awareness (2: per monitor)
-// Also printed, as they appear: "box <pid> <hex>" for each box read and
-// closed, "progress <pid> <hex>" for each new text of a progress window,
-// and "done <command>" after each command. Exit status 0; on a failure of
+// Also printed, as they appear: "process <pid> <image hex> <command line
+// hex>" for each process started in the job ("?" where it could not be
+// read), "box <pid> <hex>" for each box read and closed, "progress <pid>
+// <hex>" for each new text of a progress window, and "done <command>"
+// after each command. Exit status 0; on a failure of
 // the client itself a line "error <step> <code>" and exit status 1.
 #include <windows.h>
 #include <commctrl.h>
+#include <winternl.h>
 
 #include <cctype>
 #include <cstdio>
@@ -88,6 +96,7 @@ struct Client {
   std::set<HWND> boxes_seen;
   std::map<HWND, std::wstring> progress_texts;
   std::set<DWORD> running;
+  std::map<DWORD, std::wstring> images;  // of the processes started
 };
 
 Client client;
@@ -163,6 +172,50 @@ BOOL CALLBACK CloseBox(HWND window, LPARAM) {
   return TRUE;
 }
 
+// A process the job reports started: its image and command line, where
+// they can be read before it ends ("?" where not).
+void PrintProcess(DWORD pid) {
+  std::wstring image = L"?";
+  std::wstring command_line = L"?";
+  const HANDLE process = OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ | SYNCHRONIZE,
+                                     FALSE, pid);
+  using Query = LONG(WINAPI*)(HANDLE, PROCESSINFOCLASS, void*, ULONG, ULONG*);
+  const auto query = reinterpret_cast<Query>(reinterpret_cast<void*>(
+      GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "NtQueryInformationProcess")));
+  // A process just made may not have its image and parameters in place yet.
+  for (int attempt = 0; process != nullptr && attempt < 100; ++attempt) {
+    if (image == L"?") {
+      wchar_t path[MAX_PATH * 4];
+      DWORD length = MAX_PATH * 4;
+      if (QueryFullProcessImageNameW(process, 0, path, &length)) image.assign(path, length);
+    }
+    // The command line from the process's own parameters, as a debugger
+    // reads it (a process of this client's bitness).
+    PROCESS_BASIC_INFORMATION basic{};
+    PEB peb{};
+    RTL_USER_PROCESS_PARAMETERS parameters{};
+    if (command_line == L"?" && query != nullptr &&
+        query(process, ProcessBasicInformation, &basic, sizeof basic, nullptr) >= 0 &&
+        ReadProcessMemory(process, basic.PebBaseAddress, &peb, sizeof peb, nullptr) &&
+        peb.ProcessParameters != nullptr &&
+        ReadProcessMemory(process, peb.ProcessParameters, &parameters, sizeof parameters,
+                          nullptr) &&
+        parameters.CommandLine.Length > 0) {
+      std::wstring text(parameters.CommandLine.Length / sizeof(wchar_t), L'\0');
+      if (ReadProcessMemory(process, parameters.CommandLine.Buffer, text.data(),
+                            parameters.CommandLine.Length, nullptr)) {
+        command_line = text;
+      }
+    }
+    if ((image != L"?" && command_line != L"?") || WaitForSingleObject(process, 2) == WAIT_OBJECT_0) {
+      break;
+    }
+  }
+  if (process != nullptr) CloseHandle(process);
+  client.images[pid] = image;
+  std::printf("process %lu %s %s\n", pid, Hex(image).c_str(), Hex(command_line).c_str());
+}
+
 // The job's reports of starts and ends, and the boxes.
 void Tend(DWORD wait_ms) {
   MSG message;
@@ -175,7 +228,10 @@ void Tend(DWORD wait_ms) {
     wait_ms = 0;
     const auto pid = static_cast<DWORD>(reinterpret_cast<ULONG_PTR>(detail));
     if (pid == GetCurrentProcessId()) continue;
-    if (event == JOB_OBJECT_MSG_NEW_PROCESS) client.running.insert(pid);
+    if (event == JOB_OBJECT_MSG_NEW_PROCESS) {
+      client.running.insert(pid);
+      PrintProcess(pid);
+    }
     if (event == JOB_OBJECT_MSG_EXIT_PROCESS || event == JOB_OBJECT_MSG_ABNORMAL_EXIT_PROCESS) {
       client.running.erase(pid);
     }
@@ -511,7 +567,19 @@ void Busy(DWORD ms) {
 void Close() {
   PostMessageW(client.window, WM_CLOSE, 0, 0);
   WaitFor("close", []() { return WaitForSingleObject(client.process, 0) == WAIT_OBJECT_0; });
-  WaitFor("all-ended", []() { return client.running.empty(); });
+  // Everything else the window started ends on its own (the workers, once
+  // their boxes are closed), except Explorer windows it opened: those the
+  // job ends when the client does.
+  WaitFor("all-ended", []() {
+    for (const DWORD pid : client.running) {
+      const std::wstring& image = client.images[pid];
+      const size_t name = image.find_last_of(L'\\');
+      if (lstrcmpiW(image.c_str() + (name == std::wstring::npos ? 0 : name + 1), L"explorer.exe") != 0) {
+        return false;
+      }
+    }
+    return true;
+  });
   DWORD status = 0;
   GetExitCodeProcess(client.process, &status);
   std::printf("exit %lu\n", status);
@@ -530,6 +598,16 @@ void Run(const std::string& name, const std::string& value) {
     WaitFor("wait-rows", [rows]() {
       return SendMessageW(Control(kListId), LVM_GETITEMCOUNT, 0, 0) == rows;
     });
+  } else if (name == "wait-rows-over") {
+    const LRESULT rows = std::strtol(value.c_str(), nullptr, 10);
+    WaitFor("wait-rows-over", [rows]() {
+      return SendMessageW(Control(kListId), LVM_GETITEMCOUNT, 0, 0) > rows;
+    });
+  } else if (name == "wait-file") {
+    const std::wstring path = FromHex(value);
+    WaitFor("wait-file", [&path]() { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; });
+  } else if (name == "ready") {
+    // Only says the client got here (before a wait-file).
   } else if (name == "read") {
     Read();
   } else if (name == "key") {
