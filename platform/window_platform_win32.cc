@@ -60,7 +60,7 @@ struct TaskQueue {
 
 TaskQueue& Tasks() {
   static TaskQueue* const queue = []() {
-    auto* made = new TaskQueue;  // NOLINT(cppcoreguidelines-owning-memory): lives as long as the process
+    auto* made = new TaskQueue;  // lives as long as the process
     ::InitializeCriticalSection(&made->lock);
     made->ready = ::CreateEventW(nullptr, FALSE, FALSE, nullptr);
     return made;
@@ -85,9 +85,14 @@ struct WindowState {
   std::vector<HANDLE> watched;
 };
 
-WindowState state;
+// The one window's state (a function's, so that making it cannot throw
+// before the program starts).
+WindowState& Current() {
+  static WindowState state;
+  return state;
+}
 
-void Push(WindowEvent event) { state.events.push_back(std::move(event)); }
+void Push(WindowEvent event) { Current().events.push_back(std::move(event)); }
 
 void PushCommand(WindowCommand command) {
   WindowEvent event;
@@ -98,7 +103,7 @@ void PushCommand(WindowCommand command) {
 
 // Many changes of the selection in a row are one event.
 void PushSelectionChanged() {
-  if (!state.events.empty() && state.events.back().kind == WindowEventKind::kSelectionChanged) {
+  if (!Current().events.empty() && Current().events.back().kind == WindowEventKind::kSelectionChanged) {
     return;
   }
   WindowEvent event;
@@ -124,54 +129,54 @@ std::wstring WithoutAccessKey(const std::wstring& text) {
 }
 
 int TextWidth(const std::wstring& text) {
-  const HDC dc = ::GetDC(state.window);
-  const HGDIOBJ old = ::SelectObject(dc, state.font);
+  const HDC dc = ::GetDC(Current().window);
+  const HGDIOBJ old = ::SelectObject(dc, Current().font);
   SIZE size{};
   ::GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
   ::SelectObject(dc, old);
-  ::ReleaseDC(state.window, dc);
+  ::ReleaseDC(Current().window, dc);
   return size.cx;
 }
 
 int ButtonWidth(std::size_t button) {
-  return std::max(Scaled(kButtonMinWidth, state.dpi),
-                  TextWidth(WithoutAccessKey(TextOf(state.buttons[button]))) +
-                      2 * Scaled(kButtonPadding, state.dpi));
+  return std::max(Scaled(kButtonMinWidth, Current().dpi),
+                  TextWidth(WithoutAccessKey(TextOf(Current().buttons[button]))) +
+                      2 * Scaled(kButtonPadding, Current().dpi));
 }
 
 int ButtonHeight() {
-  return std::max(Scaled(kButtonHeight, state.dpi), state.line_height + Scaled(kGap, state.dpi));
+  return std::max(Scaled(kButtonHeight, Current().dpi), Current().line_height + Scaled(kGap, Current().dpi));
 }
 
 // The smallest client area that shows every button and a few rows.
 SIZE MinimumClient() {
-  const int margin = Scaled(kMargin, state.dpi);
-  const int gap = Scaled(kGap, state.dpi);
+  const int margin = Scaled(kMargin, Current().dpi);
+  const int gap = Scaled(kGap, Current().dpi);
   int width = 2 * margin;
   for (std::size_t button = 0; button < kWindowButtons; ++button) {
     width += ButtonWidth(button) + (button > 0 ? gap : 0);
   }
-  const int height = 2 * margin + state.line_height + Scaled(kLabelGap, state.dpi) +
-                     Scaled(kListMinHeight, state.dpi) + gap + state.line_height + gap +
+  const int height = 2 * margin + Current().line_height + Scaled(kLabelGap, Current().dpi) +
+                     Scaled(kListMinHeight, Current().dpi) + gap + Current().line_height + gap +
                      ButtonHeight();
   return SIZE{width, height};
 }
 
 void ApplyFont() {
-  const HFONT old = state.font;
-  state.font = MessageFontFor(state.dpi);
-  const HDC dc = ::GetDC(state.window);
-  const HGDIOBJ previous = ::SelectObject(dc, state.font);
+  const HFONT old = Current().font;
+  Current().font = MessageFontFor(Current().dpi);
+  const HDC dc = ::GetDC(Current().window);
+  const HGDIOBJ previous = ::SelectObject(dc, Current().font);
   TEXTMETRICW metrics{};
   ::GetTextMetricsW(dc, &metrics);
   ::SelectObject(dc, previous);
-  ::ReleaseDC(state.window, dc);
-  state.line_height = metrics.tmHeight;
-  for (HWND control : {state.label, state.list, state.notice, state.status}) {
-    ::SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(state.font), TRUE);
+  ::ReleaseDC(Current().window, dc);
+  Current().line_height = metrics.tmHeight;
+  for (HWND control : {Current().label, Current().list, Current().notice, Current().status}) {
+    ::SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(Current().font), TRUE);
   }
-  for (HWND button : state.buttons) {
-    ::SendMessageW(button, WM_SETFONT, reinterpret_cast<WPARAM>(state.font), TRUE);
+  for (HWND button : Current().buttons) {
+    ::SendMessageW(button, WM_SETFONT, reinterpret_cast<WPARAM>(Current().font), TRUE);
   }
   if (old != nullptr) ::DeleteObject(old);
 }
@@ -179,16 +184,16 @@ void ApplyFont() {
 // Label on top, the list (or the notice in its place) below it, the status
 // line, and the buttons in a row at the bottom.
 void Layout() {
-  if (state.list == nullptr) return;
+  if (Current().list == nullptr) return;
   RECT client{};
-  ::GetClientRect(state.window, &client);
-  const int margin = Scaled(kMargin, state.dpi);
-  const int gap = Scaled(kGap, state.dpi);
+  ::GetClientRect(Current().window, &client);
+  const int margin = Scaled(kMargin, Current().dpi);
+  const int gap = Scaled(kGap, Current().dpi);
   const int width = std::max(0, static_cast<int>(client.right) - 2 * margin);
   const int button_height = ButtonHeight();
   const int buttons_top = client.bottom - margin - button_height;
-  const int status_top = buttons_top - gap - state.line_height;
-  const int list_top = margin + state.line_height + Scaled(kLabelGap, state.dpi);
+  const int status_top = buttons_top - gap - Current().line_height;
+  const int list_top = margin + Current().line_height + Scaled(kLabelGap, Current().dpi);
   const int list_height = std::max(0, status_top - gap - list_top);
   HDWP positions = ::BeginDeferWindowPos(4 + kWindowButtons);
   const auto place = [&positions](HWND control, int x, int y, int w, int h) {
@@ -197,14 +202,14 @@ void Layout() {
                                    SWP_NOZORDER | SWP_NOACTIVATE);
     }
   };
-  place(state.label, margin, margin, width, state.line_height);
-  place(state.list, margin, list_top, width, list_height);
-  place(state.notice, margin, list_top, width, list_height);
-  place(state.status, margin, status_top, width, state.line_height);
+  place(Current().label, margin, margin, width, Current().line_height);
+  place(Current().list, margin, list_top, width, list_height);
+  place(Current().notice, margin, list_top, width, list_height);
+  place(Current().status, margin, status_top, width, Current().line_height);
   int x = margin;
   for (std::size_t button = 0; button < kWindowButtons; ++button) {
     const int button_width = ButtonWidth(button);
-    place(state.buttons[button], x, buttons_top, button_width, button_height);
+    place(Current().buttons[button], x, buttons_top, button_width, button_height);
     x += button_width + gap;
   }
   if (positions != nullptr) ::EndDeferWindowPos(positions);
@@ -213,15 +218,15 @@ void Layout() {
 // Windows moved the window to a monitor of another scale: new font, columns
 // scaled alike, and the size Windows suggests.
 void ChangeScale(UINT dpi, const RECT* suggested) {
-  const UINT old = state.dpi;
-  state.dpi = dpi;
+  const UINT old = Current().dpi;
+  Current().dpi = dpi;
   ApplyFont();
   for (std::size_t column = 0; column < kWindowColumns; ++column) {
-    const int width = static_cast<int>(::SendMessageW(state.list, LVM_GETCOLUMNWIDTH, column, 0));
-    ::SendMessageW(state.list, LVM_SETCOLUMNWIDTH, column,
+    const int width = static_cast<int>(::SendMessageW(Current().list, LVM_GETCOLUMNWIDTH, column, 0));
+    ::SendMessageW(Current().list, LVM_SETCOLUMNWIDTH, column,
                    ::MulDiv(width, static_cast<int>(dpi), static_cast<int>(old)));
   }
-  ::SetWindowPos(state.window, nullptr, suggested->left, suggested->top,
+  ::SetWindowPos(Current().window, nullptr, suggested->left, suggested->top,
                  suggested->right - suggested->left, suggested->bottom - suggested->top,
                  SWP_NOZORDER | SWP_NOACTIVATE);
   Layout();
@@ -230,12 +235,12 @@ void ChangeScale(UINT dpi, const RECT* suggested) {
 // Enter (which the dialog keys send as IDOK) acts on what has the focus.
 void OnEnter() {
   const HWND focus = ::GetFocus();
-  if (focus == state.list) {
+  if (focus == Current().list) {
     PushCommand(WindowCommand::kOpenLocation);
     return;
   }
   for (std::size_t button = 0; button < kWindowButtons; ++button) {
-    if (focus == state.buttons[button] && ::IsWindowEnabled(focus) != FALSE) {
+    if (focus == Current().buttons[button] && ::IsWindowEnabled(focus) != FALSE) {
       PushCommand(static_cast<WindowCommand>(button));
     }
   }
@@ -254,7 +259,7 @@ void OnCommand(WORD id, WORD code) {
         PushCommand(WindowCommand::kCopy);
         break;
       case kDeleteKey:  // in the list only
-        if (::GetFocus() == state.list) PushCommand(WindowCommand::kRestore);
+        if (::GetFocus() == Current().list) PushCommand(WindowCommand::kRestore);
         break;
       default:
         break;
@@ -274,8 +279,8 @@ void CopyCell(NMLVDISPINFOW* info) {
   LVITEMW& item = info->item;
   if ((item.mask & LVIF_TEXT) == 0 || item.pszText == nullptr || item.cchTextMax <= 0) return;
   std::u16string_view text;
-  if (item.iItem >= 0 && item.iSubItem >= 0 && state.source.cell) {
-    text = state.source.cell(static_cast<std::size_t>(item.iItem),
+  if (item.iItem >= 0 && item.iSubItem >= 0 && Current().source.cell) {
+    text = Current().source.cell(static_cast<std::size_t>(item.iItem),
                              static_cast<std::size_t>(item.iSubItem));
   }
   const std::size_t length =
@@ -286,17 +291,17 @@ void CopyCell(NMLVDISPINFOW* info) {
 
 LRESULT FindItem(const NMLVFINDITEMW* find) {
   if ((find->lvfi.flags & (LVFI_STRING | LVFI_PARTIAL)) == 0 || find->lvfi.psz == nullptr ||
-      !state.source.find) {
+      !Current().source.find) {
     return -1;
   }
   const std::u16string_view prefix(reinterpret_cast<const char16_t*>(find->lvfi.psz));
   const std::optional<std::size_t> found =
-      state.source.find(prefix, find->iStart > 0 ? static_cast<std::size_t>(find->iStart) : 0);
+      Current().source.find(prefix, find->iStart > 0 ? static_cast<std::size_t>(find->iStart) : 0);
   return found ? static_cast<LRESULT>(*found) : -1;
 }
 
 LRESULT OnNotify(const NMHDR* header) {
-  if (header->hwndFrom != state.list) return 0;
+  if (header->hwndFrom != Current().list) return 0;
   switch (header->code) {
     case LVN_GETDISPINFOW:
       CopyCell(reinterpret_cast<NMLVDISPINFOW*>(const_cast<NMHDR*>(header)));
@@ -334,26 +339,30 @@ LRESULT OnNotify(const NMHDR* header) {
 // WM_NEXTDLGCTL: to the control w when l is not 0, else to the next (w 0)
 // or previous control that Tab stops at.
 void MoveFocus(WPARAM w, LPARAM l) {
+  // NOLINTNEXTLINE(performance-no-int-to-ptr): the message carries a window in w
   const HWND target = LOWORD(l) != 0 ? reinterpret_cast<HWND>(w)
-                                     : ::GetNextDlgTabItem(state.window, ::GetFocus(), w != 0);
+                                     : ::GetNextDlgTabItem(Current().window, ::GetFocus(),
+                                                           w != 0 ? TRUE : FALSE);
   if (target != nullptr) ::SetFocus(target);
 }
 
+// The messages carry their structures' addresses in l.
+// NOLINTBEGIN(performance-no-int-to-ptr)
 LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM w, LPARAM l) {
   switch (message) {
     case WM_SIZE:
       Layout();
       return 0;
     case WM_GETMINMAXINFO:
-      if (state.list != nullptr) {
+      if (Current().list != nullptr) {
         const SIZE client = MinimumClient();
-        const SIZE outer = OuterSizeFor(client.cx, client.cy, kWindowStyle, 0, state.dpi);
+        const SIZE outer = OuterSizeFor(window, client, Current().dpi);
         reinterpret_cast<MINMAXINFO*>(l)->ptMinTrackSize = POINT{outer.cx, outer.cy};
         return 0;
       }
       break;
     case kDpiChanged:
-      if (state.list != nullptr) {
+      if (Current().list != nullptr) {
         ChangeScale(HIWORD(w), reinterpret_cast<const RECT*>(l));
         return 0;
       }
@@ -372,17 +381,19 @@ LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM w, LPARAM l) {
       ::DestroyWindow(window);
       return 0;
     case WM_DESTROY:
-      state.closed = true;
+      Current().closed = true;
       return 0;
     default:
       break;
   }
   return ::DefWindowProcW(window, message, w, l);
 }
+// NOLINTEND(performance-no-int-to-ptr)
 
 HWND Child(const wchar_t* kind, const wchar_t* text, DWORD style, int id, DWORD ex_style = 0) {
   return ::CreateWindowExW(ex_style, kind, text, WS_CHILD | style, 0, 0, 0, 0,
-                           state.window, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+                           // NOLINTNEXTLINE(performance-no-int-to-ptr): a child's ID goes as its menu
+                           Current().window, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
                            ::GetModuleHandleW(nullptr), nullptr);
 }
 
@@ -395,11 +406,11 @@ HICON ProgramIcon(int metric_x, int metric_y) {
 bool MakeList(const WindowTexts& texts) {
   // The list's own name is its label's, for whoever reads it out.
   const std::wstring name = WithoutAccessKey(Wide(texts.list_label.c_str()));
-  state.list = Child(WC_LISTVIEWW, name.c_str(),
+  Current().list = Child(WC_LISTVIEWW, name.c_str(),
                      WS_VISIBLE | WS_TABSTOP | LVS_REPORT | LVS_OWNERDATA | LVS_SHOWSELALWAYS,
                      kListId, WS_EX_CLIENTEDGE);
-  if (state.list == nullptr) return false;
-  ::SendMessageW(state.list, LVM_SETEXTENDEDLISTVIEWSTYLE,
+  if (Current().list == nullptr) return false;
+  ::SendMessageW(Current().list, LVM_SETEXTENDEDLISTVIEWSTYLE,
                  LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER,
                  LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER);
   for (std::size_t column = 0; column < kWindowColumns; ++column) {
@@ -407,9 +418,9 @@ bool MakeList(const WindowTexts& texts) {
     LVCOLUMNW added{};
     added.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM;
     added.pszText = Wide(title.data());
-    added.cx = Scaled(kColumnWidths[column], state.dpi);
+    added.cx = Scaled(kColumnWidths[column], Current().dpi);
     added.iSubItem = static_cast<int>(column);
-    if (::SendMessageW(state.list, LVM_INSERTCOLUMNW, column,
+    if (::SendMessageW(Current().list, LVM_INSERTCOLUMNW, column,
                        reinterpret_cast<LPARAM>(&added)) < 0) {
       return false;
     }
@@ -431,48 +442,51 @@ bool Create(const WindowTexts& texts, const ListSource& source) {
   kind.hIcon = ProgramIcon(SM_CXICON, SM_CYICON);
   kind.hIconSm = ProgramIcon(SM_CXSMICON, SM_CYSMICON);
   kind.hCursor = ::LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));  // IDC_ARROW
+  // NOLINTNEXTLINE(performance-no-int-to-ptr): a system colour goes as a brush, plus one
   kind.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_BTNFACE + 1));
   kind.lpszClassName = kClassName;
   if (::RegisterClassExW(&kind) == 0 && ::GetLastError() != ERROR_CLASS_ALREADY_EXISTS) {
     return false;
   }
-  state = WindowState();
-  state.source = source;
-  state.window = ::CreateWindowExW(0, kClassName, Wide(texts.title.c_str()), kWindowStyle,
+  Current() = WindowState();
+  Current().source = source;
+  Current().window = ::CreateWindowExW(0, kClassName, Wide(texts.title.c_str()), kWindowStyle,
                                    CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
                                    nullptr, nullptr, instance, nullptr);
-  if (state.window == nullptr) return false;
-  state.dpi = DpiOfWindow(state.window);
+  if (Current().window == nullptr) return false;
+  Current().dpi = DpiOfWindow(Current().window);
   // In the order Tab visits them; the label just before the list names it.
-  state.label = Child(WC_STATICW, Wide(texts.list_label.c_str()), WS_VISIBLE | SS_LEFT, kLabelId);
+  Current().label = Child(WC_STATICW, Wide(texts.list_label.c_str()), WS_VISIBLE | SS_LEFT, kLabelId);
   const bool listed = MakeList(texts);
-  state.notice = Child(WC_STATICW, L"", SS_LEFT | SS_NOPREFIX, kNoticeId);
-  state.status = Child(WC_STATICW, L"", WS_VISIBLE | SS_LEFTNOWORDWRAP | SS_NOPREFIX, kStatusId);
-  bool made = listed && state.label != nullptr && state.notice != nullptr && state.status != nullptr;
+  Current().notice = Child(WC_STATICW, L"", SS_LEFT | SS_NOPREFIX, kNoticeId);
+  Current().status = Child(WC_STATICW, L"", WS_VISIBLE | SS_LEFTNOWORDWRAP | SS_NOPREFIX, kStatusId);
+  bool made = listed && Current().label != nullptr && Current().notice != nullptr && Current().status != nullptr;
   for (std::size_t button = 0; button < kWindowButtons; ++button) {
-    state.buttons[button] = Child(WC_BUTTONW, Wide(texts.buttons[button].c_str()),
+    Current().buttons[button] = Child(WC_BUTTONW, Wide(texts.buttons[button].c_str()),
                                   WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON,
                                   kFirstButtonId + static_cast<int>(button));
-    made = made && state.buttons[button] != nullptr;
+    made = made && Current().buttons[button] != nullptr;
   }
   ACCEL keys[] = {{FVIRTKEY, VK_F5, kRefreshKey},
                   {FVIRTKEY | FCONTROL, 'A', kSelectAllKey},
                   {FVIRTKEY | FCONTROL, 'C', kCopyKey},
                   {FVIRTKEY, VK_DELETE, kDeleteKey}};
-  state.keys = ::CreateAcceleratorTableW(keys, static_cast<int>(std::size(keys)));
-  if (!made || state.keys == nullptr) {
-    ::DestroyWindow(state.window);
+  Current().keys = ::CreateAcceleratorTableW(keys, static_cast<int>(std::size(keys)));
+  if (!made || Current().keys == nullptr) {
+    ::DestroyWindow(Current().window);
     return false;
   }
   ApplyFont();
-  const SIZE outer = OuterSizeFor(Scaled(kClientWidth, state.dpi),
-                                  Scaled(kClientHeight, state.dpi), kWindowStyle, 0, state.dpi);
-  ::SetWindowPos(state.window, nullptr, 0, 0, outer.cx, outer.cy,
+  const SIZE outer = OuterSizeFor(Current().window,
+                                  SIZE{Scaled(kClientWidth, Current().dpi),
+                                       Scaled(kClientHeight, Current().dpi)},
+                                  Current().dpi);
+  ::SetWindowPos(Current().window, nullptr, 0, 0, outer.cx, outer.cy,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   Layout();
-  ::ShowWindow(state.window, SW_SHOWDEFAULT);
-  ::UpdateWindow(state.window);
-  ::SetFocus(state.list);
+  ::ShowWindow(Current().window, SW_SHOWDEFAULT);
+  ::UpdateWindow(Current().window);
+  ::SetFocus(Current().list);
   return true;
 }
 
@@ -480,10 +494,10 @@ bool Create(const WindowTexts& texts, const ListSource& source) {
 // (Tab, Enter, access keys).
 void DispatchWaiting() {
   MSG message;
-  while (state.events.empty() && ::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE) != FALSE) {
-    if (state.window != nullptr && !state.closed &&
-        (::TranslateAcceleratorW(state.window, state.keys, &message) != 0 ||
-         ::IsDialogMessageW(state.window, &message) != FALSE)) {
+  while (Current().events.empty() && ::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE) != FALSE) {
+    if (Current().window != nullptr && !Current().closed &&
+        (::TranslateAcceleratorW(Current().window, Current().keys, &message) != 0 ||
+         ::IsDialogMessageW(Current().window, &message) != FALSE)) {
       continue;
     }
     ::TranslateMessage(&message);
@@ -494,9 +508,9 @@ void DispatchWaiting() {
 WindowEvent NextEvent() {
   TaskQueue& queue = Tasks();
   for (;;) {
-    if (!state.events.empty()) {
-      WindowEvent event = std::move(state.events.front());
-      state.events.pop_front();
+    if (!Current().events.empty()) {
+      WindowEvent event = std::move(Current().events.front());
+      Current().events.pop_front();
       return event;
     }
     ::EnterCriticalSection(&queue.lock);
@@ -509,13 +523,14 @@ WindowEvent NextEvent() {
       return event;
     }
     ::LeaveCriticalSection(&queue.lock);
-    if (state.closed) {
-      state.source = ListSource();
+    if (Current().closed) {
+      Current().source = ListSource();
       return WindowEvent{};
     }
     std::vector<HANDLE> handles{queue.ready};
-    const std::size_t watched = std::min(state.watched.size(), kMostWatched);
-    handles.insert(handles.end(), state.watched.begin(), state.watched.begin() + watched);
+    const std::size_t watched = std::min(Current().watched.size(), kMostWatched);
+    handles.insert(handles.end(), Current().watched.begin(),
+                   Current().watched.begin() + static_cast<std::ptrdiff_t>(watched));
     const DWORD count = static_cast<DWORD>(handles.size());
     const DWORD woken = ::MsgWaitForMultipleObjectsEx(count, handles.data(), INFINITE, QS_ALLINPUT,
                                                       MWMO_INPUTAVAILABLE);
@@ -525,28 +540,29 @@ WindowEvent NextEvent() {
       WindowEvent event;
       event.kind = WindowEventKind::kProcessEnded;
       event.process = handles[woken - WAIT_OBJECT_0];
-      state.watched.erase(std::find(state.watched.begin(), state.watched.end(), event.process));
+      Current().watched.erase(std::find(Current().watched.begin(), Current().watched.end(), event.process));
       return event;
     } else if (woken != WAIT_OBJECT_0) {
       // Waiting failed: the handles are no longer there to wait for.
-      for (HANDLE process : state.watched) {
+      for (HANDLE process : Current().watched) {
         WindowEvent event;
         event.kind = WindowEventKind::kProcessEnded;
         event.process = process;
         Push(std::move(event));
       }
-      state.watched.clear();
+      Current().watched.clear();
     }
   }
 }
 
 void SetItemCount(std::size_t rows) {
-  ::SendMessageW(state.list, LVM_SETITEMCOUNT, rows, LVSICF_NOSCROLL);
-  ::InvalidateRect(state.list, nullptr, FALSE);
+  ::SendMessageW(Current().list, LVM_SETITEMCOUNT, rows, LVSICF_NOSCROLL);
+  ::InvalidateRect(Current().list, nullptr, FALSE);
 }
 
 void SetSortMark(std::size_t column, bool ascending) {
-  const HWND header = reinterpret_cast<HWND>(::SendMessageW(state.list, LVM_GETHEADER, 0, 0));
+  // NOLINTNEXTLINE(performance-no-int-to-ptr): the list answers with its header's window
+  const HWND header = reinterpret_cast<HWND>(::SendMessageW(Current().list, LVM_GETHEADER, 0, 0));
   for (std::size_t i = 0; i < kWindowColumns; ++i) {
     HDITEMW item{};
     item.mask = HDI_FORMAT;
@@ -560,7 +576,7 @@ void SetSortMark(std::size_t column, bool ascending) {
 std::vector<std::size_t> SelectedRows() {
   std::vector<std::size_t> rows;
   LRESULT row = -1;
-  while ((row = ::SendMessageW(state.list, LVM_GETNEXTITEM, static_cast<WPARAM>(row),
+  while ((row = ::SendMessageW(Current().list, LVM_GETNEXTITEM, static_cast<WPARAM>(row),
                                LVNI_SELECTED)) >= 0) {
     rows.push_back(static_cast<std::size_t>(row));
   }
@@ -568,26 +584,32 @@ std::vector<std::size_t> SelectedRows() {
 }
 
 std::optional<std::size_t> FocusedRow() {
-  const LRESULT row = ::SendMessageW(state.list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1),
+  const LRESULT row = ::SendMessageW(Current().list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1),
                                      LVNI_FOCUSED);
   if (row < 0) return std::nullopt;
   return static_cast<std::size_t>(row);
 }
 
-void SetRowState(WPARAM row, UINT value, UINT mask) {
+// A row's state bits: those of mask, set as in value.
+struct RowState {
+  UINT value;
+  UINT mask;
+};
+
+void SetRowState(WPARAM row, RowState change) {
   LVITEMW item{};
-  item.state = value;
-  item.stateMask = mask;
-  ::SendMessageW(state.list, LVM_SETITEMSTATE, row, reinterpret_cast<LPARAM>(&item));
+  item.state = change.value;
+  item.stateMask = change.mask;
+  ::SendMessageW(Current().list, LVM_SETITEMSTATE, row, reinterpret_cast<LPARAM>(&item));
 }
 
 void SelectRows(const std::vector<std::size_t>& rows, std::optional<std::size_t> focus) {
-  SetRowState(static_cast<WPARAM>(-1), 0, LVIS_SELECTED);
-  for (const std::size_t row : rows) SetRowState(row, LVIS_SELECTED, LVIS_SELECTED);
+  SetRowState(static_cast<WPARAM>(-1), RowState{0, LVIS_SELECTED});
+  for (const std::size_t row : rows) SetRowState(row, RowState{LVIS_SELECTED, LVIS_SELECTED});
   if (focus) {
-    SetRowState(*focus, LVIS_FOCUSED, LVIS_FOCUSED);
-    ::SendMessageW(state.list, LVM_SETSELECTIONMARK, 0, static_cast<LPARAM>(*focus));
-    ::SendMessageW(state.list, LVM_ENSUREVISIBLE, *focus, FALSE);
+    SetRowState(*focus, RowState{LVIS_FOCUSED, LVIS_FOCUSED});
+    ::SendMessageW(Current().list, LVM_SETSELECTIONMARK, 0, static_cast<LPARAM>(*focus));
+    ::SendMessageW(Current().list, LVM_ENSUREVISIBLE, *focus, FALSE);
   }
 }
 
@@ -597,16 +619,16 @@ void KeepFocus() {
   const HWND focus = ::GetFocus();
   const bool usable = focus != nullptr && ::IsWindowVisible(focus) != FALSE &&
                       ::IsWindowEnabled(focus) != FALSE;
-  bool ours = focus == state.list;
-  for (HWND button : state.buttons) ours = ours || focus == button;
+  bool ours = focus == Current().list;
+  for (HWND button : Current().buttons) ours = ours || focus == button;
   // A control that was hidden or disabled may have left the focus with the
   // window itself, where no key reaches a control.
   if (usable && ours) return;
-  if (::IsWindowVisible(state.list) != FALSE) {
-    ::SetFocus(state.list);
+  if (::IsWindowVisible(Current().list) != FALSE) {
+    ::SetFocus(Current().list);
     return;
   }
-  for (HWND button : state.buttons) {
+  for (HWND button : Current().buttons) {
     if (::IsWindowEnabled(button) != FALSE) {
       ::SetFocus(button);
       return;
@@ -616,18 +638,18 @@ void KeepFocus() {
 
 void ShowNotice(const std::u16string& text) {
   const bool shown = !text.empty();
-  ::SetWindowTextW(state.notice, Wide(text.c_str()));
-  ::ShowWindow(state.list, shown ? SW_HIDE : SW_SHOW);
-  ::ShowWindow(state.notice, shown ? SW_SHOW : SW_HIDE);
+  ::SetWindowTextW(Current().notice, Wide(text.c_str()));
+  ::ShowWindow(Current().list, shown ? SW_HIDE : SW_SHOW);
+  ::ShowWindow(Current().notice, shown ? SW_SHOW : SW_HIDE);
   KeepFocus();
 }
 
-void SetStatus(const std::u16string& text) { ::SetWindowTextW(state.status, Wide(text.c_str())); }
+void SetStatus(const std::u16string& text) { ::SetWindowTextW(Current().status, Wide(text.c_str())); }
 
 void EnableButton(WindowCommand command, bool enabled) {
   const auto button = static_cast<std::size_t>(command);
   if (button >= kWindowButtons) return;
-  ::EnableWindow(state.buttons[button], enabled ? TRUE : FALSE);
+  ::EnableWindow(Current().buttons[button], enabled ? TRUE : FALSE);
   if (!enabled) KeepFocus();
 }
 
@@ -645,7 +667,7 @@ bool Clipboard(const std::u16string& text) {
   // Another program may hold the clipboard for a moment.
   bool opened = false;
   for (int attempt = 0; attempt < kClipboardTries && !opened; ++attempt) {
-    opened = ::OpenClipboard(state.window) != FALSE;
+    opened = ::OpenClipboard(Current().window) != FALSE;
     if (!opened) ::Sleep(kClipboardRetryMs);
   }
   if (!opened) {
@@ -670,8 +692,9 @@ std::int32_t OpenFolder(const std::u16string& folder, const std::vector<std::u16
     items.push_back(item);
   }
   if (SUCCEEDED(result)) {
-    std::vector<PCUITEMID_CHILD> children;
-    for (PIDLIST_ABSOLUTE item : items) children.push_back(::ILFindLastID(item));
+    std::vector<PCUITEMID_CHILD> children(items.size());
+    std::transform(items.begin(), items.end(), children.begin(),
+                   [](PIDLIST_ABSOLUTE item) { return ::ILFindLastID(item); });
     result = ::SHOpenFolderAndSelectItems(folder_id, static_cast<UINT>(children.size()),
                                           children.empty() ? nullptr : children.data(), 0);
   }
@@ -681,20 +704,20 @@ std::int32_t OpenFolder(const std::u16string& folder, const std::vector<std::u16
 }
 
 DWORD WINAPI ThreadMain(void* parameter) {
-  // NOLINTNEXTLINE(cppcoreguidelines-owning-memory): handed over by StartThread
+  // Handed over by StartThread.
   auto* work = static_cast<std::function<void()>*>(parameter);
   const HRESULT initialized = ::CoInitializeEx(nullptr, COINIT_MULTITHREADED);
   (*work)();
-  delete work;  // NOLINT(cppcoreguidelines-owning-memory)
+  delete work;
   if (SUCCEEDED(initialized)) ::CoUninitialize();
   return 0;
 }
 
 bool StartThread(std::function<void()> work) {
-  auto* handed = new std::function<void()>(std::move(work));  // NOLINT(cppcoreguidelines-owning-memory)
+  auto* handed = new std::function<void()>(std::move(work));
   const HANDLE thread = ::CreateThread(nullptr, 0, ThreadMain, handed, 0, nullptr);
   if (thread == nullptr) {
-    delete handed;  // NOLINT(cppcoreguidelines-owning-memory)
+    delete handed;
     return false;
   }
   ::CloseHandle(thread);
@@ -709,7 +732,7 @@ void PostTask(std::function<void()> task) {
   ::SetEvent(queue.ready);
 }
 
-void Watch(void* process) { state.watched.push_back(static_cast<HANDLE>(process)); }
+void Watch(void* process) { Current().watched.push_back(static_cast<HANDLE>(process)); }
 
 }  // namespace
 

@@ -12,7 +12,6 @@ template <typename Function>
 Function User32Function(const char* name) {
   const HMODULE user32 = ::GetModuleHandleW(L"user32.dll");
   if (user32 == nullptr) return nullptr;
-  // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast): how GetProcAddress is used
   return reinterpret_cast<Function>(reinterpret_cast<void*>(::GetProcAddress(user32, name)));
 }
 
@@ -51,10 +50,12 @@ HFONT MessageFontFor(UINT dpi) {
   return ::CreateFontIndirectW(&metrics.lfMessageFont);
 }
 
-SIZE OuterSizeFor(int width, int height, DWORD style, DWORD ex_style, UINT dpi) {
+SIZE OuterSizeFor(HWND window, SIZE client, UINT dpi) {
   static const auto adjust_for_dpi =
       User32Function<AdjustWindowRectExForDpiFunction>("AdjustWindowRectExForDpi");
-  RECT rect{0, 0, width, height};
+  const auto style = static_cast<DWORD>(::GetWindowLongW(window, GWL_STYLE));
+  const auto ex_style = static_cast<DWORD>(::GetWindowLongW(window, GWL_EXSTYLE));
+  RECT rect{0, 0, client.cx, client.cy};
   if (adjust_for_dpi == nullptr || adjust_for_dpi(&rect, style, FALSE, ex_style, dpi) == FALSE) {
     ::AdjustWindowRectEx(&rect, style, FALSE, ex_style);
   }

@@ -21,8 +21,8 @@ int Scaled(int units, UINT dpi);
 // or the system's font scaled). The caller deletes it.
 HFONT MessageFontFor(UINT dpi);
 
-// The window's outer size for a client area of width by height pixels with
-// style and ex_style at dpi (AdjustWindowRectExForDpi where it exists).
-SIZE OuterSizeFor(int width, int height, DWORD style, DWORD ex_style, UINT dpi);
+// The outer size window (with its styles) needs for a client area of client
+// pixels at dpi (AdjustWindowRectExForDpi where it exists).
+SIZE OuterSizeFor(HWND window, SIZE client, UINT dpi);
 
 #endif  // VANTOREL_PLATFORM_WINDOW_SCALE_WIN32_H_

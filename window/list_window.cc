@@ -18,6 +18,8 @@
 namespace {
 
 constexpr std::int32_t kHexDigits = 8;
+constexpr std::uint32_t kHexDigitBits = 4;
+constexpr std::uint32_t kHexDigitMask = 0xF;
 
 struct ListWindow {
   const Platform& platform;
@@ -41,7 +43,9 @@ std::u16string HexResult(std::int32_t result) {
   static const char16_t kDigits[] = u"0123456789ABCDEF";
   auto value = static_cast<std::uint32_t>(result);
   std::u16string text(kHexDigits, u'0');
-  for (std::int32_t i = kHexDigits - 1; i >= 0; --i, value >>= 4) text[i] = kDigits[value & 0xF];
+  for (std::int32_t i = kHexDigits - 1; i >= 0; --i, value >>= kHexDigitBits) {
+    text[i] = kDigits[value & kHexDigitMask];
+  }
   return text;
 }
 
@@ -59,8 +63,9 @@ std::vector<std::size_t> PositionsOf(const ListWindow& list, const std::vector<s
   for (std::size_t position = 0; position < list.order.size(); ++position) {
     where[list.order[position]] = position;
   }
-  std::vector<std::size_t> positions;
-  for (const std::size_t row : rows) positions.push_back(where[row]);
+  std::vector<std::size_t> positions(rows.size());
+  std::transform(rows.begin(), rows.end(), positions.begin(),
+                 [&where](std::size_t row) { return where[row]; });
   std::sort(positions.begin(), positions.end());
   return positions;
 }
@@ -229,8 +234,10 @@ void SelectMissing(ListWindow& list) {
 }
 
 void Copy(ListWindow& list) {
-  std::vector<RowCells> copied;
-  for (const std::size_t row : SelectedRows(list)) copied.push_back(list.cells[row]);
+  const std::vector<std::size_t> rows = SelectedRows(list);
+  std::vector<RowCells> copied(rows.size());
+  std::transform(rows.begin(), rows.end(), copied.begin(),
+                 [&list](std::size_t row) { return list.cells[row]; });
   if (copied.empty() || !list.window.SetClipboardData(CopiedText(copied))) return;
   list.window.SetStatusText(CountText(list.messages, IDS_ROWS_COPIED_ONE, copied.size()));
 }
