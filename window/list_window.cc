@@ -36,6 +36,7 @@ struct ListWindow {
   std::vector<std::size_t> order;  // the list's positions: rows
   SortOrder sort;
   bool reading = false;
+  bool rows_waiting = false;        // rows taken but not yet shown
   std::size_t workers_running = 0;  // restore's workers not yet ended
 };
 
@@ -91,6 +92,19 @@ void Reorder(ListWindow& list) {
   if (!selected.empty() || focus) list.window.SetSelectedRows(PositionsOf(list, selected), focus);
 }
 
+// Shows the rows taken so far, sorted, if any were taken since they were
+// last shown.
+void ShowTaken(ListWindow& list) {
+  if (!list.rows_waiting) return;
+  list.rows_waiting = false;
+  Reorder(list);
+  list.window.SetStatusText(
+      CountText(list.messages, IDS_WINDOW_READING_ONE, list.table.rows.size()));
+}
+
+// Takes a batch into the rows. They are shown by a task queued behind the
+// batches that are waiting already, so that a window that falls behind
+// the reading shows several batches at once.
 void TakeBatch(ListWindow& list, const std::vector<FoundProgram>& batch) {
   for (const FoundProgram& found : batch) {
     AddProgram(list.table, found);
@@ -102,12 +116,14 @@ void TakeBatch(ListWindow& list, const std::vector<FoundProgram>& batch) {
       list.cells.push_back(cells);
     }
   }
-  Reorder(list);
-  list.window.SetStatusText(
-      CountText(list.messages, IDS_WINDOW_READING_ONE, list.table.rows.size()));
+  if (list.rows_waiting) return;
+  list.rows_waiting = true;
+  ListWindow* const shared = &list;
+  list.window.PostTask([shared]() { ShowTaken(*shared); });
 }
 
 void ReadingEnded(ListWindow& list, std::int32_t result) {
+  ShowTaken(list);
   list.reading = false;
   if (result < 0) {
     list.window.ShowNotice(Text(list.messages, IDS_FIREWALL_UNREADABLE, {HexResult(result)}));
@@ -122,18 +138,16 @@ void ReadingEnded(ListWindow& list, std::int32_t result) {
   UpdateButtons(list);
 }
 
-// Reads the rules again on a thread of its own; its batches and its end
-// come back as tasks. Nothing while a reading or a restore goes on.
-void StartReading(ListWindow& list) {
-  if (list.reading || list.workers_running > 0) return;
+// Reads the rules on a thread of its own (on this one where no thread can
+// be started); its batches and its end come back as tasks, which run once
+// the window's loop takes them. False while a reading or a restore goes on.
+bool LaunchReading(ListWindow& list) {
+  if (list.reading || list.workers_running > 0) return false;
   list.reading = true;
+  list.rows_waiting = false;
   list.table = ProgramTable();
   list.cells.clear();
   list.order.clear();
-  list.window.SetItemCount(0);
-  list.window.ShowNotice(u"");
-  list.window.SetStatusText(CountText(list.messages, IDS_WINDOW_READING_ONE, 0));
-  UpdateButtons(list);
   // The thread keeps its own copy of the walk and reaches the list only
   // through tasks that run on the window's thread, which never run once
   // the window is closed.
@@ -157,8 +171,21 @@ void StartReading(ListWindow& list) {
       ReadingEnded(*shared, result);
     });
   };
-  // Without a thread the reading is done here, the window waiting for it.
   if (!list.window.CreateThread(work)) work();
+  return true;
+}
+
+// The list emptied while the rules are read.
+void ShowReading(const ListWindow& list) {
+  list.window.SetItemCount(0);
+  list.window.ShowNotice(u"");
+  list.window.SetStatusText(CountText(list.messages, IDS_WINDOW_READING_ONE, 0));
+  UpdateButtons(list);
+}
+
+// Reads the rules again: nothing while a reading or a restore goes on.
+void StartReading(ListWindow& list) {
+  if (LaunchReading(list)) ShowReading(list);
 }
 
 std::vector<std::size_t> SelectedRows(const ListWindow& list) {
@@ -290,7 +317,7 @@ bool RunListWindow(const Platform& platform, const ShellPlatform& shell, const I
                    const WindowPlatform& window, const RuleWalk& walk,
                    std::u16string_view own_path) {
   ListWindow list{platform, shell, items, window, walk, std::u16string(own_path),
-                  MessagesFor(shell), {}, {}, {}, {}, {}, false, 0};
+                  MessagesFor(shell), {}, {}, {}, {}, {}, false, false, 0};
   list.states = StateTextsOf(list.messages);
   ListSource source;
   source.cell = [&list](std::size_t position, std::size_t column) -> std::u16string_view {
@@ -300,9 +327,11 @@ bool RunListWindow(const Platform& platform, const ShellPlatform& shell, const I
   source.find = [&list](std::u16string_view prefix, std::size_t start) {
     return FindByPrefix(list.platform, list.table.rows, list.order, prefix, start);
   };
+  // The rules are read while the window is being made.
+  LaunchReading(list);
   if (!window.CreateWindowExW(TextsOf(list.messages), source)) return false;
   window.SetSortMark(static_cast<std::size_t>(list.sort.column), list.sort.ascending);
-  StartReading(list);
+  ShowReading(list);
   for (;;) {
     WindowEvent event = window.GetMessageW();
     switch (event.kind) {

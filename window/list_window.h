@@ -18,7 +18,8 @@
 constexpr std::size_t kMaxFoldersOpened = 10;
 
 // Shows the window and reads the firewall's rules (walk) on a thread of
-// its own, the rows shown as they arrive, one for each program, sorted by
+// its own, begun while the window is being made, the rows shown as they
+// arrive, one for each program, sorted by
 // the column clicked; when the firewall cannot answer, one line says so in
 // the list's place. Then until the window is closed: Restore hands the
 // selected programs to the worker as Explorer's restore does (StartWorkers,

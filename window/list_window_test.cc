@@ -177,25 +177,51 @@ TEST_F(ListWindowTest, OneLineInsteadOfTheList) {
 // stay selected and focused where the sorting moves them.
 TEST_F(ListWindowTest, TheSelectionFollowsItsRowsAsMoreArrive) {
   Blocked({u"C:\\m.exe", u"C:\\z.exe", u"C:\\a.exe"});
-  const RuleWalk walk = [this](const std::function<void(const ListedRule&)>& visit) {
+  std::size_t shown_before_a = 0;
+  const RuleWalk walk = [this, &shown_before_a](const std::function<void(const ListedRule&)>& visit) {
     visit(rules[0]);
     Shell().now_ms += kBatchMs;
     visit(rules[1]);  // m and z go as the first batch
-    // The user selects z (position 1) before a.exe arrives.
-    FakeWindowPlatform().PostTask([]() {
-      Window().selected = {1};
-      Window().focused = 1;
-    });
+    // The window shows them meanwhile, and the user selects z.
+    RunPostedTasks();
+    shown_before_a = Window().item_count;
+    Window().selected = {1};
+    Window().focused = 1;
     visit(rules[2]);
+    return 0;
+  };
+  Window().threads_wait = true;
+  Window().events = {TaskEvent(RunWaitingThreads), SnapshotEvent()};
+  RunListWindow(FakePlatform(), FakeShellPlatform(), FakeItemPlatform(), FakeWindowPlatform(), walk,
+                kOwn);
+  EXPECT_EQ(shown_before_a, 2u);
+  ASSERT_EQ(Window().snapshots.size(), 1u);
+  EXPECT_EQ(Window().snapshots[0][2][0], u"z.exe");
+  EXPECT_EQ(Window().selections[0], std::set<std::size_t>{2});
+  EXPECT_EQ(Window().focused, std::optional<std::size_t>(2));
+}
+
+// Batches that arrive while the window is busy are shown at once: the list
+// is sorted and set once for all of them.
+TEST_F(ListWindowTest, BatchesWaitingAreShownTogether) {
+  for (int n = 0; n < 5; ++n) Blocked({u"C:\\p" + Decimal(n) + u".exe"});
+  const RuleWalk walk = [this](const std::function<void(const ListedRule&)>& visit) {
+    for (const ListedRule& rule : rules) {
+      visit(rule);
+      Shell().now_ms += kBatchMs;  // each rule a batch of its own
+    }
     return 0;
   };
   Window().events = {SnapshotEvent()};
   RunListWindow(FakePlatform(), FakeShellPlatform(), FakeItemPlatform(), FakeWindowPlatform(), walk,
                 kOwn);
-  ASSERT_EQ(Window().snapshots.size(), 1u);
-  EXPECT_EQ(Window().snapshots[0][2][0], u"z.exe");
-  EXPECT_EQ(Window().selections[0], std::set<std::size_t>{2});
-  EXPECT_EQ(Window().focused, std::optional<std::size_t>(2));
+  // Set empty when the reading began, then once with all five.
+  EXPECT_EQ(std::count(Window().calls.begin(), Window().calls.end(), "SetItemCount"), 2);
+  EXPECT_EQ(Window().snapshots[0].size(), 5u);
+  const std::vector<std::u16string> statuses = {u"Reading the firewall's rules… 0 programs so far",
+                                                u"Reading the firewall's rules… 5 programs so far",
+                                                u"Vantorel has rules for 5 programs."};
+  EXPECT_EQ(Window().statuses, statuses);
 }
 
 // A click on a header sorts by that column, a second click turns it
@@ -523,11 +549,24 @@ TEST_F(ListWindowTest, AFaultWhileReadingIsThrownOnTheWindowsThread) {
   EXPECT_THROW(Run(platform), std::bad_alloc);
 }
 
-TEST_F(ListWindowTest, NoWindowNoReading) {
+// The rules are read while the window is made; a window that cannot be
+// made shows nothing of them.
+TEST_F(ListWindowTest, TheReadingBeginsBeforeTheWindow) {
+  Blocked({u"C:\\a.exe"});
+  Window().threads_wait = true;
+  Window().events = {TaskEvent(RunWaitingThreads), SnapshotEvent()};
+  EXPECT_TRUE(Run());
+  const std::vector<std::string>& calls = Window().calls;
+  EXPECT_LT(std::find(calls.begin(), calls.end(), "CreateThread"),
+            std::find(calls.begin(), calls.end(), "CreateWindowExW"));
+  EXPECT_EQ(Window().snapshots[0].size(), 1u);
+
+  SetUp();
+  Blocked({u"C:\\a.exe"});
   Window().create_succeeds = false;
   EXPECT_FALSE(Run());
-  EXPECT_EQ(Window().threads_started, 0u);
-  EXPECT_EQ(walks, 0);
+  EXPECT_EQ(std::count(Window().calls.begin(), Window().calls.end(), "SetItemCount"), 0);
+  EXPECT_EQ(std::count(Window().calls.begin(), Window().calls.end(), "GetMessageW"), 0);
 }
 
 }  // namespace

@@ -167,6 +167,14 @@ void RunWaitingThreads() {
   for (const std::function<void()>& work : waiting) work();
 }
 
+void RunPostedTasks() {
+  while (!state.posted.empty()) {
+    std::function<void()> task = std::move(state.posted.front());
+    state.posted.pop_front();
+    task();
+  }
+}
+
 std::vector<std::vector<std::u16string>> ShownRows() {
   std::vector<std::vector<std::u16string>> rows;
   for (std::size_t row = 0; row < state.item_count; ++row) {

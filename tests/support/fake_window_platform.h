@@ -70,6 +70,11 @@ const WindowPlatform& FakeWindowPlatform();
 // The waiting threads' work, run now (for threads_wait).
 void RunWaitingThreads();
 
+// The posted tasks, run now and until none is left, as the window's loop
+// would run them while a thread goes on (from a thread's work run by
+// RunWaitingThreads).
+void RunPostedTasks();
+
 // The list as a reader of the screen sees it: each row's cells, asked of
 // the window's ListSource, rows in the list's order. Only while the window
 // is open (from a task): once closed, it has no source.

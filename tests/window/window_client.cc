@@ -36,6 +36,12 @@
 //   busy <ms>            for that long, asks the window every 10 ms to
 //                        answer (WM_NULL) and prints "busy <the longest
 //                        answer, in ms> <asks>"
+//   busy-until-status <hex>  asks the window to answer (WM_NULL) until its
+//                        status line says that; prints "busy <the longest
+//                        answer, in ms> <asks>"
+//   run <hex>            starts the command line and waits for it to end;
+//                        prints "ran <ms from its start to its end> <exit
+//                        status>"
 //   close                closes the window (WM_CLOSE), waits for
 //                        everything started to end (but Explorer windows,
 //                        which are ended with the client), and prints
@@ -57,13 +63,15 @@
 // Also printed, as they appear: "process <pid> <image hex> <command line
 // hex>" for each process started in the job ("?" where it could not be
 // read), "box <pid> <hex>" for each box read and closed, "progress <pid>
-// <hex>" for each new text of a progress window, and "done <command>"
-// after each command. Exit status 0; on a failure of
-// the client itself a line "error <step> <code>" and exit status 1.
+// <hex>" for each new text of a progress window, and "done <command> <ms
+// since the window's process was started>" after each command. Exit
+// status 0; on a failure of the client itself a line "error <step>
+// <code>" and exit status 1.
 #include <windows.h>
 #include <commctrl.h>
 #include <winternl.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -97,6 +105,7 @@ struct Client {
   std::map<HWND, std::wstring> progress_texts;
   std::set<DWORD> running;
   std::map<DWORD, std::wstring> images;  // of the processes started
+  LARGE_INTEGER started{};  // when the window's process was started
 };
 
 Client client;
@@ -261,8 +270,20 @@ BOOL CALLBACK FindOwnWindow(HWND window, LPARAM context) {
   return TRUE;
 }
 
+// Milliseconds since the window's process was started.
+double ElapsedMs() {
+  if (client.started.QuadPart == 0) return 0;
+  LARGE_INTEGER now{};
+  LARGE_INTEGER frequency{};
+  QueryPerformanceCounter(&now);
+  QueryPerformanceFrequency(&frequency);
+  return static_cast<double>(now.QuadPart - client.started.QuadPart) * 1000.0 /
+         static_cast<double>(frequency.QuadPart);
+}
+
 void Start(const std::wstring& command_line) {
   std::wstring line = command_line;
+  QueryPerformanceCounter(&client.started);
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION started{};
@@ -564,6 +585,52 @@ void Busy(DWORD ms) {
   std::printf("busy %llu %d\n", longest, asks);
 }
 
+// Asks the window to answer (WM_NULL) again and again until its status
+// line says text; prints the longest answer and how many were asked.
+void BusyUntilStatus(const std::wstring& text) {
+  ULONGLONG longest = 0;
+  int asks = 0;
+  const ULONGLONG deadline = GetTickCount64() + kWaitMs;
+  while (TextOf(Control(kStatusId)) != text) {
+    if (GetTickCount64() > deadline) Fail("busy-until-status", 0);
+    const ULONGLONG asked = GetTickCount64();
+    DWORD_PTR answer = 0;
+    SendMessageTimeoutW(client.window, WM_NULL, 0, 0, SMTO_NORMAL, 30000, &answer);
+    longest = std::max(longest, GetTickCount64() - asked);
+    ++asks;
+    Tend(0);
+  }
+  std::printf("busy %llu %d\n", longest, asks);
+}
+
+// Runs a program in the job until it ends; prints how long it took, from
+// its start, and its exit status.
+void RunToEnd(const std::wstring& command_line) {
+  std::wstring line = command_line;
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION started{};
+  LARGE_INTEGER begin{};
+  LARGE_INTEGER end{};
+  LARGE_INTEGER frequency{};
+  QueryPerformanceCounter(&begin);
+  if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                      &started)) {
+    Fail("run", GetLastError());
+  }
+  WaitForSingleObject(started.hProcess, INFINITE);
+  QueryPerformanceCounter(&end);
+  QueryPerformanceFrequency(&frequency);
+  DWORD status = 0;
+  GetExitCodeProcess(started.hProcess, &status);
+  CloseHandle(started.hThread);
+  CloseHandle(started.hProcess);
+  std::printf("ran %.1f %lu\n",
+              static_cast<double>(end.QuadPart - begin.QuadPart) * 1000.0 /
+                  static_cast<double>(frequency.QuadPart),
+              status);
+}
+
 void Close() {
   PostMessageW(client.window, WM_CLOSE, 0, 0);
   WaitFor("close", []() { return WaitForSingleObject(client.process, 0) == WAIT_OBJECT_0; });
@@ -625,12 +692,16 @@ void Run(const std::string& name, const std::string& value) {
     while (GetTickCount64() < end) Tend(kPollMs);
   } else if (name == "busy") {
     Busy(std::strtoul(value.c_str(), nullptr, 10));
+  } else if (name == "busy-until-status") {
+    BusyUntilStatus(FromHex(value));
+  } else if (name == "run") {
+    RunToEnd(FromHex(value));
   } else if (name == "close") {
     Close();
   } else {
     Fail("command", 0);
   }
-  std::printf("done %s\n", name.c_str());
+  std::printf("done %s %.1f\n", name.c_str(), ElapsedMs());
   std::fflush(stdout);
 }
 

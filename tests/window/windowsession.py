@@ -12,14 +12,17 @@ winetest.py, shellwine.py and firewalldouble.py (tests/e2e, tests/shell).
 
 add(command, value=None): a command of the client (see the top of
 tests/window/window_client.cc); text values are given as str. The session
-starts the window first and closes it last. run() returns a Seen; at
-each add('go') the client waits while during (a function, if given) runs,
-so that the test can change the store meanwhile, and goes on after.
+starts the window first and closes it last (a session made with companion
+None starts none). run() returns a Seen, and puts the client's printed
+lines in lines (a list, if given); at each add('go') the client waits
+while during (a function, if given) runs, so that the test can change the
+store meanwhile, and goes on after.
 
-Seen(reads, boxes, progress, processes, clipboards, busy, exit): each
+Seen(reads, boxes, progress, processes, clipboards, busy, ran, exit): each
 read is a Read; boxes and progress (pid, text); processes (pid, image,
 command line); clipboards a list of str (None: empty clipboard); busy
-(longest answer ms, asks); exit the window's exit status.
+(longest answer ms, asks); ran (ms, exit status) of each 'run'; exit the
+window's exit status.
 
 Read(title, style, extended_style, label, label_visible, list_name,
 headers, widths, rows, selected, focused, list_visible, notice_visible,
@@ -38,7 +41,7 @@ import winetest
 Read = collections.namedtuple(
     'Read', 'title style extended_style label label_visible list_name headers widths rows '
     'selected focused list_visible notice_visible notice status buttons focus places awareness')
-Seen = collections.namedtuple('Seen', 'reads boxes progress processes clipboards busy exit')
+Seen = collections.namedtuple('Seen', 'reads boxes progress processes clipboards busy ran exit')
 
 CLIENT_FOLDER = 'C:\\window-client'
 GO_FILE = CLIENT_FOLDER + '\\go.txt'
@@ -57,20 +60,22 @@ class WindowSession:
         self.prefix = prefix
         self.client = client
         self.companion = companion
-        self.commands = [('start', _hex('"%s"' % companion))]
+        # Without a companion, the client only runs what it is given.
+        self.commands = [] if companion is None else [('start', _hex('"%s"' % companion))]
 
     def add(self, command, value=None):
         if command == 'go':
             self.commands.append(('ready', None))
             self.commands.append(('wait-file', _hex(GO_FILE)))
             return self
-        if isinstance(value, str) and command in ('wait-status', 'type'):
+        if isinstance(value, str) and command in ('wait-status', 'type', 'busy-until-status',
+                                                  'run'):
             value = _hex(value)
         self.commands.append((command, None if value is None else str(value)))
         return self
 
-    def run(self, locale=None, during=None):
-        commands = self.commands + [('close', None)]
+    def run(self, locale=None, during=None, lines=None):
+        commands = self.commands + ([('close', None)] if self.companion is not None else [])
         request = self.prefix.unix_path(CLIENT_FOLDER + '\\request.txt')
         go = self.prefix.unix_path(GO_FILE)
         if os.path.exists(go):
@@ -84,12 +89,12 @@ class WindowSession:
         client = subprocess.Popen([self.prefix.wine, self.client, CLIENT_FOLDER + '\\request.txt'],
                                   env=environment, cwd=self.prefix.root, stdin=subprocess.DEVNULL,
                                   stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
-        lines = []
+        lines = [] if lines is None else lines
         try:
             for raw in client.stdout:
                 line = raw.decode('ascii').rstrip('\r\n')
                 lines.append(line)
-                if line == 'done ready':
+                if line.startswith('done ready'):
                     if during is not None:
                         during()
                     write_go(self.prefix)
@@ -116,7 +121,7 @@ def write_go(prefix):
 
 
 def _parse(lines):
-    reads, boxes, progress, processes, clipboards, busy = [], [], [], [], [], []
+    reads, boxes, progress, processes, clipboards, busy, ran = [], [], [], [], [], [], []
     exit_status = None
     current = None
     for line in lines:
@@ -172,6 +177,8 @@ def _parse(lines):
             clipboards.append(None if fields[1] == 'none' else _text(fields[1]))
         elif kind == 'busy':
             busy.append((int(fields[1]), int(fields[2])))
+        elif kind == 'ran':
+            ran.append((float(fields[1]), int(fields[2])))
         elif kind == 'exit':
             exit_status = int(fields[1])
-    return Seen(reads, boxes, progress, processes, clipboards, busy, exit_status)
+    return Seen(reads, boxes, progress, processes, clipboards, busy, ran, exit_status)
