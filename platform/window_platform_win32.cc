@@ -484,8 +484,8 @@ bool Create(const WindowTexts& texts, const ListSource& source) {
   ::SetWindowPos(Current().window, nullptr, 0, 0, outer.cx, outer.cy,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   Layout();
+  // Painted by the loop, with whatever rows have come by then.
   ::ShowWindow(Current().window, SW_SHOWDEFAULT);
-  ::UpdateWindow(Current().window);
   ::SetFocus(Current().list);
   return true;
 }
@@ -555,8 +555,13 @@ WindowEvent NextEvent() {
   }
 }
 
+// Setting the count costs the list a good deal (as much again as painting
+// it under Wine): not when the count stays.
 void SetItemCount(std::size_t rows) {
-  ::SendMessageW(Current().list, LVM_SETITEMCOUNT, rows, LVSICF_NOSCROLL);
+  const LRESULT shown = ::SendMessageW(Current().list, LVM_GETITEMCOUNT, 0, 0);
+  if (shown < 0 || static_cast<std::size_t>(shown) != rows) {
+    ::SendMessageW(Current().list, LVM_SETITEMCOUNT, rows, LVSICF_NOSCROLL);
+  }
   ::InvalidateRect(Current().list, nullptr, FALSE);
 }
 

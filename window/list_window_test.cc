@@ -72,9 +72,10 @@ class ListWindowTest : public testing::Test {
                          Walk(), kOwn);
   }
 
-  // Programs that exist, each with a rule.
+  // Programs that exist, in their folders, each with a rule.
   void Blocked(const std::vector<std::u16string>& programs) {
     for (const std::u16string& program : programs) {
+      AddFolder(FolderOf(program));
       AddProgram(program);
       rules.push_back(Rule(program));
     }
@@ -354,7 +355,9 @@ TEST_F(ListWindowTest, NothingSelectedNothingStarted) {
 // Open file location: one Explorer window for each folder, its selected
 // programs selected in it; a program that is gone shows its folder.
 TEST_F(ListWindowTest, OpenFileLocationShowsEachFolder) {
-  Blocked({u"C:\\A\\one.exe", u"C:\\a\\two.exe"});
+  Blocked({u"C:\\A\\one.exe"});
+  AddProgram(u"C:\\A\\two.exe");
+  rules.push_back(Rule(u"C:\\a\\two.exe"));  // the same folder, named in another case
   rules.push_back(Rule(u"C:\\B\\three.exe"));  // missing
   Window().events = {CommandEvent(WindowCommand::kSelectAll),
                      CommandEvent(WindowCommand::kOpenLocation)};

@@ -25,12 +25,18 @@ using RuleWalk =
 constexpr std::size_t kBatchPrograms = 200;
 constexpr std::uint64_t kBatchMs = 50;
 
+// A folder that holds this many of the programs is listed once
+// (FindFirstFileExW) rather than each of its files looked at.
+constexpr std::size_t kListFolderFrom = 2;
+
 // Walks the rules once, keeps those named as Vantorel names its rules
 // (IsVantorelRuleName), and delivers each as a FoundProgram, in batches
-// and in the walk's order, the last when the walk ends. A program's file
-// is looked at once (GetFileAttributesW): it is missing when Windows says
-// the file or its folder does not exist, never when the path is not absolute
-// or the answer is another error. Returns the walk's HRESULT.
+// and in the walk's order, the last when the walk ends. Then delivers,
+// in one batch, each program whose file is gone, again as its first rule
+// with missing set: a file is gone when Windows says it or its folder does
+// not exist (by the file's attributes, or by the listing of a folder that
+// holds several of the programs), never when the path is not absolute or
+// Windows answers another error. Returns the walk's HRESULT.
 std::int32_t ReadPrograms(const Platform& platform, const ItemPlatform& items,
                           const ShellPlatform& shell, const RuleWalk& walk,
                           const std::function<void(std::vector<FoundProgram>)>& deliver);

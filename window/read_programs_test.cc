@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -80,18 +82,26 @@ TEST_F(ReadProgramsTest, KeepsVantorelsRules) {
   EXPECT_EQ(read.result, 0);
 }
 
+// Whether each program (by key) ended up missing: a later batch may say so.
+std::map<std::u16string, bool> Missing(const Read& read) {
+  std::map<std::u16string, bool> missing;
+  for (const FoundProgram& found : All(read)) missing[found.key] = missing[found.key] || found.missing;
+  return missing;
+}
+
 // A program is missing only when Windows says its file or folder does not
-// exist; its file is looked at once, however many rules name it.
+// exist; a file alone in its folder is looked at once, however many rules
+// name it.
 TEST_F(ReadProgramsTest, MissingOnlyWhenWindowsSaysSo) {
   constexpr std::uint32_t kAccessDenied = 5;
   constexpr std::uint32_t kBadNetPath = 53;
-  AddProgram(u"C:\\here.exe");
   const auto unreadable = [](std::uint32_t error) {
     FakeItem item;
     item.attributes = kInvalidFileAttributes;
     item.error = error;
     return item;
   };
+  AddProgram(u"C:\\a\\here.exe");
   Items().files[u"C:\\locked\\x.exe"] = unreadable(kAccessDenied);
   Items().files[u"\\\\server\\share\\x.exe"] = unreadable(kBadNetPath);
   Items().files[u"C:\\gone\\x.exe"] = unreadable(kErrorPathNotFound);
@@ -99,27 +109,61 @@ TEST_F(ReadProgramsTest, MissingOnlyWhenWindowsSaysSo) {
     std::u16string program;
     bool missing;
   } cases[] = {
-      {u"C:\\here.exe", false},
-      {u"C:\\deleted.exe", true},               // ERROR_FILE_NOT_FOUND
-      {u"C:\\gone\\x.exe", true},               // ERROR_PATH_NOT_FOUND
-      {u"C:\\locked\\x.exe", false},            // access denied: cannot tell
-      {u"\\\\server\\share\\x.exe", false},     // the network: cannot tell
-      {u"app.exe", false},                      // not absolute: not looked at
+      {u"C:\\a\\here.exe", false},
+      {u"C:\\b\\deleted.exe", true},         // ERROR_FILE_NOT_FOUND
+      {u"C:\\gone\\x.exe", true},            // ERROR_PATH_NOT_FOUND
+      {u"C:\\locked\\x.exe", false},         // access denied: cannot tell
+      {u"\\\\server\\share\\x.exe", false},  // the network: cannot tell
+      {u"app.exe", false},                    // not absolute: not looked at
   };
   std::vector<ListedRule> rules;
   for (const auto& c : cases) rules.push_back(Rule(c.program));
-  rules.push_back(Rule(u"C:\\DELETED.exe", RuleEffect::kLimited));
-  const std::vector<FoundProgram> found = All(ReadWith(WalkOver(rules)));
-  ASSERT_EQ(found.size(), std::size(cases) + 1);
-  for (std::size_t i = 0; i < std::size(cases); ++i) {
-    EXPECT_EQ(found[i].missing, cases[i].missing) << std::string(cases[i].program.begin(),
-                                                                 cases[i].program.end());
+  rules.push_back(Rule(u"C:\\B\\DELETED.exe", RuleEffect::kLimited));
+  const Read read = ReadWith(WalkOver(rules));
+  const std::map<std::u16string, bool> missing = Missing(read);
+  ASSERT_EQ(missing.size(), std::size(cases));
+  for (const auto& c : cases) {
+    std::u16string key = c.program;
+    for (char16_t& unit : key) unit = unit >= u'A' && unit <= u'Z' ? unit - u'A' + u'a' : unit;
+    EXPECT_EQ(missing.at(key), c.missing) << std::string(key.begin(), key.end());
   }
-  EXPECT_TRUE(found.back().missing);
-  const std::vector<std::u16string> expected_looks = {u"C:\\here.exe", u"C:\\deleted.exe",
-                                                      u"C:\\gone\\x.exe", u"C:\\locked\\x.exe",
-                                                      u"\\\\server\\share\\x.exe"};
-  EXPECT_EQ(Items().looked_at, expected_looks);
+  // The walk's rules first, as they came; then the programs gone.
+  ASSERT_EQ(read.batches.size(), 2u);
+  EXPECT_EQ(read.batches[0].size(), rules.size());
+  EXPECT_EQ(read.batches[1].size(), 2u);
+  std::vector<std::u16string> looked = Items().looked_at;
+  std::sort(looked.begin(), looked.end());
+  const std::vector<std::u16string> expected_looks = {
+      u"C:\\a\\here.exe", u"C:\\b\\deleted.exe", u"C:\\gone\\x.exe", u"C:\\locked\\x.exe",
+      u"\\\\server\\share\\x.exe"};
+  EXPECT_EQ(looked, expected_looks);
+}
+
+// A folder that holds several programs is listed once, its names compared
+// lower-cased; a folder that is gone takes its programs with it; one that
+// cannot be listed has its files looked at one by one.
+TEST_F(ReadProgramsTest, FoldersOfSeveralProgramsAreListed) {
+  AddFolder(u"c:\\apps");
+  AddProgram(u"c:\\apps\\One.exe");
+  AddProgram(u"c:\\apps\\TWO.EXE");
+  AddFolder(u"c:\\apps\\three.exe");  // a folder of that name: the name is there
+  AddFolder(u"c:\\denied");
+  Items().files[u"c:\\denied"].list_error = 5;  // access denied
+  AddProgram(u"c:\\denied\\a.exe");
+  const Read read = ReadWith(WalkOver({Rule(u"c:\\apps\\one.exe"), Rule(u"c:\\apps\\two.exe"),
+                                       Rule(u"c:\\apps\\three.exe"), Rule(u"c:\\apps\\four.exe"),
+                                       Rule(u"c:\\gone\\a.exe"), Rule(u"c:\\gone\\b.exe"),
+                                       Rule(u"c:\\denied\\a.exe"), Rule(u"c:\\denied\\b.exe")}));
+  const std::map<std::u16string, bool> expected = {
+      {u"c:\\apps\\one.exe", false}, {u"c:\\apps\\two.exe", false},
+      {u"c:\\apps\\three.exe", false}, {u"c:\\apps\\four.exe", true},
+      {u"c:\\gone\\a.exe", true},      {u"c:\\gone\\b.exe", true},
+      {u"c:\\denied\\a.exe", false},   {u"c:\\denied\\b.exe", true}};
+  EXPECT_EQ(Missing(read), expected);
+  const std::vector<std::string> calls = {"FindFirstFileExW", "FindFirstFileExW",
+                                          "GetFileAttributesW", "GetFileAttributesW",
+                                          "FindFirstFileExW"};
+  EXPECT_EQ(Items().calls, calls);  // folders by their lower-cased paths: apps, denied, gone
 }
 
 // Batches go when full, or once kBatchMs have passed at the next rule, and
@@ -141,10 +185,13 @@ TEST_F(ReadProgramsTest, Batches) {
   };
   for (const auto& c : cases) {
     ResetShell();
+    ResetItems();
+    AddFolder(u"C:\\p");  // the programs are there: no batch of programs gone
     std::vector<ListedRule> rules;
     for (std::size_t i = 0; i < c.rules; ++i) {
       rules.push_back(Rule(u"C:\\p\\" + std::u16string(1, static_cast<char16_t>(u'a' + i % 26)) +
                            std::u16string(i / 26 + 1, u'x') + u".exe"));
+      AddProgram(rules.back().program);
     }
     const Read read = ReadWith(WalkOver(rules, c.step_ms, c.result));
     std::vector<std::size_t> sizes;
