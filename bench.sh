@@ -10,7 +10,11 @@
 #   - whole selections of 1, 10, 50 and 150 paths run by the companion's
 #     worker (out/x64/VantorelShell.exe) under wine64 with a netsh stand-in
 #     that takes 250 ms, beside the same selections run by a bench-only
-#     build of it that runs one netsh at a time.
+#     build of it that runs one netsh at a time;
+#   - the companion's window under wine64 with the firewall double holding
+#     10,000 rules, 1,000 of them Vantorel's: from its start until its list
+#     is full, beside a bare enumeration of the same store, and the longest
+#     it took to answer while it filled its list.
 #   ./bench.sh            the table
 #   ./bench.sh --summary  only "name value" lines
 # BENCH_DIR (default build/bench) holds its builds and wine prefix; OUT_DIR
@@ -140,6 +144,17 @@ cmake --build "$bench/x64-one" -j "$jobs" --target VantorelShell fake_netsh laun
 rm -rf "$bench/selections"  # a prefix of their own (the harness sets the WINE variables)
 $python bench/selection_bench.py "$bench/selections" "$out/x64/VantorelShell.exe" \
   "$bench/x64-one/out/VantorelShell.exe" "$bench/x64-one" >>"$results"
+
+# The window: its list of 1,000 programs read from the firewall double's
+# 10,000 rules, beside a bare enumeration of the same store, in one prefix.
+note "the window's list under wine64 (10,000 rules, 1,000 of them Vantorel's)"
+cmake --build "$PWD/build/x64" -j "$jobs" --target window_client firewall_double fake_netsh launch \
+  >/dev/null
+x86_64-w64-mingw32-g++-win32 -std=c++17 -O2 -static -s bench/enumerate_rules.cc \
+  -o "$bench/enumerate_rules.exe" -lole32 -loleaut32 -luuid
+rm -rf "$bench/window"  # a prefix of its own
+$python bench/window_bench.py "$bench/window" "$out" "$PWD/build/x64" "$bench/enumerate_rules.exe" \
+  >>"$results"
 
 cpu=$(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -n 1)
 $python bench/report.py "$bench/md5.json" "$results" "$cpu, $(nproc) CPUs" \

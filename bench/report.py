@@ -25,9 +25,10 @@ def md5_times(path):
 
 
 def read_results(path):
-    """({name: value}, {"wine": [(a ms, b ms)...], "wine_i686": [...]},
-    {paths: (four at a time ms, one at a time ms)})"""
-    values, pairs, selections = {}, {"wine": [], "wine_i686": []}, {}
+    """({name: value}, {"wine": [(a ms, b ms)...], "wine_i686": [...],
+    "window": [(window ms, bare enumeration ms)...]}, {paths: (four at a
+    time ms, one at a time ms)})"""
+    values, pairs, selections = {}, {"wine": [], "wine_i686": [], "window": []}, {}
     with open(path, encoding="utf-8") as lines:
         for line in lines:
             name, *numbers = line.split()
@@ -35,6 +36,11 @@ def read_results(path):
                 pairs[name[:-len("_pair_us")]].append(tuple(int(n) / 1000 for n in numbers))
             elif name == "selection_ms":
                 selections[int(numbers[0])] = (int(numbers[1]), int(numbers[2]))
+            elif name == "window_list_ms":
+                pairs["window"].append((float(numbers[0]), float(numbers[1])))
+            elif name == "window_answer_ms":
+                values["window_answer_ms"] = int(numbers[0])
+                values["window_answer_asks"] = int(numbers[1])
             else:
                 values[name] = int(numbers[0])
     return values, pairs, selections
@@ -73,6 +79,11 @@ def main():
     }
     for size, (product, one) in selections.items():
         summary[f"selection_{size}_vs_one_at_a_time"] = f"{product / one:.3f}"
+    window = pairs["window"]
+    if window:
+        summary["window_list_vs_bare_enumeration"] = \
+            f"{statistics.median(a / b for a, b in window):.3f}"
+        summary["window_longest_answer_ms"] = values["window_answer_ms"]
     if "--summary" in sys.argv[4:]:
         for name, value in summary.items():
             print(name, value)
@@ -114,6 +125,17 @@ def main():
         print(f"  {'paths':<7}{'4 at a time':>14}{'1 at a time':>14}{'ratio':>8}")
         for size, (product, one) in selections.items():
             print(f"  {size:<7}{product / 1000:>12.1f} s{one / 1000:>12.1f} s{product / one:>8.3f}")
+    if window:
+        print("\nThe window under wine64, 10,000 rules in the firewall double, 1,000 of them"
+              f" Vantorel's ({len(window)} pairs, A B A B; goal: at most 1.5)")
+        print(f"  start to full list               {statistics.median(a for a, _ in window):>8.0f}"
+              " ms (median)")
+        print(f"  bare enumeration of the store    {statistics.median(b for _, b in window):>8.0f}"
+              " ms (median)")
+        print(f"  median of the pair ratios        "
+              f"{statistics.median(a / b for a, b in window):>8.3f}")
+        print(f"  longest answer while it filled   {values['window_answer_ms']:>8} ms"
+              f" ({values['window_answer_asks']} asks)")
     print("\nSummary")
     for name, value in summary.items():
         print(f"  {name} {value}")
