@@ -43,7 +43,7 @@ constexpr int kButtonPadding = 12;  // each side of a button's text
 constexpr int kListMinHeight = 80;
 constexpr int kClientWidth = 760;
 constexpr int kClientHeight = 460;
-constexpr int kColumnWidths[kWindowColumns] = {180, 330, 200};
+constexpr int kColumnWidths[kWindowColumns] = {170, 280, 270};
 
 constexpr DWORD kWindowStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
 constexpr std::size_t kMostWatched = MAXIMUM_WAIT_OBJECTS - 1;  // beside the tasks' event

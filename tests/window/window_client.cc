@@ -58,7 +58,9 @@
 //   button <n> <hex> <enabled>
 //   focus list|button<n>|label|notice|status|none|other
 //   place <name> <left> <top> <right> <bottom>  each control, in the
-//                        window's client area; and "place client ..."
+//                        window's client area; "place client ..."; and
+//                        "place window ...", the window on the screen
+//   dpi <n>              the window's dots per inch (GetDpiForWindow)
 //   awareness <n>        the window's DPI awareness (2: per monitor)
 // Also printed, as they appear: "process <pid> <image hex> <command line
 // hex>" for each process started in the job ("?" where it could not be
@@ -419,6 +421,9 @@ void Read() {
   RECT area{};
   GetClientRect(client.window, &area);
   std::printf("place client %ld %ld %ld %ld\n", area.left, area.top, area.right, area.bottom);
+  RECT frame{};
+  GetWindowRect(client.window, &frame);
+  std::printf("place window %ld %ld %ld %ld\n", frame.left, frame.top, frame.right, frame.bottom);
   PrintPlace("label", Control(kLabelId));
   PrintPlace("list", list);
   PrintPlace("notice", Control(kNoticeId));
@@ -435,6 +440,10 @@ void Read() {
       reinterpret_cast<void*>(GetProcAddress(user32, "GetWindowDpiAwarenessContext")));
   const auto awareness = reinterpret_cast<AwarenessFunction>(
       reinterpret_cast<void*>(GetProcAddress(user32, "GetAwarenessFromDpiAwarenessContext")));
+  using DpiFunction = UINT(WINAPI*)(HWND);
+  const auto dpi = reinterpret_cast<DpiFunction>(
+      reinterpret_cast<void*>(GetProcAddress(user32, "GetDpiForWindow")));
+  std::printf("dpi %u\n", dpi != nullptr ? dpi(client.window) : 0);
   std::printf("awareness %d\n",
               context != nullptr && awareness != nullptr ? awareness(context(client.window)) : -1);
 }

@@ -26,7 +26,7 @@ window's exit status.
 
 Read(title, style, extended_style, label, label_visible, list_name,
 headers, widths, rows, selected, focused, list_visible, notice_visible,
-notice, status, buttons, focus, places, awareness): rows a list of
+notice, status, buttons, focus, places, dpi, awareness): rows a list of
 [name, folder, state]; selected and focused the rows' indices; headers
 [(text, format)]; buttons [(text, enabled)]; places {name: (left, top,
 right, bottom)} in the window's client area.
@@ -40,7 +40,7 @@ import winetest
 
 Read = collections.namedtuple(
     'Read', 'title style extended_style label label_visible list_name headers widths rows '
-    'selected focused list_visible notice_visible notice status buttons focus places awareness')
+    'selected focused list_visible notice_visible notice status buttons focus places dpi awareness')
 Seen = collections.namedtuple('Seen', 'reads boxes progress processes clipboards busy ran exit')
 
 CLIENT_FOLDER = 'C:\\window-client'
@@ -162,6 +162,8 @@ def _parse(lines):
             current['focus'] = fields[1]
         elif kind == 'place':
             current['places'][fields[1]] = tuple(int(value) for value in fields[2:6])
+        elif kind == 'dpi':
+            current['dpi'] = int(fields[1])
         elif kind == 'awareness':
             current['awareness'] = int(fields[1])
             current.pop('rows_count', None)
