@@ -41,9 +41,13 @@ BUTTONS = ['&Restore network access', '&Open file location', 'Remove rules of &m
 
 
 def rule_name(path):
-    """The name Vantorel.exe gives path's rule under code page 1252."""
+    """The name Vantorel.exe gives path's rule under code page 1252 (the MD5
+    of its UTF-8 where the code page cannot hold it)."""
     lower = path.lower()
-    digest = hashlib.md5(lower.encode('cp1252')).hexdigest()
+    try:
+        digest = hashlib.md5(lower.encode('cp1252')).hexdigest()
+    except UnicodeEncodeError:
+        digest = hashlib.md5(lower.encode('utf-8')).hexdigest()
     return 'Vantorel-%s-%s' % (lower.rsplit('\\', 1)[1], digest)
 
 
@@ -105,7 +109,7 @@ class WindowUnderWine(unittest.TestCase):
     # The list, as a screen reader reads it.
 
     def test_reads_each_kind_of_rule(self):
-        kept = [self.program('C:\\Apps\\Blocked.exe'), self.program('C:\\Apps\\Off.exe'),
+        kept = [self.program('C:\\Apps\\Łódź.exe'), self.program('C:\\Apps\\Off.exe'),
                 self.program('C:\\Apps\\Private.exe'), self.program('C:\\Apps\\Port.exe'),
                 self.program('C:\\Apps\\Twice.exe'), self.program('C:\\Apps\\Other.exe')]
         rules = [
@@ -126,12 +130,13 @@ class WindowUnderWine(unittest.TestCase):
         seen = (self.session().add('wait-status', count_status(6)).add('read')
                 .add('key', 'ctrl+a').add('key', 'ctrl+c').add('clipboard').run())
         read = seen.reads[0]
-        expected = [['blocked.exe', 'c:\\apps', BLOCKED],
-                    ['missing.exe', 'c:\\gone', MISSING],
+        # (A name outside the code page too, as the clipboard must hold it.)
+        expected = [['missing.exe', 'c:\\gone', MISSING],
                     ['off.exe', 'c:\\apps', OFF],
                     ['port.exe', 'c:\\apps', LIMITED],
                     ['private.exe', 'c:\\apps', LIMITED],
-                    ['twice.exe', 'c:\\apps', BLOCKED]]
+                    ['twice.exe', 'c:\\apps', BLOCKED],
+                    ['łódź.exe', 'c:\\apps', BLOCKED]]
         self.assertEqual(read.rows, expected)
         self.assertEqual(read.title, 'Vantorel')
         self.assertEqual(read.label, LIST_LABEL)
