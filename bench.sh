@@ -14,6 +14,10 @@
 #   - 150 programs blocked by that worker against the firewall double holding
 #     10,000 rules, beside the same selection where the firewall cannot
 #     answer.
+#   - the companion's window under wine64 with the firewall double holding
+#     10,000 rules, 1,000 of them Vantorel's: from its start until its list
+#     is full, beside a bare enumeration of the same store, and the longest
+#     it took to answer while it filled its list.
 #   ./bench.sh            the table
 #   ./bench.sh --summary  only "name value" lines
 # BENCH_DIR (default build/bench) holds its builds and wine prefix; OUT_DIR
@@ -152,6 +156,17 @@ cmake --build build/x64 -j "$jobs" --target firewall_double fake_netsh launch dr
 rm -rf "$bench/firewall"
 $python bench/firewall_bench.py "$bench/firewall" "$out/x64/VantorelShell.exe" "$out" \
   "$PWD/build/x64" >>"$results"
+
+# The window: its list of 1,000 programs read from the firewall double's
+# 10,000 rules, beside a bare enumeration of the same store, in one prefix.
+note "the window's list under wine64 (10,000 rules, 1,000 of them Vantorel's)"
+cmake --build "$PWD/build/x64" -j "$jobs" --target window_client firewall_double fake_netsh launch \
+  >/dev/null
+x86_64-w64-mingw32-g++-win32 -std=c++17 -O2 -static -s bench/enumerate_rules.cc \
+  -o "$bench/enumerate_rules.exe" -lole32 -loleaut32 -luuid
+rm -rf "$bench/window"  # a prefix of its own
+$python bench/window_bench.py "$bench/window" "$out" "$PWD/build/x64" "$bench/enumerate_rules.exe" \
+  >>"$results"
 
 cpu=$(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -n 1)
 $python bench/report.py "$bench/md5.json" "$results" "$cpu, $(nproc) CPUs" \

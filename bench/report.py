@@ -25,9 +25,10 @@ def md5_times(path):
 
 
 def read_results(path):
-    """({name: value}, {"wine": [(a ms, b ms)...], "wine_i686": [...]},
-    {paths: (four at a time ms, one at a time ms)})"""
-    values, pairs, selections = {}, {"wine": [], "wine_i686": [], "firewall": []}, {}
+    """({name: value}, {"wine": [(a ms, b ms)...], "wine_i686": [...],
+    "firewall": [(answers ms, cannot answer ms)...], "window": [(window ms,
+    bare enumeration ms)...]}, {paths: (four at a time ms, one at a time ms)})"""
+    values, pairs, selections = {}, {"wine": [], "wine_i686": [], "firewall": [], "window": []}, {}
     with open(path, encoding="utf-8") as lines:
         for line in lines:
             name, *numbers = line.split()
@@ -37,6 +38,11 @@ def read_results(path):
                 pairs[name[:-len("_pair_us")]].append(tuple(int(n) / 1000 for n in numbers))
             elif name == "selection_ms":
                 selections[int(numbers[0])] = (int(numbers[1]), int(numbers[2]))
+            elif name == "window_list_ms":
+                pairs["window"].append((float(numbers[0]), float(numbers[1])))
+            elif name == "window_answer_ms":
+                values["window_answer_ms"] = int(numbers[0])
+                values["window_answer_asks"] = int(numbers[1])
             else:
                 values[name] = int(numbers[0])
     return values, pairs, selections
@@ -78,6 +84,11 @@ def main():
     if pairs["firewall"]:
         summary["selection_150_firewall_10000_vs_cannot_answer"] = \
             f"{statistics.median(a / b for a, b in pairs['firewall']):.3f}"
+    window = pairs["window"]
+    if window:
+        summary["window_list_vs_bare_enumeration"] = \
+            f"{statistics.median(a / b for a, b in window):.3f}"
+        summary["window_longest_answer_ms"] = values["window_answer_ms"]
     if "--summary" in sys.argv[4:]:
         for name, value in summary.items():
             print(name, value)
@@ -125,6 +136,17 @@ def main():
         print(f"  {'firewall answers':>18}{'cannot answer':>16}{'ratio':>8}")
         for answers, cannot in pairs["firewall"]:
             print(f"  {answers / 1000:>16.1f} s{cannot / 1000:>14.1f} s{answers / cannot:>8.3f}")
+    if window:
+        print("\nThe window under wine64, 10,000 rules in the firewall double, 1,000 of them"
+              f" Vantorel's ({len(window)} pairs, A B A B; goal: at most 1.5)")
+        print(f"  start to full list               {statistics.median(a for a, _ in window):>8.0f}"
+              " ms (median)")
+        print(f"  bare enumeration of the store    {statistics.median(b for _, b in window):>8.0f}"
+              " ms (median)")
+        print(f"  median of the pair ratios        "
+              f"{statistics.median(a / b for a, b in window):>8.3f}")
+        print(f"  longest answer while it filled   {values['window_answer_ms']:>8} ms"
+              f" ({values['window_answer_asks']} asks)")
     print("\nSummary")
     for name, value in summary.items():
         print(f"  {name} {value}")

@@ -30,6 +30,7 @@ struct Elevation {
   std::uint32_t ended_status = 0;           // the last such worker's exit status
   std::size_t started = 0;                  // runs the shell started, whose worker began
   std::uint32_t error = 0;                  // the shell's last refusal
+  std::vector<void*>* workers = nullptr;    // where the started workers' handles are kept
 };
 
 // The event a worker sets once it has its ticket, under a name nobody
@@ -85,7 +86,13 @@ std::uint32_t StartWorker(Elevation& elevation, const std::u16string& parameters
     }
   }
   if (queued.handle != nullptr) elevation.shell.CloseHandle(queued.handle);
-  if (error == kErrorSuccess && worker != nullptr) elevation.shell.CloseHandle(worker);
+  if (error == kErrorSuccess && worker != nullptr) {
+    if (elevation.workers != nullptr) {
+      elevation.workers->push_back(worker);
+    } else {
+      elevation.shell.CloseHandle(worker);
+    }
+  }
   return error;
 }
 
@@ -320,11 +327,19 @@ void ElevateSelection(const Platform& platform, const ShellPlatform& shell,
     return;
   }
   const ResolvedItems& resolved = expanded.resolved;
-  Elevation elevation{shell, progress, std::u16string(own_path), SystemDirectory(platform),
-                      {}, {}, 0, 0, 0, 0, 0};
-  const bool went_on =
-      StartRuns(elevation, ShellDrop{drop.verb, resolved.programs, drop.folders},
-                resolved.refused, expanded.folders, kMaxCommandLine);
+  StartWorkers(platform, shell, progress, messages, own_path,
+               ShellDrop{drop.verb, resolved.programs, drop.folders}, resolved.refused,
+               expanded.folders, nullptr);
+}
+
+void StartWorkers(const Platform& platform, const ShellPlatform& shell,
+                  const WorkerPlatform& worker, const Messages& messages,
+                  std::u16string_view own_path, const ShellDrop& programs,
+                  const std::vector<PathOutcome>& refused,
+                  const std::vector<FolderGroup>& folders, std::vector<void*>* workers) {
+  Elevation elevation{shell, worker, std::u16string(own_path), SystemDirectory(platform),
+                      {}, {}, 0, 0, 0, 0, 0, workers};
+  const bool went_on = StartRuns(elevation, programs, refused, folders, kMaxCommandLine);
   if (!went_on) return;
   const std::u16string text = Report(messages, elevation);
   if (text.empty()) return;

@@ -7,7 +7,10 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "handoff/folder_group.h"
+#include "handoff/path_outcome.h"
 #include "platform/item_platform.h"
 #include "platform/platform.h"
 #include "platform/shell_platform.h"
@@ -62,5 +65,17 @@ std::u16string LookingForPrograms(const Messages& messages, std::size_t found);
 void ElevateSelection(const Platform& platform, const ShellPlatform& shell,
                       const ItemPlatform& items, const WorkerPlatform& progress,
                       std::u16string_view own_path, const ShellDrop& drop);
+
+// What ElevateSelection does once the items are sorted: starts own_path as
+// the worker for the programs (looked at no further), the refusals and the
+// folder groups, in runs, and reports what could not be passed on in one
+// box. Where workers is not null, the handle of each worker started is
+// kept there, for the caller to wait for and close, instead of closed
+// (after the wait for each worker's ticket, as in ElevateSelection).
+void StartWorkers(const Platform& platform, const ShellPlatform& shell,
+                  const WorkerPlatform& worker, const Messages& messages,
+                  std::u16string_view own_path, const ShellDrop& programs,
+                  const std::vector<PathOutcome>& refused,
+                  const std::vector<FolderGroup>& folders, std::vector<void*>* workers);
 
 #endif  // VANTOREL_EXPLORER_ELEVATE_SELECTION_H_

@@ -248,6 +248,36 @@ TEST(ElevateSelection, RunsWithoutAnEventWhereNoneCanBeMade) {
             u"worker block \"C:\\a.exe\" \"queued|0000000000016000002\"");
 }
 
+// Programs already known, started as the worker in runs as a selection's
+// are, with no item looked at again (a program whose file is gone goes
+// too); the caller that asks for the workers' handles gets them, open, in
+// the order of the runs, and a refused run gives none.
+TEST(StartWorkers, KeepsTheHandlesForWhoeverWaits) {
+  ResetShell();
+  ResetFake();
+  ResetItems();
+  Shell().shell_execute_errors = {0, 5};
+  const std::vector<std::u16string> programs = LongPaths(300, 300);  // three runs, none exists
+  std::vector<void*> workers;
+  StartWorkers(FakePlatform(), FakeShellPlatform(), FakeWorkerPlatform(),
+               MessagesFor(FakeShellPlatform()), kOwn,
+               ShellDrop{u"unblock", programs}, {}, {}, &workers);
+  ASSERT_EQ(Shell().shell_starts.size(), 3u);
+  EXPECT_EQ(Shell().shell_starts[0].verb, u"runas");
+  EXPECT_EQ(PathsOf({Shell().shell_starts[0], Shell().shell_starts[2]}).size() +
+                PathsOf({Shell().shell_starts[1]}).size(),
+            programs.size());
+  EXPECT_TRUE(Items().looked_at.empty());
+  EXPECT_EQ(workers, (std::vector<void*>{FakeWorkerHandle(0), FakeWorkerHandle(2)}));
+  // Only the companion's events are closed here, never a worker's handle.
+  for (void* closed : Shell().closed_handles) {
+    EXPECT_EQ(std::find(workers.begin(), workers.end(), closed), workers.end());
+  }
+  // The run the shell refused is reported as from Explorer.
+  ASSERT_EQ(Shell().boxes.size(), 1u);
+  EXPECT_NE(Shell().boxes[0].text.find(u"access denied"), std::u16string::npos);
+}
+
 // Only programs get a netsh run; every refusal travels to the worker with its
 // reason, so that the selection still ends in the worker's one box.
 TEST(ElevateSelection, RefusalsGoToTheWorkersBox) {

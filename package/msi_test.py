@@ -19,6 +19,7 @@ and, for InstalledCompanionTest under another build, what winetest's
 selected_build() reads (VANTOREL_E2E_BUILD and the i686 folders).
 """
 
+import glob
 import hashlib
 import json
 import os
@@ -61,6 +62,11 @@ UPGRADE_CODE = '{D1B787D5-5A4B-4DC0-9074-B37D2ADA4761}'
 INSTALLED_EXE = 'C:\\Program Files (x86)\\Vantorel\\Vantorel.exe'
 INSTALLED_SHELL_EXE = 'C:\\Program Files (x86)\\Vantorel\\VantorelShell.exe'
 INSTALL_FOLDER = 'C:\\Program Files (x86)\\Vantorel'
+# The Start-menu entry: Windows puts a per-machine package's in the common
+# Start menu; Wine's installer puts it in the installing user's.
+START_MENU_ENTRIES = ('C:\\ProgramData\\Microsoft\\Windows\\Start Menu\\Programs\\Vantorel.lnk',
+                      'C:\\users\\*\\AppData\\Roaming\\Microsoft\\Windows\\Start Menu\\'
+                      'Programs\\Vantorel.lnk')
 PACKAGES = 'C:\\packages'
 
 # (verb key under HKCR\exefile\shell, label, Vantorel verb, its label's string ID)
@@ -402,6 +408,21 @@ class PackageTablesTest(unittest.TestCase):
                 for row in matches:
                     self.assertIn(row['ActionProperty'], secure)
 
+    def test_start_menu_entry(self):
+        # "Vantorel" in every user's Start menu: the companion without
+        # arguments, which opens its window; installed and removed with it.
+        self.assertEqual(msi_table(MSI, 'Shortcut'), [{
+            'Shortcut': 'StartMenuEntry', 'Directory_': 'ProgramMenuFolder', 'Name': 'Vantorel',
+            'Component_': 'ShellCompanion', 'Target': '[#VantorelShellExe]', 'Arguments': '',
+            'Description': 'The programs whose network access Vantorel blocks', 'Hotkey': '',
+            'Icon_': '', 'IconIndex': '', 'ShowCmd': '', 'WkDir': 'INSTALLDIR',
+            'DisplayResourceDLL': '', 'DisplayResourceId': '', 'DescriptionResourceDLL': '',
+            'DescriptionResourceId': ''}])
+        self.assertIn({'Directory': 'ProgramMenuFolder', 'Directory_Parent': 'TARGETDIR',
+                       'DefaultDir': '.'}, msi_table(MSI, 'Directory'))
+        sequence = {row['Action'] for row in msi_table(MSI, 'InstallExecuteSequence')}
+        self.assertLessEqual({'CreateShortcuts', 'RemoveShortcuts'}, sequence)
+
     def test_removes_the_old_product_before_installing(self):
         sequence = {row['Action']: int(row['Sequence'])
                     for row in msi_table(MSI, 'InstallExecuteSequence')}
@@ -411,6 +432,48 @@ class PackageTablesTest(unittest.TestCase):
                  'RemoveExistingProducts', 'InstallInitialize']
         self.assertEqual([action for action in sorted(sequence, key=sequence.get)
                           if action in order], order)
+
+
+def start_menu_entries(prefix):
+    """The files of the Start-menu entries that exist in prefix."""
+    return sorted(found for pattern in START_MENU_ENTRIES
+                  for found in glob.glob(prefix.unix_path(pattern)))
+
+
+def shortcut_parts(data):
+    """A shortcut file's (.lnk, the Shell Link Binary File Format) target
+    path, working folder and arguments; None for what it does not hold."""
+    has_id_list, has_link_info, has_name, has_relative_path = 0x1, 0x2, 0x4, 0x8
+    has_working_dir, has_arguments, is_unicode = 0x10, 0x20, 0x80
+    if struct.unpack_from('<I', data, 0)[0] != 0x4C:
+        raise ValueError('not a shortcut')
+    flags = struct.unpack_from('<I', data, 0x14)[0]
+    at = 0x4C
+    if flags & has_id_list:
+        at += 2 + struct.unpack_from('<H', data, at)[0]
+    target = None
+    if flags & has_link_info:
+        size, header_size, info_flags = struct.unpack_from('<III', data, at)
+        base_offset = struct.unpack_from('<I', data, at + 16)[0]
+        if info_flags & 0x1:  # VolumeIDAndLocalBasePath
+            if header_size >= 0x24:
+                unicode_offset = struct.unpack_from('<I', data, at + 28)[0]
+                end = data.index(b'\0\0', at + unicode_offset)
+                end += (end - at - unicode_offset) % 2
+                target = data[at + unicode_offset:end].decode('utf-16-le')
+            else:
+                end = data.index(b'\0', at + base_offset)
+                target = data[at + base_offset:end].decode('cp1252')
+        at += size
+    strings = {}
+    for flag in (has_name, has_relative_path, has_working_dir, has_arguments):
+        if flags & flag:
+            count = struct.unpack_from('<H', data, at)[0]
+            width = 2 if flags & is_unicode else 1
+            raw = data[at + 2:at + 2 + count * width]
+            strings[flag] = raw.decode('utf-16-le' if width == 2 else 'cp1252').rstrip('\0')
+            at += 2 + count * width
+    return target, strings.get(has_working_dir), strings.get(has_arguments)
 
 
 class ReproduciblePackageTest(unittest.TestCase):
@@ -513,6 +576,16 @@ class InstalledPackageTest(WineTestCase):
                 })
                 self.assertEqual(sorted(name for name in tree if name.startswith(path)),
                                  [path, path + '\\DropTarget'])
+
+    def test_start_menu_entry_opens_the_window(self):
+        # The installed companion, started without arguments, in its folder.
+        entries = start_menu_entries(self.prefix)
+        self.assertEqual(len(entries), 1, entries)
+        with open(entries[0], 'rb') as entry:
+            target, folder, arguments = shortcut_parts(entry.read())
+        self.assertEqual(target.lower(), INSTALLED_SHELL_EXE.lower())
+        self.assertEqual(folder.rstrip('\\').lower(), INSTALL_FOLDER.lower())
+        self.assertIn(arguments, (None, ''))
 
     def test_registers_the_companion_as_local_server(self):
         # In the 32-bit view, which a 64-bit Explorer reads for local servers
@@ -642,6 +715,7 @@ class UpgradeAndUninstallTest(WineTestCase):
 
             self.assertEqual(msiexec(prefix, '/i', MSI), 0)
             self.assertEqual(installed_products(prefix), [(VERSION, MAKER)])
+            self.assertEqual(len(start_menu_entries(prefix)), 1)
 
             self.assertEqual(msiexec(prefix, '/i', next_build), 0)
             self.assertEqual(installed_products(prefix), [(bumped(VERSION, 3), MAKER)])
@@ -658,6 +732,7 @@ class UpgradeAndUninstallTest(WineTestCase):
             marks = trace_marks([MSI, next_build, next_release])
         self.assertEqual(installed_products(prefix), [])
         self.assertFalse(os.path.exists(prefix.unix_path(INSTALL_FOLDER)))
+        self.assertEqual(start_menu_entries(prefix), [])
         self.assertEqual(left_behind(before, snapshot(prefix), marks), [])
 
 

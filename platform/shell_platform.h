@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -107,6 +108,11 @@ struct ShellPlatform {
   // name_prefix (ordinal, letter case aside), read whole. On failure *rules
   // may hold some of them.
   std::int32_t (*EnumRules)(const char16_t* name_prefix, std::vector<FirewallRuleSeen>* rules);
+  // As EnumRules, but hands each rule to take as soon as it is read, on the
+  // calling thread, and keeps none: for a reader that shows them as they
+  // come.
+  std::int32_t (*EnumRulesEach)(const char16_t* name_prefix,
+                                const std::function<void(const FirewallRuleSeen& rule)>& take);
   // get_FirewallEnabled: whether the firewall is on in one profile (a
   // kProfile* bit).
   std::int32_t (*get_FirewallEnabled)(std::int32_t profile, bool* enabled);

@@ -290,10 +290,12 @@ HRESULT NameBegins(INetFwRule* rule, const std::u16string& prefix, bool* begins)
   return S_OK;
 }
 
-// One item of the rules' enumeration: appended when its name begins with
-// prefix.
-HRESULT TakeEnumerated(VARIANT* item, const std::u16string& prefix,
-                       std::vector<FirewallRuleSeen>* rules) {
+// Where a walk hands each rule it reads.
+using RuleTaker = std::function<void(const FirewallRuleSeen& rule)>;
+
+// One item of the rules' enumeration: handed to take when its name begins
+// with prefix.
+HRESULT TakeEnumerated(VARIANT* item, const std::u16string& prefix, const RuleTaker& take) {
   HRESULT result = E_UNEXPECTED;
   if ((item->vt == VT_DISPATCH || item->vt == VT_UNKNOWN) && item->punkVal != nullptr) {
     INetFwRule* rule = nullptr;
@@ -304,7 +306,7 @@ HRESULT TakeEnumerated(VARIANT* item, const std::u16string& prefix,
       if (SUCCEEDED(result) && begins) {
         FirewallRuleSeen seen;
         result = ReadRule(rule, &seen);
-        if (SUCCEEDED(result)) rules->push_back(std::move(seen));
+        if (SUCCEEDED(result)) take(seen);
       }
       rule->Release();
     }
@@ -313,8 +315,7 @@ HRESULT TakeEnumerated(VARIANT* item, const std::u16string& prefix,
   return result;
 }
 
-HRESULT WalkRules(INetFwPolicy2* policy, const std::u16string& prefix,
-                  std::vector<FirewallRuleSeen>* rules) {
+HRESULT WalkRules(INetFwPolicy2* policy, const std::u16string& prefix, const RuleTaker& take) {
   INetFwRules* collection = nullptr;
   HRESULT result = policy->get_Rules(&collection);
   if (FAILED(result)) return result;
@@ -338,7 +339,7 @@ HRESULT WalkRules(INetFwPolicy2* policy, const std::u16string& prefix,
     }
     fetched = std::min(fetched, kBatch);
     for (ULONG n = 0; n < fetched; ++n) {
-      const HRESULT taken = TakeEnumerated(&batch[n], prefix, rules);
+      const HRESULT taken = TakeEnumerated(&batch[n], prefix, take);
       if (FAILED(taken) && SUCCEEDED(result)) result = taken;
     }
     if (FAILED(result) || next == S_FALSE || fetched == 0) break;
@@ -347,10 +348,14 @@ HRESULT WalkRules(INetFwPolicy2* policy, const std::u16string& prefix,
   return SUCCEEDED(result) ? S_OK : result;
 }
 
-std::int32_t EnumRules(const char16_t* name_prefix, std::vector<FirewallRuleSeen>* rules) {
+std::int32_t EnumRulesEach(const char16_t* name_prefix, const RuleTaker& take) {
   const std::u16string prefix = name_prefix;
   return AskFirewall(
-      [&prefix, rules](INetFwPolicy2* policy) { return WalkRules(policy, prefix, rules); });
+      [&prefix, &take](INetFwPolicy2* policy) { return WalkRules(policy, prefix, take); });
+}
+
+std::int32_t EnumRules(const char16_t* name_prefix, std::vector<FirewallRuleSeen>* rules) {
+  return EnumRulesEach(name_prefix, [rules](const FirewallRuleSeen& rule) { rules->push_back(rule); });
 }
 
 std::int32_t FirewallEnabled(std::int32_t profile, bool* enabled) {
@@ -388,8 +393,8 @@ const ShellPlatform& ShellWin32Platform() {
       WaitForProcess,            StartProcess,            Wait,
       ExitCode,                  Close,                   ProfileTypes,
       ModifyState,               RegistryValue,           Box,
-      FindRule,                  EnumRules,               FirewallEnabled,
-      UserUiLanguageWin32,
+      FindRule,                  EnumRules,               EnumRulesEach,
+      FirewallEnabled,           UserUiLanguageWin32,
       StringBlockWin32,          NumberFormatWin32};
   return platform;
 }

@@ -10,6 +10,8 @@
 #include "handoff/worker_command.h"
 #include "shell/module_path.h"
 #include "texts/messages.h"
+#include "window/firewall_walk.h"
+#include "window/list_window.h"
 #include "worker/worker.h"
 
 // What a fault means to the user: a sentence of ours, never the runtime's
@@ -37,11 +39,15 @@ bool IsComLaunch(const ArgumentList& arguments) {
 }
 
 std::uint32_t Run(const Platform& platform, const ShellPlatform& shell,
-                  const WorkerPlatform& worker, const ItemPlatform& items) {
+                  const WorkerPlatform& worker, const ItemPlatform& items,
+                  const WindowPlatform& window) {
   const std::u16string own_path = ModulePath(platform);
   const char16_t* command_line = platform.GetCommandLineW();
   const ArgumentList arguments =
       SplitCommandLine(command_line != nullptr ? command_line : u"", own_path);
+  if (ArgumentCount(arguments) == 0) {
+    return RunListWindow(platform, shell, worker, items, window, FirewallWalk(shell), own_path) ? 0 : 1;
+  }
   if (IsComLaunch(arguments)) return ServeDrops(platform, shell, items, worker, own_path) ? 0 : 1;
   // A line cut short in a quoted path would name a prefix of that path.
   if (EndsInsideQuotes(command_line != nullptr ? command_line : u"")) return kWorkerUsage;
@@ -76,13 +82,13 @@ void ReportFault(const Platform& platform, const ShellPlatform& shell, const Wor
 }  // namespace
 
 void RunShell(const Platform& platform, const ShellPlatform& shell, const WorkerPlatform& worker,
-              const ItemPlatform& items) {
+              const ItemPlatform& items, const WindowPlatform& window) {
   // The worker runs elevated: DLLs loaded by name come from system32 only.
   platform.SetDllDirectoryW(u"");
   platform.SetDefaultDllDirectories(kSearchSystem32);
   std::uint32_t status = kWorkerFault;
   try {
-    status = Run(platform, shell, worker, items);
+    status = Run(platform, shell, worker, items, window);
   } catch (const std::bad_alloc&) {
     ReportFault(platform, shell, worker, IDS_OUT_OF_MEMORY, kOutOfMemoryText);
   } catch (...) {

@@ -10,6 +10,7 @@
 #include "tests/support/fake_item_platform.h"
 #include "tests/support/fake_platform.h"
 #include "tests/support/fake_shell_platform.h"
+#include "tests/support/fake_window_platform.h"
 #include "tests/support/fake_worker_platform.h"
 #include "worker/worker.h"
 
@@ -25,7 +26,8 @@ void RunShellOn(const std::u16string& command_line, const Platform& platform = F
   ResetFake();
   Fake().own_path = kOwn;
   Fake().command_line = command_line;
-  RunShell(platform, FakeShellPlatform(), FakeWorkerPlatform(), FakeItemPlatform());
+  RunShell(platform, FakeShellPlatform(), FakeWorkerPlatform(), FakeItemPlatform(),
+           FakeWindowPlatform());
 }
 
 TEST(RunShell, TheCommandLineNamesTheRole) {
@@ -36,13 +38,16 @@ TEST(RunShell, TheCommandLineNamesTheRole) {
     std::uint32_t status;
     bool serves;
     std::size_t netsh_starts;
+    bool window = false;
+    bool window_made = true;
   } cases[] = {
       {"started by COM", u"\"" + kOwn + u"\" -Embedding", true, 0, true, 0},
       {"started by COM, other spelling", u"VantorelShell.exe /Embedding", true, 0, true, 0},
       {"COM refuses the classes", u"VantorelShell.exe -Embedding", false, 1, true, 0},
       {"worker", u"VantorelShell.exe worker block \"C:\\a b.exe\" C:\\c.exe", true,
        kWorkerAllDone, false, 2},
-      {"no arguments", u"VantorelShell.exe", true, kWorkerUsage, false, 0},
+      {"no arguments: the window", u"VantorelShell.exe", true, 0, false, 0, true},
+      {"the window cannot be made", u"\"" + kOwn + u"\"", true, 1, false, 0, true, false},
       {"Vantorel.exe's form", u"VantorelShell.exe block C:\\a.exe", true, kWorkerUsage, false, 0},
       {"worker without a path", u"VantorelShell.exe worker block", true, kWorkerUsage, false, 0},
       {"COM's switch and more", u"VantorelShell.exe -Embedding x", true, kWorkerUsage, false, 0},
@@ -59,9 +64,12 @@ TEST(RunShell, TheCommandLineNamesTheRole) {
   for (const auto& c : cases) {
     ResetShell();
     ResetWorker();
+    ResetWindow();
+    Window().create_succeeds = c.window_made;
     Shell().com_accepts_classes = c.com_accepts;
     RunShellOn(c.command_line);
     EXPECT_EQ(Fake().exits, std::vector<std::uint32_t>{c.status}) << c.name;
+    EXPECT_EQ(!Window().calls.empty(), c.window) << c.name;
     EXPECT_EQ(Called("CoRegisterClassObject"), c.serves) << c.name;
     EXPECT_EQ(Shell().netsh_starts.size(), c.netsh_starts) << c.name;
     EXPECT_TRUE(Shell().shell_starts.empty()) << c.name;
@@ -71,9 +79,31 @@ TEST(RunShell, TheCommandLineNamesTheRole) {
       EXPECT_TRUE(Worker().calls.empty()) << c.name;
     }
     // A box only from a worker; none for a usage error.
-    const bool worker = c.status == kWorkerAllDone || c.status == kWorkerSomeFailed;
+    const bool worker =
+        !c.window && (c.status == kWorkerAllDone || c.status == kWorkerSomeFailed);
     EXPECT_EQ(Shell().boxes.size(), worker && !c.serves ? 1u : 0u) << c.name;
   }
+}
+
+// Started without arguments, the window lists the firewall's own rules, as
+// the companion's table reads them.
+TEST(RunShell, TheWindowReadsTheFirewall) {
+  ResetShell();
+  ResetWindow();
+  ResetItems();
+  Shell().rules_answer = true;
+  FirewallRuleSeen rule;
+  rule.name = u"Vantorel-tool.exe-0123456789abcdef0123456789abcdef";
+  rule.application = u"c:\\tools\\tool.exe";
+  Shell().rules = {rule};
+  AddProgram(u"c:\\tools\\tool.exe");
+  Window().events = {SnapshotEvent()};
+  RunShellOn(u"VantorelShell.exe");
+  EXPECT_EQ(Fake().exits, std::vector<std::uint32_t>{0});
+  ASSERT_EQ(Window().snapshots.size(), 1u);
+  EXPECT_EQ(Window().snapshots[0], (std::vector<std::vector<std::u16string>>{
+                                       {u"tool.exe", u"c:\\tools", u"Blocked"}}));
+  EXPECT_EQ(Shell().rules_walked, std::vector<std::u16string>{u"Vantorel-"});
 }
 
 // The server hands its drops to elevated runs of this same executable.
@@ -154,7 +184,8 @@ TEST(RunShell, NoFaultBoxOnAHiddenWindowStation) {
     Fake().own_path = kOwn;
     Fake().command_line = u"v worker block C:\\a.exe";
     Fake().window_station_flags = visible ? kWindowStationVisible : 0;
-    RunShell(platform, FakeShellPlatform(), FakeWorkerPlatform(), FakeItemPlatform());
+    RunShell(platform, FakeShellPlatform(), FakeWorkerPlatform(), FakeItemPlatform(),
+           FakeWindowPlatform());
     EXPECT_EQ(Fake().exits, std::vector<std::uint32_t>{kWorkerFault});
     EXPECT_EQ(Shell().boxes.size(), visible ? 1u : 0u);
   }
@@ -228,7 +259,7 @@ TEST(RunShell, EveryAllocationFailureInTheWorkerIsReported) {
     Fake().command_line =
         u"v worker block C:\\Apps\\ÉTÉ.exe \"C:\\Users\\Łukasz\\x.exe\" queued|0000000000000000009";
     ArmAllocProbe(fail_at);
-    RunShell(FakePlatform(), shell, FakeWorkerPlatform(), FakeItemPlatform());
+    RunShell(FakePlatform(), shell, FakeWorkerPlatform(), FakeItemPlatform(), FakeWindowPlatform());
     DisarmAllocProbe();
     EXPECT_EQ(Fake().live_allocations_at_exit, 0) << "allocation " << fail_at;
     EXPECT_EQ(owned_at_box, std::vector<std::size_t>{0}) << "allocation " << fail_at;

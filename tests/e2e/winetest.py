@@ -342,8 +342,10 @@ class WinePrefix:
         env.update(
             WINEPREFIX=self.path,
             WINEDEBUG='-all',
-            # The stand-in, not Wine's builtin netsh; no Mono or Gecko setup.
-            WINEDLLOVERRIDES='netsh.exe=n;mscoree,mshtml=',
+            # The stand-in, not Wine's builtin netsh; no Mono or Gecko setup;
+            # and no menu entries of this machine's desktop for the Start-menu
+            # entries a package makes in the prefix.
+            WINEDLLOVERRIDES='netsh.exe=n;winemenubuilder.exe=d;mscoree,mshtml=',
             # Picks the ANSI code page; launch.exe reports the one in use.
             LANG=LOCALES[code_page],
             LC_ALL=LOCALES[code_page],

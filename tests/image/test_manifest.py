@@ -1,7 +1,8 @@
 """The application manifest: one RT_MANIFEST resource, ID 1, a UTF-8 document.
 Vantorel.exe asks for administrator rights; VantorelShell.exe runs as the
-user who starts it (its worker asks for them when it is started) and has an
-identity and description of its own."""
+user who starts it (its worker asks for them when it is started), has an
+identity and description of its own, and a window aware of each monitor's
+scale."""
 import re
 import unittest
 import xml.etree.ElementTree as ET
@@ -23,6 +24,10 @@ DESCRIPTION = {
 }
 
 
+WINDOWS_SETTINGS_2005 = "{http://schemas.microsoft.com/SMI/2005/WindowsSettings}"
+WINDOWS_SETTINGS_2016 = "{http://schemas.microsoft.com/SMI/2016/WindowsSettings}"
+
+
 def element(tag, attributes=None, *children, text=None):
     return (tag, attributes or {}, text, list(children))
 
@@ -34,6 +39,18 @@ def comment(text):
 def supported_os(name, guid):
     return [comment(name), element(COMPATIBILITY + "supportedOS", {"Id": guid})]
 
+
+# The companion's window scales itself to each monitor: per-monitor DPI
+# awareness (version 2 where Windows has it, Windows 8.1's form before), so
+# that Windows does not stretch it. Vantorel.exe has no window.
+WINDOW_SETTINGS = {
+    "Vantorel": [],
+    "VantorelShell": [element(
+        ASM_V3 + "application", {}, element(
+            ASM_V3 + "windowsSettings", {},
+            element(WINDOWS_SETTINGS_2005 + "dpiAware", text="true/pm"),
+            element(WINDOWS_SETTINGS_2016 + "dpiAwareness", text="PerMonitorV2, PerMonitor")))],
+}
 
 # The whole document: tag (with namespace), attributes, text, children.
 EXPECTED = element(
@@ -52,6 +69,7 @@ EXPECTED = element(
             ASM_V3 + "requestedPrivileges", {}, element(
                 ASM_V3 + "requestedExecutionLevel",
                 {"level": EXECUTION_LEVEL[built_exe.program()], "uiAccess": "false"})))),
+    *WINDOW_SETTINGS[built_exe.program()],
     element(COMPATIBILITY + "compatibility", {}, element(
         COMPATIBILITY + "application", {},
         *supported_os("Windows Vista", "{e2011457-1546-43c5-a5fe-008deee3d3f0}"),

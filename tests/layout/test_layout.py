@@ -4,7 +4,9 @@ The companion's code is split by who runs it: explorer/ runs as the user,
 worker/ runs elevated, and what crosses between them is handoff/ (plus the
 shared texts/). A reviewer reads worker/ to see what runs with administrator
 rights; that only holds while neither side reaches into the other. The
-portable core (digest/, rules/, driver/) knows nothing of the companion.
+window (window/) runs as the user too: it may start the worker through
+explorer/, never reach into worker/. The portable core (digest/, rules/,
+driver/) knows nothing of the companion.
 
 Also no include cycle between two files: a module (x.h with x.cc) that
 needs another which needs it back is one idea split in two.
@@ -31,7 +33,8 @@ ALLOWED = {
     'firewall': CORE,
     'explorer': CORE | {'handoff', 'texts', 'firewall'},
     'worker': CORE | {'handoff', 'texts', 'firewall'},
-    'shell': CORE | {'handoff', 'texts', 'firewall', 'explorer', 'worker'},
+    'window': CORE | {'handoff', 'texts', 'firewall', 'explorer'},
+    'shell': CORE | {'handoff', 'texts', 'firewall', 'explorer', 'worker', 'window'},
 }
 
 

@@ -208,6 +208,21 @@ std::int32_t WalkRules(const char16_t* name_prefix, std::vector<FirewallRuleSeen
   return 0;
 }
 
+std::int32_t WalkRulesEach(const char16_t* name_prefix,
+                           const std::function<void(const FirewallRuleSeen&)>& take) {
+  {
+    AllocProbePause pause;
+    state.calls.emplace_back("EnumRulesEach");
+    state.rules_walked.push_back(Text(name_prefix));
+    if (!state.rules_answer) return kNotImplementedResult;
+    if (state.enum_rules_result < 0) return state.enum_rules_result;
+  }
+  for (const FirewallRuleSeen& rule : state.rules) {
+    if (BeginsWith(rule.name, Text(name_prefix))) take(rule);
+  }
+  return 0;
+}
+
 std::int32_t FirewallEnabled(std::int32_t profile, bool* enabled) {
   AllocProbePause pause;
   state.calls.emplace_back("get_FirewallEnabled");
@@ -280,7 +295,7 @@ const ShellPlatform& FakeShellPlatform() {
       RegisterClasses, RevokeClasses, WaitForMessages, TickCount,     ForegroundWindow,
       ShellExecute,    WaitForWorker, Create,          Wait,          ExitCode,
       Close,           ProfileTypes,  ModifyState,     RegistryValue, Box,
-      FindRule,        WalkRules,     FirewallEnabled, UiLanguage,    StringBlock,
-      NumberFormat};
+      FindRule,        WalkRules,     WalkRulesEach,   FirewallEnabled, UiLanguage,
+      StringBlock,     NumberFormat};
   return platform;
 }

@@ -223,4 +223,47 @@
 #define IDS_FOLDER_AGAIN_MANY 454
 #define IDS_FOLDER_AGAIN_OTHER 455
 
+// The window that lists the programs Vantorel has rules for
+// (VantorelShell.exe started without arguments): the list's label, its
+// columns, a program's states, the buttons (an & marks the access key),
+// the line shown instead of an empty list (NONE) or instead of the list when
+// the firewall cannot answer (FIREWALL_UNREADABLE: %1 its HRESULT, eight
+// hexadecimal digits), and the status line. OPEN_FAILED: %1 a program's
+// file name, %2 an HRESULT in eight hexadecimal digits. READING and COUNT:
+// %1 how many programs; MISSING_SELECTED: how many programs whose file no
+// longer exists were selected; ROWS_COPIED: how many rows were copied.
+#define IDS_WINDOW_LIST_LABEL 460
+#define IDS_COLUMN_PROGRAM 461
+#define IDS_COLUMN_FOLDER 462
+#define IDS_COLUMN_STATE 463
+#define IDS_STATE_BLOCKED 464
+#define IDS_STATE_SWITCHED_OFF 465
+#define IDS_STATE_LIMITED 466
+#define IDS_STATE_MISSING 467
+#define IDS_BUTTON_RESTORE 468
+#define IDS_BUTTON_OPEN_LOCATION 469
+#define IDS_BUTTON_SELECT_MISSING 470
+#define IDS_BUTTON_REFRESH 471
+#define IDS_WINDOW_NONE 472
+#define IDS_FIREWALL_UNREADABLE 473
+#define IDS_OPEN_FAILED 474
+#define IDS_NO_MISSING 475
+#define IDS_WINDOW_RESTORING 476
+#define IDS_WINDOW_READING_ONE 480
+#define IDS_WINDOW_READING_FEW 481
+#define IDS_WINDOW_READING_MANY 482
+#define IDS_WINDOW_READING_OTHER 483
+#define IDS_WINDOW_COUNT_ONE 484
+#define IDS_WINDOW_COUNT_FEW 485
+#define IDS_WINDOW_COUNT_MANY 486
+#define IDS_WINDOW_COUNT_OTHER 487
+#define IDS_MISSING_SELECTED_ONE 488
+#define IDS_MISSING_SELECTED_FEW 489
+#define IDS_MISSING_SELECTED_MANY 490
+#define IDS_MISSING_SELECTED_OTHER 491
+#define IDS_ROWS_COPIED_ONE 492
+#define IDS_ROWS_COPIED_FEW 493
+#define IDS_ROWS_COPIED_MANY 494
+#define IDS_ROWS_COPIED_OTHER 495
+
 #endif  // VANTOREL_TEXTS_LANG_MESSAGE_IDS_H_

@@ -1,0 +1,116 @@
+// The operations through which the companion's window (VantorelShell.exe
+// started without arguments) reaches Windows: one top-level window with a
+// report-view list in virtual mode, its label, buttons and lines, the
+// clipboard, Explorer, a thread of its own and the processes it waits for.
+//
+// As in the other tables, each entry keeps the name of the Windows function
+// it stands for and promises only what the window needs of it. How the
+// window looks and is laid out, its keys and its scale on each monitor
+// (per-monitor DPI) are the Windows side's own.
+#ifndef VANTOREL_PLATFORM_WINDOW_PLATFORM_H_
+#define VANTOREL_PLATFORM_WINDOW_PLATFORM_H_
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The commands the window's buttons and keys give.
+enum class WindowCommand : std::uint8_t {
+  kRestore,        // its button; Delete in the list
+  kOpenLocation,   // its button; Enter in the list
+  kSelectMissing,  // its button
+  kRefresh,        // its button; F5
+  kCopy,           // Ctrl+C
+  kSelectAll,      // Ctrl+A
+};
+// The first four commands have a button each, in that order.
+constexpr std::size_t kWindowButtons = 4;
+constexpr std::size_t kWindowColumns = 3;
+
+// The window's texts beside its rows; an & marks an access key.
+struct WindowTexts {
+  std::u16string title;
+  std::u16string list_label;  // what the list is called, also by a screen reader
+  std::array<std::u16string, kWindowColumns> columns;
+  std::array<std::u16string, kWindowButtons> buttons;
+};
+
+// What the list asks while it is shown: the text of a cell by its row's
+// position and its column; and, as the user types, the position of the
+// first row from start on (then from the top) whose first column begins
+// with prefix.
+struct ListSource {
+  std::function<std::u16string_view(std::size_t row, std::size_t column)> cell;
+  std::function<std::optional<std::size_t>(std::u16string_view prefix, std::size_t start)> find;
+};
+
+enum class WindowEventKind : std::uint8_t {
+  kClosed,            // the user closed the window; it is gone
+  kCommand,           // command was given
+  kColumnClick,       // the header of column was clicked
+  kSelectionChanged,  // the list's selection changed (once for changes in a row)
+  kTask,              // task, given to PostTask, is to run on the window's thread
+  kProcessEnded,      // process, given to WatchProcess, has ended
+};
+
+struct WindowEvent {
+  WindowEventKind kind = WindowEventKind::kClosed;
+  WindowCommand command = WindowCommand::kRefresh;
+  std::size_t column = 0;
+  std::function<void()> task;
+  void* process = nullptr;
+};
+
+struct WindowPlatform {
+  // Makes and shows the window: titled texts.title, the list's label, the
+  // list (report view, virtual, several rows selectable, sortable headers),
+  // a notice that takes the list's place when shown, a status line and the
+  // buttons. Cells and finds are asked of source while GetMessageW runs.
+  // False when the window cannot be made.
+  bool (*CreateWindowExW)(const WindowTexts& texts, const ListSource& source);
+  // Waits for the window's next event, dispatching its messages meanwhile.
+  WindowEvent (*GetMessageW)();
+
+  // The list has rows rows, all shown anew (LVM_SETITEMCOUNT).
+  void (*SetItemCount)(std::size_t rows);
+  // The header marks column as sorted, ascending or descending.
+  void (*SetSortMark)(std::size_t column, bool ascending);
+  // The positions of the selected rows, ascending.
+  std::vector<std::size_t> (*GetSelectedRows)();
+  // The row that has the focus, if any.
+  std::optional<std::size_t> (*GetFocusedRow)();
+  // Selects exactly rows; focus, when given, gets the focus and is scrolled
+  // into view.
+  void (*SetSelectedRows)(const std::vector<std::size_t>& rows, std::optional<std::size_t> focus);
+  // Shows text in the list's place, the list hidden; an empty text shows the
+  // list again.
+  void (*ShowNotice)(const std::u16string& text);
+  void (*SetStatusText)(const std::u16string& text);
+  // Enables or disables the button of command (one of the first
+  // kWindowButtons); a button that had the focus hands it to the list.
+  void (*EnableButton)(WindowCommand command, bool enabled);
+
+  // The clipboard holds text (CF_UNICODETEXT) and nothing else; false when
+  // it could not be set.
+  bool (*SetClipboardData)(const std::u16string& text);
+  // An Explorer window of folder with files (full paths in it) selected;
+  // with no files, folder's parent with folder selected. An HRESULT.
+  std::int32_t (*SHOpenFolderAndSelectItems)(const std::u16string& folder,
+                                            const std::vector<std::u16string>& files);
+
+  // Runs work on a thread of its own; false when no thread can be started.
+  bool (*CreateThread)(std::function<void()> work);
+  // From any thread: GetMessageW hands task back in a kTask event, in the
+  // order they were posted.
+  void (*PostTask)(std::function<void()> task);
+  // GetMessageW reports a kProcessEnded event once process has ended; the
+  // handle stays the caller's to close.
+  void (*WatchProcess)(void* process);
+};
+
+#endif  // VANTOREL_PLATFORM_WINDOW_PLATFORM_H_

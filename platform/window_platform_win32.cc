@@ -1,0 +1,750 @@
+#include "platform/window_platform_win32.h"
+
+#include <windows.h>
+#include <commctrl.h>
+#include <objbase.h>
+#include <shlobj.h>
+
+#include <algorithm>
+#include <deque>
+#include <string>
+#include <utility>
+
+#include "platform/wide_win32.h"
+#include "platform/window_scale_win32.h"
+
+namespace {
+
+// The window's class; one window per process.
+const wchar_t kClassName[] = L"Vantorel.ProgramsWindow";
+
+// Control IDs (none is IDOK or IDCANCEL, which the dialog keys send).
+constexpr int kLabelId = 100;
+constexpr int kListId = 101;
+constexpr int kNoticeId = 102;
+constexpr int kStatusId = 103;
+constexpr int kFirstButtonId = 110;  // one for each of the first kWindowButtons commands
+// The keys' commands.
+constexpr WORD kRefreshKey = 120;
+constexpr WORD kSelectAllKey = 121;
+constexpr WORD kCopyKey = 122;
+constexpr WORD kDeleteKey = 123;
+constexpr WORD kFromAccelerator = 1;  // WM_COMMAND's notification code for a key
+
+constexpr UINT kDpiChanged = 0x02E0;  // WM_DPICHANGED (Windows 8.1)
+
+// The layout, in 1/96 inch (Windows' own spacing for dialogs).
+constexpr int kMargin = 11;
+constexpr int kGap = 7;
+constexpr int kLabelGap = 4;
+constexpr int kButtonHeight = 23;
+constexpr int kButtonMinWidth = 75;
+constexpr int kButtonPadding = 12;  // each side of a button's text
+constexpr int kListMinHeight = 80;
+constexpr int kClientWidth = 760;
+constexpr int kClientHeight = 460;
+constexpr int kColumnWidths[kWindowColumns] = {170, 280, 270};
+
+constexpr DWORD kWindowStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
+constexpr std::size_t kMostWatched = MAXIMUM_WAIT_OBJECTS - 1;  // beside the tasks' event
+constexpr int kClipboardTries = 10;
+constexpr DWORD kClipboardRetryMs = 20;
+
+// What other threads hand to the window's thread. Made once and never
+// freed: a thread may still post while the process ends.
+struct TaskQueue {
+  CRITICAL_SECTION lock;
+  HANDLE ready;  // set when a task is queued
+  std::deque<std::function<void()>> tasks;
+};
+
+TaskQueue& Tasks() {
+  static TaskQueue* const queue = []() {
+    auto* made = new TaskQueue;  // lives as long as the process
+    ::InitializeCriticalSection(&made->lock);
+    made->ready = ::CreateEventW(nullptr, FALSE, FALSE, nullptr);
+    return made;
+  }();
+  return *queue;
+}
+
+struct WindowState {
+  HWND window = nullptr;
+  HWND label = nullptr;
+  HWND list = nullptr;
+  HWND notice = nullptr;
+  HWND status = nullptr;
+  HWND buttons[kWindowButtons] = {};
+  HFONT font = nullptr;
+  int line_height = 0;  // of the font, in pixels
+  UINT dpi = kBaseDpi;
+  HACCEL keys = nullptr;
+  ListSource source;
+  std::deque<WindowEvent> events;  // from the window procedure, for GetMessageW
+  bool closed = false;
+  std::vector<HANDLE> watched;
+};
+
+// The one window's state (a function's, so that making it cannot throw
+// before the program starts).
+WindowState& Current() {
+  static WindowState state;
+  return state;
+}
+
+void Push(WindowEvent event) { Current().events.push_back(std::move(event)); }
+
+void PushCommand(WindowCommand command) {
+  WindowEvent event;
+  event.kind = WindowEventKind::kCommand;
+  event.command = command;
+  Push(std::move(event));
+}
+
+// Many changes of the selection in a row are one event.
+void PushSelectionChanged() {
+  if (!Current().events.empty() && Current().events.back().kind == WindowEventKind::kSelectionChanged) {
+    return;
+  }
+  WindowEvent event;
+  event.kind = WindowEventKind::kSelectionChanged;
+  Push(std::move(event));
+}
+
+std::wstring TextOf(HWND control) {
+  std::wstring text(static_cast<std::size_t>(::GetWindowTextLengthW(control)) + 1, L'\0');
+  text.resize(static_cast<std::size_t>(::GetWindowTextW(control, text.data(),
+                                                        static_cast<int>(text.size()))));
+  return text;
+}
+
+// A label's text as shown: "&&" is "&", a single "&" marks the access key.
+std::wstring WithoutAccessKey(const std::wstring& text) {
+  std::wstring shown;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == L'&' && i + 1 < text.size()) ++i;
+    shown.push_back(text[i]);
+  }
+  return shown;
+}
+
+int TextWidth(const std::wstring& text) {
+  const HDC dc = ::GetDC(Current().window);
+  const HGDIOBJ old = ::SelectObject(dc, Current().font);
+  SIZE size{};
+  ::GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
+  ::SelectObject(dc, old);
+  ::ReleaseDC(Current().window, dc);
+  return size.cx;
+}
+
+int ButtonWidth(std::size_t button) {
+  return std::max(Scaled(kButtonMinWidth, Current().dpi),
+                  TextWidth(WithoutAccessKey(TextOf(Current().buttons[button]))) +
+                      2 * Scaled(kButtonPadding, Current().dpi));
+}
+
+int ButtonHeight() {
+  return std::max(Scaled(kButtonHeight, Current().dpi), Current().line_height + Scaled(kGap, Current().dpi));
+}
+
+// The smallest client area that shows every button and a few rows.
+SIZE MinimumClient() {
+  const int margin = Scaled(kMargin, Current().dpi);
+  const int gap = Scaled(kGap, Current().dpi);
+  int width = 2 * margin;
+  for (std::size_t button = 0; button < kWindowButtons; ++button) {
+    width += ButtonWidth(button) + (button > 0 ? gap : 0);
+  }
+  const int height = 2 * margin + Current().line_height + Scaled(kLabelGap, Current().dpi) +
+                     Scaled(kListMinHeight, Current().dpi) + gap + Current().line_height + gap +
+                     ButtonHeight();
+  return SIZE{width, height};
+}
+
+void ApplyFont() {
+  const HFONT old = Current().font;
+  Current().font = MessageFontFor(Current().dpi);
+  const HDC dc = ::GetDC(Current().window);
+  const HGDIOBJ previous = ::SelectObject(dc, Current().font);
+  TEXTMETRICW metrics{};
+  ::GetTextMetricsW(dc, &metrics);
+  ::SelectObject(dc, previous);
+  ::ReleaseDC(Current().window, dc);
+  Current().line_height = metrics.tmHeight;
+  for (HWND control : {Current().label, Current().list, Current().notice, Current().status}) {
+    ::SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(Current().font), TRUE);
+  }
+  for (HWND button : Current().buttons) {
+    ::SendMessageW(button, WM_SETFONT, reinterpret_cast<WPARAM>(Current().font), TRUE);
+  }
+  if (old != nullptr) ::DeleteObject(old);
+}
+
+// Label on top, the list (or the notice in its place) below it, the status
+// line, and the buttons in a row at the bottom.
+void Layout() {
+  if (Current().list == nullptr) return;
+  RECT client{};
+  ::GetClientRect(Current().window, &client);
+  const int margin = Scaled(kMargin, Current().dpi);
+  const int gap = Scaled(kGap, Current().dpi);
+  const int width = std::max(0, static_cast<int>(client.right) - 2 * margin);
+  const int button_height = ButtonHeight();
+  const int buttons_top = client.bottom - margin - button_height;
+  const int status_top = buttons_top - gap - Current().line_height;
+  const int list_top = margin + Current().line_height + Scaled(kLabelGap, Current().dpi);
+  const int list_height = std::max(0, status_top - gap - list_top);
+  HDWP positions = ::BeginDeferWindowPos(4 + kWindowButtons);
+  const auto place = [&positions](HWND control, int x, int y, int w, int h) {
+    if (positions != nullptr) {
+      positions = ::DeferWindowPos(positions, control, nullptr, x, y, w, h,
+                                   SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+  };
+  place(Current().label, margin, margin, width, Current().line_height);
+  place(Current().list, margin, list_top, width, list_height);
+  place(Current().notice, margin, list_top, width, list_height);
+  place(Current().status, margin, status_top, width, Current().line_height);
+  int x = margin;
+  for (std::size_t button = 0; button < kWindowButtons; ++button) {
+    const int button_width = ButtonWidth(button);
+    place(Current().buttons[button], x, buttons_top, button_width, button_height);
+    x += button_width + gap;
+  }
+  if (positions != nullptr) ::EndDeferWindowPos(positions);
+}
+
+// Windows moved the window to a monitor of another scale: new font, columns
+// scaled alike, and the size Windows suggests.
+void ChangeScale(UINT dpi, const RECT* suggested) {
+  const UINT old = Current().dpi;
+  Current().dpi = dpi;
+  ApplyFont();
+  for (std::size_t column = 0; column < kWindowColumns; ++column) {
+    const int width = static_cast<int>(::SendMessageW(Current().list, LVM_GETCOLUMNWIDTH, column, 0));
+    ::SendMessageW(Current().list, LVM_SETCOLUMNWIDTH, column,
+                   ::MulDiv(width, static_cast<int>(dpi), static_cast<int>(old)));
+  }
+  ::SetWindowPos(Current().window, nullptr, suggested->left, suggested->top,
+                 suggested->right - suggested->left, suggested->bottom - suggested->top,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+  Layout();
+}
+
+// Enter (which the dialog keys send as IDOK) acts on what has the focus.
+void OnEnter() {
+  const HWND focus = ::GetFocus();
+  if (focus == Current().list) {
+    PushCommand(WindowCommand::kOpenLocation);
+    return;
+  }
+  for (std::size_t button = 0; button < kWindowButtons; ++button) {
+    if (focus == Current().buttons[button] && ::IsWindowEnabled(focus) != FALSE) {
+      PushCommand(static_cast<WindowCommand>(button));
+    }
+  }
+}
+
+void OnCommand(WORD id, WORD code) {
+  if (code == kFromAccelerator) {
+    switch (id) {
+      case kRefreshKey:
+        PushCommand(WindowCommand::kRefresh);
+        break;
+      case kSelectAllKey:
+        PushCommand(WindowCommand::kSelectAll);
+        break;
+      case kCopyKey:
+        PushCommand(WindowCommand::kCopy);
+        break;
+      case kDeleteKey:  // in the list only
+        if (::GetFocus() == Current().list) PushCommand(WindowCommand::kRestore);
+        break;
+      default:
+        break;
+    }
+    return;
+  }
+  if (id == IDOK) {
+    OnEnter();
+    return;
+  }
+  if (code == BN_CLICKED && id >= kFirstButtonId && id < kFirstButtonId + kWindowButtons) {
+    PushCommand(static_cast<WindowCommand>(id - kFirstButtonId));
+  }
+}
+
+void CopyCell(NMLVDISPINFOW* info) {
+  LVITEMW& item = info->item;
+  if ((item.mask & LVIF_TEXT) == 0 || item.pszText == nullptr || item.cchTextMax <= 0) return;
+  std::u16string_view text;
+  if (item.iItem >= 0 && item.iSubItem >= 0 && Current().source.cell) {
+    text = Current().source.cell(static_cast<std::size_t>(item.iItem),
+                             static_cast<std::size_t>(item.iSubItem));
+  }
+  const std::size_t length =
+      std::min(text.size(), static_cast<std::size_t>(item.cchTextMax) - 1);
+  std::copy_n(text.data(), length, reinterpret_cast<char16_t*>(item.pszText));
+  item.pszText[length] = L'\0';
+}
+
+LRESULT FindItem(const NMLVFINDITEMW* find) {
+  if ((find->lvfi.flags & (LVFI_STRING | LVFI_PARTIAL)) == 0 || find->lvfi.psz == nullptr ||
+      !Current().source.find) {
+    return -1;
+  }
+  const std::u16string_view prefix(reinterpret_cast<const char16_t*>(find->lvfi.psz));
+  const std::optional<std::size_t> found =
+      Current().source.find(prefix, find->iStart > 0 ? static_cast<std::size_t>(find->iStart) : 0);
+  return found ? static_cast<LRESULT>(*found) : -1;
+}
+
+LRESULT OnNotify(const NMHDR* header) {
+  if (header->hwndFrom != Current().list) return 0;
+  switch (header->code) {
+    case LVN_GETDISPINFOW:
+      CopyCell(reinterpret_cast<NMLVDISPINFOW*>(const_cast<NMHDR*>(header)));
+      return 0;
+    case LVN_ODFINDITEMW:
+      return FindItem(reinterpret_cast<const NMLVFINDITEMW*>(header));
+    case LVN_COLUMNCLICK: {
+      WindowEvent event;
+      event.kind = WindowEventKind::kColumnClick;
+      event.column = static_cast<std::size_t>(reinterpret_cast<const NMLISTVIEW*>(header)->iSubItem);
+      Push(std::move(event));
+      return 0;
+    }
+    case LVN_ITEMCHANGED: {
+      const auto* change = reinterpret_cast<const NMLISTVIEW*>(header);
+      if ((change->uChanged & LVIF_STATE) != 0 &&
+          ((change->uOldState ^ change->uNewState) & LVIS_SELECTED) != 0) {
+        PushSelectionChanged();
+      }
+      return 0;
+    }
+    case LVN_ODSTATECHANGED: {
+      const auto* change = reinterpret_cast<const NMLVODSTATECHANGE*>(header);
+      if (((change->uOldState ^ change->uNewState) & LVIS_SELECTED) != 0) PushSelectionChanged();
+      return 0;
+    }
+    case LVN_ITEMACTIVATE:
+      PushCommand(WindowCommand::kOpenLocation);
+      return 0;
+    default:
+      return 0;
+  }
+}
+
+// WM_NEXTDLGCTL: to the control w when l is not 0, else to the next (w 0)
+// or previous control that Tab stops at.
+void MoveFocus(WPARAM w, LPARAM l) {
+  // NOLINTNEXTLINE(performance-no-int-to-ptr): the message carries a window in w
+  const HWND target = LOWORD(l) != 0 ? reinterpret_cast<HWND>(w)
+                                     : ::GetNextDlgTabItem(Current().window, ::GetFocus(),
+                                                           w != 0 ? TRUE : FALSE);
+  if (target != nullptr) ::SetFocus(target);
+}
+
+// The messages carry their structures' addresses in l.
+// NOLINTBEGIN(performance-no-int-to-ptr)
+LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM w, LPARAM l) {
+  switch (message) {
+    case WM_SIZE:
+      Layout();
+      return 0;
+    case WM_GETMINMAXINFO:
+      if (Current().list != nullptr) {
+        const SIZE client = MinimumClient();
+        const SIZE outer = OuterSizeFor(window, client, Current().dpi);
+        reinterpret_cast<MINMAXINFO*>(l)->ptMinTrackSize = POINT{outer.cx, outer.cy};
+        return 0;
+      }
+      break;
+    case kDpiChanged:
+      if (Current().list != nullptr) {
+        ChangeScale(HIWORD(w), reinterpret_cast<const RECT*>(l));
+        return 0;
+      }
+      break;
+    case WM_COMMAND:
+      OnCommand(LOWORD(w), HIWORD(w));
+      return 0;
+    case WM_NEXTDLGCTL:
+      // What a dialog does for the dialog keys, which send it: the label's
+      // access key hands the focus to the control after the label.
+      MoveFocus(w, l);
+      return 0;
+    case WM_NOTIFY:
+      return OnNotify(reinterpret_cast<const NMHDR*>(l));
+    case WM_CLOSE:
+      ::DestroyWindow(window);
+      return 0;
+    case WM_DESTROY:
+      Current().closed = true;
+      return 0;
+    default:
+      break;
+  }
+  return ::DefWindowProcW(window, message, w, l);
+}
+// NOLINTEND(performance-no-int-to-ptr)
+
+HWND Child(const wchar_t* kind, const wchar_t* text, DWORD style, int id, DWORD ex_style = 0) {
+  return ::CreateWindowExW(ex_style, kind, text, WS_CHILD | style, 0, 0, 0, 0,
+                           // NOLINTNEXTLINE(performance-no-int-to-ptr): a child's ID goes as its menu
+                           Current().window, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+                           ::GetModuleHandleW(nullptr), nullptr);
+}
+
+HICON ProgramIcon(int metric_x, int metric_y) {
+  return static_cast<HICON>(::LoadImageW(::GetModuleHandleW(nullptr), L"MAINICON", IMAGE_ICON,
+                                         ::GetSystemMetrics(metric_x),
+                                         ::GetSystemMetrics(metric_y), LR_DEFAULTCOLOR));
+}
+
+bool MakeList(const WindowTexts& texts) {
+  // The list's own name is its label's, for whoever reads it out.
+  const std::wstring name = WithoutAccessKey(Wide(texts.list_label.c_str()));
+  Current().list = Child(WC_LISTVIEWW, name.c_str(),
+                     WS_VISIBLE | WS_TABSTOP | LVS_REPORT | LVS_OWNERDATA | LVS_SHOWSELALWAYS,
+                     kListId, WS_EX_CLIENTEDGE);
+  if (Current().list == nullptr) return false;
+  ::SendMessageW(Current().list, LVM_SETEXTENDEDLISTVIEWSTYLE,
+                 LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER,
+                 LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER);
+  for (std::size_t column = 0; column < kWindowColumns; ++column) {
+    std::u16string title = texts.columns[column];
+    LVCOLUMNW added{};
+    added.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM;
+    added.pszText = Wide(title.data());
+    added.cx = Scaled(kColumnWidths[column], Current().dpi);
+    added.iSubItem = static_cast<int>(column);
+    if (::SendMessageW(Current().list, LVM_INSERTCOLUMNW, column,
+                       reinterpret_cast<LPARAM>(&added)) < 0) {
+      return false;
+    }
+  }
+  return true;
+}
+
+bool Create(const WindowTexts& texts, const ListSource& source) {
+  Tasks();  // before any thread can post
+  // The shell's calls (Explorer, the worker's start) want a single-threaded apartment.
+  ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
+  INITCOMMONCONTROLSEX controls{sizeof controls, ICC_LISTVIEW_CLASSES | ICC_STANDARD_CLASSES};
+  ::InitCommonControlsEx(&controls);
+  const HINSTANCE instance = ::GetModuleHandleW(nullptr);
+  WNDCLASSEXW kind{};
+  kind.cbSize = sizeof kind;
+  kind.lpfnWndProc = Procedure;
+  kind.hInstance = instance;
+  kind.hIcon = ProgramIcon(SM_CXICON, SM_CYICON);
+  kind.hIconSm = ProgramIcon(SM_CXSMICON, SM_CYSMICON);
+  kind.hCursor = ::LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));  // IDC_ARROW
+  // NOLINTNEXTLINE(performance-no-int-to-ptr): a system colour goes as a brush, plus one
+  kind.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_BTNFACE + 1));
+  kind.lpszClassName = kClassName;
+  if (::RegisterClassExW(&kind) == 0 && ::GetLastError() != ERROR_CLASS_ALREADY_EXISTS) {
+    return false;
+  }
+  Current() = WindowState();
+  Current().source = source;
+  Current().window = ::CreateWindowExW(0, kClassName, Wide(texts.title.c_str()), kWindowStyle,
+                                   CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
+                                   nullptr, nullptr, instance, nullptr);
+  if (Current().window == nullptr) return false;
+  Current().dpi = DpiOfWindow(Current().window);
+  // In the order Tab visits them; the label just before the list names it.
+  Current().label = Child(WC_STATICW, Wide(texts.list_label.c_str()), WS_VISIBLE | SS_LEFT, kLabelId);
+  const bool listed = MakeList(texts);
+  Current().notice = Child(WC_STATICW, L"", SS_LEFT | SS_NOPREFIX, kNoticeId);
+  Current().status = Child(WC_STATICW, L"", WS_VISIBLE | SS_LEFTNOWORDWRAP | SS_NOPREFIX, kStatusId);
+  bool made = listed && Current().label != nullptr && Current().notice != nullptr && Current().status != nullptr;
+  for (std::size_t button = 0; button < kWindowButtons; ++button) {
+    Current().buttons[button] = Child(WC_BUTTONW, Wide(texts.buttons[button].c_str()),
+                                  WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON,
+                                  kFirstButtonId + static_cast<int>(button));
+    made = made && Current().buttons[button] != nullptr;
+  }
+  ACCEL keys[] = {{FVIRTKEY, VK_F5, kRefreshKey},
+                  {FVIRTKEY | FCONTROL, 'A', kSelectAllKey},
+                  {FVIRTKEY | FCONTROL, 'C', kCopyKey},
+                  {FVIRTKEY, VK_DELETE, kDeleteKey}};
+  Current().keys = ::CreateAcceleratorTableW(keys, static_cast<int>(std::size(keys)));
+  if (!made || Current().keys == nullptr) {
+    ::DestroyWindow(Current().window);
+    return false;
+  }
+  ApplyFont();
+  const SIZE outer = OuterSizeFor(Current().window,
+                                  SIZE{Scaled(kClientWidth, Current().dpi),
+                                       Scaled(kClientHeight, Current().dpi)},
+                                  Current().dpi);
+  ::SetWindowPos(Current().window, nullptr, 0, 0, outer.cx, outer.cy,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  Layout();
+  // Painted by the loop, with whatever rows have come by then.
+  ::ShowWindow(Current().window, SW_SHOWDEFAULT);
+  ::SetFocus(Current().list);
+  return true;
+}
+
+// The window's messages waiting now, through its keys and the dialog keys
+// (Tab, Enter, access keys).
+void DispatchWaiting() {
+  MSG message;
+  while (Current().events.empty() && ::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE) != FALSE) {
+    if (Current().window != nullptr && !Current().closed &&
+        (::TranslateAcceleratorW(Current().window, Current().keys, &message) != 0 ||
+         ::IsDialogMessageW(Current().window, &message) != FALSE)) {
+      continue;
+    }
+    ::TranslateMessage(&message);
+    ::DispatchMessageW(&message);
+  }
+}
+
+WindowEvent NextEvent() {
+  TaskQueue& queue = Tasks();
+  for (;;) {
+    if (!Current().events.empty()) {
+      WindowEvent event = std::move(Current().events.front());
+      Current().events.pop_front();
+      return event;
+    }
+    ::EnterCriticalSection(&queue.lock);
+    if (!queue.tasks.empty()) {
+      WindowEvent event;
+      event.kind = WindowEventKind::kTask;
+      event.task = std::move(queue.tasks.front());
+      queue.tasks.pop_front();
+      ::LeaveCriticalSection(&queue.lock);
+      return event;
+    }
+    ::LeaveCriticalSection(&queue.lock);
+    if (Current().closed) {
+      Current().source = ListSource();
+      return WindowEvent{};
+    }
+    std::vector<HANDLE> handles{queue.ready};
+    const std::size_t watched = std::min(Current().watched.size(), kMostWatched);
+    handles.insert(handles.end(), Current().watched.begin(),
+                   Current().watched.begin() + static_cast<std::ptrdiff_t>(watched));
+    const DWORD count = static_cast<DWORD>(handles.size());
+    const DWORD woken = ::MsgWaitForMultipleObjectsEx(count, handles.data(), INFINITE, QS_ALLINPUT,
+                                                      MWMO_INPUTAVAILABLE);
+    if (woken == WAIT_OBJECT_0 + count) {
+      DispatchWaiting();
+    } else if (woken > WAIT_OBJECT_0 && woken < WAIT_OBJECT_0 + count) {
+      WindowEvent event;
+      event.kind = WindowEventKind::kProcessEnded;
+      event.process = handles[woken - WAIT_OBJECT_0];
+      Current().watched.erase(std::find(Current().watched.begin(), Current().watched.end(), event.process));
+      return event;
+    } else if (woken != WAIT_OBJECT_0) {
+      // Waiting failed: the handles are no longer there to wait for.
+      for (HANDLE process : Current().watched) {
+        WindowEvent event;
+        event.kind = WindowEventKind::kProcessEnded;
+        event.process = process;
+        Push(std::move(event));
+      }
+      Current().watched.clear();
+    }
+  }
+}
+
+// Setting the count costs the list a good deal (as much again as painting
+// it under Wine): not when the count stays.
+void SetItemCount(std::size_t rows) {
+  const LRESULT shown = ::SendMessageW(Current().list, LVM_GETITEMCOUNT, 0, 0);
+  if (shown < 0 || static_cast<std::size_t>(shown) != rows) {
+    ::SendMessageW(Current().list, LVM_SETITEMCOUNT, rows, LVSICF_NOSCROLL);
+  }
+  ::InvalidateRect(Current().list, nullptr, FALSE);
+}
+
+void SetSortMark(std::size_t column, bool ascending) {
+  // NOLINTNEXTLINE(performance-no-int-to-ptr): the list answers with its header's window
+  const HWND header = reinterpret_cast<HWND>(::SendMessageW(Current().list, LVM_GETHEADER, 0, 0));
+  for (std::size_t i = 0; i < kWindowColumns; ++i) {
+    HDITEMW item{};
+    item.mask = HDI_FORMAT;
+    if (::SendMessageW(header, HDM_GETITEMW, i, reinterpret_cast<LPARAM>(&item)) == FALSE) continue;
+    item.fmt &= ~(HDF_SORTUP | HDF_SORTDOWN);
+    if (i == column) item.fmt |= ascending ? HDF_SORTUP : HDF_SORTDOWN;
+    ::SendMessageW(header, HDM_SETITEMW, i, reinterpret_cast<LPARAM>(&item));
+  }
+}
+
+std::vector<std::size_t> SelectedRows() {
+  std::vector<std::size_t> rows;
+  LRESULT row = -1;
+  while ((row = ::SendMessageW(Current().list, LVM_GETNEXTITEM, static_cast<WPARAM>(row),
+                               LVNI_SELECTED)) >= 0) {
+    rows.push_back(static_cast<std::size_t>(row));
+  }
+  return rows;
+}
+
+std::optional<std::size_t> FocusedRow() {
+  const LRESULT row = ::SendMessageW(Current().list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1),
+                                     LVNI_FOCUSED);
+  if (row < 0) return std::nullopt;
+  return static_cast<std::size_t>(row);
+}
+
+// A row's state bits: those of mask, set as in value.
+struct RowState {
+  UINT value;
+  UINT mask;
+};
+
+void SetRowState(WPARAM row, RowState change) {
+  LVITEMW item{};
+  item.state = change.value;
+  item.stateMask = change.mask;
+  ::SendMessageW(Current().list, LVM_SETITEMSTATE, row, reinterpret_cast<LPARAM>(&item));
+}
+
+void SelectRows(const std::vector<std::size_t>& rows, std::optional<std::size_t> focus) {
+  SetRowState(static_cast<WPARAM>(-1), RowState{0, LVIS_SELECTED});
+  for (const std::size_t row : rows) SetRowState(row, RowState{LVIS_SELECTED, LVIS_SELECTED});
+  if (focus) {
+    SetRowState(*focus, RowState{LVIS_FOCUSED, LVIS_FOCUSED});
+    ::SendMessageW(Current().list, LVM_SETSELECTIONMARK, 0, static_cast<LPARAM>(*focus));
+    ::SendMessageW(Current().list, LVM_ENSUREVISIBLE, *focus, FALSE);
+  }
+}
+
+// The focus goes where the keyboard can still reach: the list when it is
+// shown, else the first button that takes it.
+void KeepFocus() {
+  const HWND focus = ::GetFocus();
+  const bool usable = focus != nullptr && ::IsWindowVisible(focus) != FALSE &&
+                      ::IsWindowEnabled(focus) != FALSE;
+  bool ours = focus == Current().list;
+  for (HWND button : Current().buttons) ours = ours || focus == button;
+  // A control that was hidden or disabled may have left the focus with the
+  // window itself, where no key reaches a control.
+  if (usable && ours) return;
+  if (::IsWindowVisible(Current().list) != FALSE) {
+    ::SetFocus(Current().list);
+    return;
+  }
+  for (HWND button : Current().buttons) {
+    if (::IsWindowEnabled(button) != FALSE) {
+      ::SetFocus(button);
+      return;
+    }
+  }
+}
+
+void ShowNotice(const std::u16string& text) {
+  const bool shown = !text.empty();
+  ::SetWindowTextW(Current().notice, Wide(text.c_str()));
+  ::ShowWindow(Current().list, shown ? SW_HIDE : SW_SHOW);
+  ::ShowWindow(Current().notice, shown ? SW_SHOW : SW_HIDE);
+  KeepFocus();
+}
+
+void SetStatus(const std::u16string& text) { ::SetWindowTextW(Current().status, Wide(text.c_str())); }
+
+void EnableButton(WindowCommand command, bool enabled) {
+  const auto button = static_cast<std::size_t>(command);
+  if (button >= kWindowButtons) return;
+  ::EnableWindow(Current().buttons[button], enabled ? TRUE : FALSE);
+  if (!enabled) KeepFocus();
+}
+
+bool Clipboard(const std::u16string& text) {
+  const std::size_t bytes = (text.size() + 1) * sizeof(char16_t);
+  const HGLOBAL memory = ::GlobalAlloc(GMEM_MOVEABLE, bytes);
+  if (memory == nullptr) return false;
+  void* const locked = ::GlobalLock(memory);
+  if (locked == nullptr) {
+    ::GlobalFree(memory);
+    return false;
+  }
+  std::copy_n(text.c_str(), text.size() + 1, static_cast<char16_t*>(locked));
+  ::GlobalUnlock(memory);
+  // Another program may hold the clipboard for a moment.
+  bool opened = false;
+  for (int attempt = 0; attempt < kClipboardTries && !opened; ++attempt) {
+    opened = ::OpenClipboard(Current().window) != FALSE;
+    if (!opened) ::Sleep(kClipboardRetryMs);
+  }
+  if (!opened) {
+    ::GlobalFree(memory);
+    return false;
+  }
+  const bool set = ::EmptyClipboard() != FALSE && ::SetClipboardData(CF_UNICODETEXT, memory) != nullptr;
+  ::CloseClipboard();
+  if (!set) ::GlobalFree(memory);  // the clipboard owns it once set
+  return set;
+}
+
+std::int32_t OpenFolder(const std::u16string& folder, const std::vector<std::u16string>& files) {
+  PIDLIST_ABSOLUTE folder_id = nullptr;
+  HRESULT result = ::SHParseDisplayName(Wide(folder.c_str()), nullptr, &folder_id, 0, nullptr);
+  if (FAILED(result)) return result;
+  std::vector<PIDLIST_ABSOLUTE> items;
+  for (const std::u16string& file : files) {
+    PIDLIST_ABSOLUTE item = nullptr;
+    result = ::SHParseDisplayName(Wide(file.c_str()), nullptr, &item, 0, nullptr);
+    if (FAILED(result)) break;
+    items.push_back(item);
+  }
+  if (SUCCEEDED(result)) {
+    std::vector<PCUITEMID_CHILD> children(items.size());
+    std::transform(items.begin(), items.end(), children.begin(),
+                   [](PIDLIST_ABSOLUTE item) { return ::ILFindLastID(item); });
+    result = ::SHOpenFolderAndSelectItems(folder_id, static_cast<UINT>(children.size()),
+                                          children.empty() ? nullptr : children.data(), 0);
+  }
+  for (PIDLIST_ABSOLUTE item : items) ::CoTaskMemFree(item);
+  ::CoTaskMemFree(folder_id);
+  return result;
+}
+
+DWORD WINAPI ThreadMain(void* parameter) {
+  // Handed over by StartThread.
+  auto* work = static_cast<std::function<void()>*>(parameter);
+  const HRESULT initialized = ::CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+  (*work)();
+  delete work;
+  if (SUCCEEDED(initialized)) ::CoUninitialize();
+  return 0;
+}
+
+bool StartThread(std::function<void()> work) {
+  auto* handed = new std::function<void()>(std::move(work));
+  const HANDLE thread = ::CreateThread(nullptr, 0, ThreadMain, handed, 0, nullptr);
+  if (thread == nullptr) {
+    delete handed;
+    return false;
+  }
+  ::CloseHandle(thread);
+  return true;
+}
+
+void PostTask(std::function<void()> task) {
+  TaskQueue& queue = Tasks();
+  ::EnterCriticalSection(&queue.lock);
+  queue.tasks.push_back(std::move(task));
+  ::LeaveCriticalSection(&queue.lock);
+  ::SetEvent(queue.ready);
+}
+
+void Watch(void* process) { Current().watched.push_back(static_cast<HANDLE>(process)); }
+
+}  // namespace
+
+const WindowPlatform& WindowWin32Platform() {
+  static const WindowPlatform platform{
+      Create,      NextEvent,    SetItemCount,  SetSortMark, SelectedRows,
+      FocusedRow,  SelectRows,   ShowNotice,    SetStatus,   EnableButton,
+      Clipboard,   OpenFolder,   StartThread,   PostTask,    Watch};
+  return platform;
+}

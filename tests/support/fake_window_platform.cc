@@ -1,0 +1,223 @@
+#include "tests/support/fake_window_platform.h"
+
+#include <stdexcept>
+#include <utility>
+
+#include "tests/support/alloc_probe.h"
+
+namespace {
+
+FakeWindow state;
+
+// A window loop that never ends would hang the test run instead of failing.
+constexpr std::size_t kMostMessages = 100000;
+std::size_t messages_given = 0;
+
+bool Create(const WindowTexts& texts, const ListSource& source) {
+  AllocProbePause pause;
+  state.calls.emplace_back("CreateWindowExW");
+  if (!state.create_succeeds) return false;
+  state.created = true;
+  state.texts = texts;
+  state.source = source;
+  return true;
+}
+
+WindowEvent NextEvent() {
+  AllocProbePause pause;
+  state.calls.emplace_back("GetMessageW");
+  if (++messages_given > kMostMessages) throw std::logic_error("the window loop does not end");
+  WindowEvent event;
+  if (!state.posted.empty()) {
+    event.kind = WindowEventKind::kTask;
+    event.task = std::move(state.posted.front());
+    state.posted.pop_front();
+  } else if (!state.events.empty()) {
+    event = std::move(state.events.front());
+    state.events.pop_front();
+  } else {
+    state.source = ListSource();  // the window is gone
+  }
+  return event;  // kClosed when nothing is left
+}
+
+void SetItemCount(std::size_t rows) {
+  AllocProbePause pause;
+  state.calls.emplace_back("SetItemCount");
+  state.item_count = rows;
+  // As the list does: what is past the end is no longer selected.
+  state.selected.erase(state.selected.lower_bound(rows), state.selected.end());
+  if (state.focused && *state.focused >= rows) state.focused.reset();
+}
+
+void SetSortMark(std::size_t column, bool ascending) {
+  AllocProbePause pause;
+  state.calls.emplace_back("SetSortMark");
+  state.sort_column = column;
+  state.sort_ascending = ascending;
+}
+
+std::vector<std::size_t> GetSelected() {
+  AllocProbePause pause;
+  state.calls.emplace_back("GetSelectedRows");
+  return std::vector<std::size_t>(state.selected.begin(), state.selected.end());
+}
+
+std::optional<std::size_t> GetFocused() {
+  AllocProbePause pause;
+  state.calls.emplace_back("GetFocusedRow");
+  return state.focused;
+}
+
+void SetSelected(const std::vector<std::size_t>& rows, std::optional<std::size_t> focus) {
+  AllocProbePause pause;
+  state.calls.emplace_back("SetSelectedRows");
+  state.selected.clear();
+  for (const std::size_t row : rows) {
+    if (row >= state.item_count) throw std::logic_error("a row past the list's end was selected");
+    state.selected.insert(row);
+  }
+  if (focus) {
+    if (*focus >= state.item_count) throw std::logic_error("a row past the list's end was focused");
+    state.focused = focus;
+  }
+}
+
+void ShowNotice(const std::u16string& text) {
+  AllocProbePause pause;
+  state.calls.emplace_back("ShowNotice");
+  state.notice = text;
+}
+
+void SetStatus(const std::u16string& text) {
+  AllocProbePause pause;
+  state.calls.emplace_back("SetStatusText");
+  state.status = text;
+  state.statuses.push_back(text);
+}
+
+void Enable(WindowCommand command, bool enabled) {
+  AllocProbePause pause;
+  state.calls.emplace_back("EnableButton");
+  const auto button = static_cast<std::size_t>(command);
+  if (button >= kWindowButtons) throw std::logic_error("a command without a button");
+  state.enabled[button] = enabled;
+}
+
+bool Clipboard(const std::u16string& text) {
+  AllocProbePause pause;
+  state.calls.emplace_back("SetClipboardData");
+  if (state.clipboard_takes) state.clipboard = text;
+  return state.clipboard_takes;
+}
+
+std::int32_t Open(const std::u16string& folder, const std::vector<std::u16string>& files) {
+  AllocProbePause pause;
+  state.calls.emplace_back("SHOpenFolderAndSelectItems");
+  state.opened.push_back(FakeOpenedFolder{folder, files});
+  return state.open_result;
+}
+
+bool StartThread(std::function<void()> work) {
+  {
+    AllocProbePause pause;
+    state.calls.emplace_back("CreateThread");
+    if (!state.threads_start) return false;
+    ++state.threads_started;
+    if (state.threads_wait) {
+      state.waiting_threads.push_back(std::move(work));
+      return true;
+    }
+  }
+  work();
+  return true;
+}
+
+void Post(std::function<void()> task) {
+  AllocProbePause pause;
+  state.calls.emplace_back("PostTask");
+  state.posted.push_back(std::move(task));
+}
+
+void Watch(void* process) {
+  AllocProbePause pause;
+  state.calls.emplace_back("WatchProcess");
+  state.watched.push_back(process);
+}
+
+}  // namespace
+
+FakeWindow& Window() { return state; }
+
+void ResetWindow() {
+  state = FakeWindow();
+  messages_given = 0;
+}
+
+const WindowPlatform& FakeWindowPlatform() {
+  static const WindowPlatform platform{
+      Create,  NextEvent, SetItemCount, SetSortMark, GetSelected, GetFocused, SetSelected,
+      ShowNotice, SetStatus, Enable, Clipboard, Open, StartThread, Post, Watch};
+  return platform;
+}
+
+void RunWaitingThreads() {
+  std::vector<std::function<void()>> waiting = std::move(state.waiting_threads);
+  state.waiting_threads.clear();
+  for (const std::function<void()>& work : waiting) work();
+}
+
+void RunPostedTasks() {
+  while (!state.posted.empty()) {
+    std::function<void()> task = std::move(state.posted.front());
+    state.posted.pop_front();
+    task();
+  }
+}
+
+std::vector<std::vector<std::u16string>> ShownRows() {
+  std::vector<std::vector<std::u16string>> rows;
+  for (std::size_t row = 0; row < state.item_count; ++row) {
+    std::vector<std::u16string> cells;
+    for (std::size_t column = 0; column < kWindowColumns; ++column) {
+      cells.emplace_back(state.source.cell(row, column));
+    }
+    rows.push_back(cells);
+  }
+  return rows;
+}
+
+WindowEvent CommandEvent(WindowCommand command) {
+  WindowEvent event;
+  event.kind = WindowEventKind::kCommand;
+  event.command = command;
+  return event;
+}
+
+WindowEvent ColumnClickEvent(std::size_t column) {
+  WindowEvent event;
+  event.kind = WindowEventKind::kColumnClick;
+  event.column = column;
+  return event;
+}
+
+WindowEvent ProcessEndedEvent(void* process) {
+  WindowEvent event;
+  event.kind = WindowEventKind::kProcessEnded;
+  event.process = process;
+  return event;
+}
+
+WindowEvent TaskEvent(std::function<void()> task) {
+  WindowEvent event;
+  event.kind = WindowEventKind::kTask;
+  event.task = std::move(task);
+  return event;
+}
+
+WindowEvent SnapshotEvent() {
+  return TaskEvent([]() {
+    state.snapshots.push_back(ShownRows());
+    state.selections.push_back(state.selected);
+  });
+}

@@ -1,0 +1,91 @@
+// A stand-in for the companion's window (platform/window_platform.h): it
+// keeps what the window would show and hands the test's events to the
+// window's loop.
+//
+// FakeWindowPlatform() is a table whose entries act on the one FakeWindow
+// state returned by Window(); ResetWindow() puts it back to a window that
+// can be made, with nothing selected and no events: its GetMessageW then
+// answers kClosed. A thread runs its work at once, inside CreateThread,
+// unless threads_wait is set: then it runs when a test's kTask event calls
+// RunWaitingThreads(). Posted tasks come before the test's events.
+#ifndef VANTOREL_TESTS_SUPPORT_FAKE_WINDOW_PLATFORM_H_
+#define VANTOREL_TESTS_SUPPORT_FAKE_WINDOW_PLATFORM_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/window_platform.h"
+
+struct FakeOpenedFolder {
+  std::u16string folder;
+  std::vector<std::u16string> files;
+};
+
+struct FakeWindow {
+  // What the machine answers.
+  bool create_succeeds = true;
+  bool threads_start = true;
+  bool threads_wait = false;
+  bool clipboard_takes = true;
+  std::int32_t open_result = 0;  // SHOpenFolderAndSelectItems's HRESULT
+  std::deque<WindowEvent> events;  // GetMessageW's answers after the posted tasks
+
+  // What the window shows.
+  bool created = false;
+  WindowTexts texts;
+  ListSource source;
+  std::size_t item_count = 0;
+  std::set<std::size_t> selected;
+  std::optional<std::size_t> focused;
+  std::u16string notice;  // empty: the list is shown
+  std::u16string status;
+  bool enabled[kWindowButtons] = {true, true, true, true};
+  std::size_t sort_column = 0;
+  bool sort_ascending = true;
+  std::u16string clipboard;
+
+  // What the window was asked to do, in order.
+  std::vector<std::string> calls;
+  std::vector<std::u16string> statuses;  // every status text set
+  std::vector<FakeOpenedFolder> opened;
+  std::vector<void*> watched;
+  std::size_t threads_started = 0;
+  std::vector<std::function<void()>> waiting_threads;
+  std::deque<std::function<void()>> posted;
+  // ShownRows() at each SnapshotEvent, with the selection then.
+  std::vector<std::vector<std::vector<std::u16string>>> snapshots;
+  std::vector<std::set<std::size_t>> selections;
+};
+
+FakeWindow& Window();
+void ResetWindow();
+const WindowPlatform& FakeWindowPlatform();
+
+// The waiting threads' work, run now (for threads_wait).
+void RunWaitingThreads();
+
+// The posted tasks, run now and until none is left, as the window's loop
+// would run them while a thread goes on (from a thread's work run by
+// RunWaitingThreads).
+void RunPostedTasks();
+
+// The list as a reader of the screen sees it: each row's cells, asked of
+// the window's ListSource, rows in the list's order. Only while the window
+// is open (from a task): once closed, it has no source.
+std::vector<std::vector<std::u16string>> ShownRows();
+
+// Events for the test's queue.
+WindowEvent CommandEvent(WindowCommand command);
+WindowEvent ColumnClickEvent(std::size_t column);
+WindowEvent ProcessEndedEvent(void* process);
+WindowEvent TaskEvent(std::function<void()> task);
+// A task that keeps ShownRows() and the selection in snapshots.
+WindowEvent SnapshotEvent();
+
+#endif  // VANTOREL_TESTS_SUPPORT_FAKE_WINDOW_PLATFORM_H_

@@ -1,0 +1,463 @@
+"""VantorelShell.exe's window under Wine, started without arguments as the
+Start-menu entry starts it, over the firewall double's rules
+(tests/e2e/firewalldouble.py), driven and read by window_client.exe as a
+user at the keyboard and a screen reader would (windowsession.py). Wine's
+null display driver makes real windows without a display; keys and clicks
+go through SendInput.
+
+Runs for the build winetest.selected_build() names: its companion, its
+double and the x86-64 client.
+"""
+
+import hashlib
+import os
+import sys
+import tempfile
+import unittest
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path[:0] = [os.path.join(HERE, '..', 'e2e'), os.path.join(HERE, '..', 'shell')]
+import firewalldouble as fd  # noqa: E402
+import shellwine  # noqa: E402
+import winetest  # noqa: E402
+from windowsession import CLIENT_FOLDER, WindowSession  # noqa: E402
+
+LVS_REPORT = 0x1
+LVS_SINGLESEL = 0x4
+LVS_SHOWSELALWAYS = 0x8
+LVS_OWNERDATA = 0x1000
+LVS_EX_FULLROWSELECT = 0x20
+HDF_SORTUP = 0x400
+HDF_SORTDOWN = 0x200
+DPI_AWARENESS_PER_MONITOR_AWARE = 2
+
+BLOCKED = 'Blocked'
+OFF = 'Rule switched off'
+LIMITED = 'Limited: not in every profile, or only some traffic'
+MISSING = 'Program no longer exists'
+LIST_LABEL = '&Programs with a rule from Vantorel:'
+BUTTONS = ['&Restore network access', '&Open file location', 'Remove rules of &missing programs',
+           'Re&fresh']
+
+
+def rule_name(path):
+    """The name Vantorel.exe gives path's rule under code page 1252 (the MD5
+    of its UTF-8 where the code page cannot hold it)."""
+    lower = path.lower()
+    try:
+        digest = hashlib.md5(lower.encode('cp1252')).hexdigest()
+    except UnicodeEncodeError:
+        digest = hashlib.md5(lower.encode('utf-8')).hexdigest()
+    return 'Vantorel-%s-%s' % (lower.rsplit('\\', 1)[1], digest)
+
+
+def without_ids(rules):
+    """The store's rules as they read, whatever their ids."""
+    return [{field: value for field, value in rule.items() if field != 'id'} for rule in rules]
+
+
+def count_status(count):
+    return ('Vantorel has a rule for 1 program.' if count == 1
+            else 'Vantorel has rules for {:,} programs.'.format(count))
+
+
+class WindowUnderWine(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.build = winetest.selected_build()
+        launch_exe, netsh_exe = winetest.launch_and_netsh(cls.build)
+        companion = os.path.join(cls.build.exe_dir, 'VantorelShell.exe')
+        client = os.path.join(cls.build.client_dir, 'window_client.exe')
+        for needed in (launch_exe, netsh_exe, companion, client):
+            if not os.path.isfile(needed):
+                raise RuntimeError('missing %s: run build.sh first' % needed)
+        cls.prefix = shellwine.ShellPrefix(tempfile.mkdtemp(prefix='vantorel-window-'), launch_exe,
+                                           cls.build)
+        cls.addClassCleanup(cls.prefix.close)
+        cls.prefix.boot()
+        cls.prefix.install_netsh(netsh_exe)
+        cls.double = fd.FirewallDouble(cls.prefix, cls.build)
+        cls.double.install()
+        cls.companion = cls.build.program_files + '\\Vantorel\\VantorelShell.exe'
+        cls.prefix.copy_in(companion, cls.companion)
+        cls.client = CLIENT_FOLDER + '\\window_client.exe'
+        cls.prefix.copy_in(client, cls.client)
+
+    def setUp(self):
+        self.double.seed([])
+        self.double.settings()
+        self.prefix.take_records()
+
+    def session(self):
+        return WindowSession(self.prefix, self.client, self.companion)
+
+    def program(self, path):
+        """A program file at path (a minimal image), and its rule's path."""
+        unix_path = self.prefix.unix_path(path)
+        os.makedirs(os.path.dirname(unix_path), exist_ok=True)
+        with open(unix_path, 'wb') as out:
+            out.write(shellwine.minimal_image())
+        return path
+
+    def blocked(self, path, **fields):
+        """The rule netsh makes for path (lower-cased, as Vantorel names it)."""
+        return fd.rule(rule_name(path), path.lower(), **fields)
+
+    def assert_window_closed_cleanly(self, seen):
+        self.assertEqual(seen.exit, 0)
+
+    # The list, as a screen reader reads it.
+
+    def test_reads_each_kind_of_rule(self):
+        kept = [self.program('C:\\Apps\\Łódź.exe'), self.program('C:\\Apps\\Off.exe'),
+                self.program('C:\\Apps\\Private.exe'), self.program('C:\\Apps\\Port.exe'),
+                self.program('C:\\Apps\\Twice.exe'), self.program('C:\\Apps\\Other.exe')]
+        rules = [
+            self.blocked(kept[0]),
+            self.blocked(kept[1], enabled=False),
+            self.blocked(kept[2], profiles=fd.PRIVATE),
+            self.blocked(kept[3], protocol=fd.TCP, remote_ports='443'),
+            self.blocked('C:\\Gone\\Missing.exe'),
+            self.blocked(kept[4], enabled=False),
+            fd.rule(rule_name(kept[4]) + '', kept[4].lower()),  # a second rule, which blocks
+            # Not Vantorel's: another product's, and rules that block nothing.
+            fd.rule('Other Product - other.exe', kept[5].lower()),
+            fd.rule('Vantorel-Updater', kept[5].lower()),
+            self.blocked(kept[5], direction=fd.DIR_IN),
+            fd.rule(rule_name('C:\\Apps\\Allowed.exe'), 'c:\\apps\\allowed.exe', action=fd.ALLOW),
+        ]
+        self.double.seed(rules)
+        seen = (self.session().add('wait-status', count_status(6)).add('read')
+                .add('key', 'ctrl+a').add('key', 'ctrl+c').add('clipboard').run())
+        read = seen.reads[0]
+        # (A name outside the code page too, as the clipboard must hold it.)
+        expected = [['missing.exe', 'c:\\gone', MISSING],
+                    ['off.exe', 'c:\\apps', OFF],
+                    ['port.exe', 'c:\\apps', LIMITED],
+                    ['private.exe', 'c:\\apps', LIMITED],
+                    ['twice.exe', 'c:\\apps', BLOCKED],
+                    ['łódź.exe', 'c:\\apps', BLOCKED]]
+        self.assertEqual(read.rows, expected)
+        self.assertEqual(read.title, 'Vantorel')
+        self.assertEqual(read.label, LIST_LABEL)
+        self.assertTrue(read.label_visible)
+        self.assertEqual(read.list_name, 'Programs with a rule from Vantorel:')
+        self.assertEqual([text for text, _ in read.headers], ['Program', 'Folder', 'State'])
+        self.assertEqual([text for text, _ in read.buttons], BUTTONS)
+        self.assertTrue(read.list_visible)
+        self.assertFalse(read.notice_visible)
+        self.assertEqual(read.focus, 'list')
+        self.assertEqual(seen.clipboards,
+                         [''.join('\t'.join(row) + '\r\n' for row in expected)])
+        # The rules are only read.
+        self.assertEqual(without_ids(self.double.rules()), without_ids(rules))
+        self.assertEqual(self.prefix.take_records(), [])
+        self.assertEqual(seen.boxes, [])
+        self.assert_window_closed_cleanly(seen)
+
+    def test_what_the_list_is(self):
+        self.double.seed([self.blocked(self.program('C:\\Apps\\a.exe'))])
+        read = self.session().add('wait-status', count_status(1)).add('read').run().reads[0]
+        # A report view in virtual mode, several rows selectable, the
+        # selection shown without the focus, whole rows selected.
+        self.assertEqual(read.style & (LVS_REPORT | LVS_OWNERDATA | LVS_SHOWSELALWAYS),
+                         LVS_REPORT | LVS_OWNERDATA | LVS_SHOWSELALWAYS)
+        self.assertFalse(read.style & LVS_SINGLESEL)
+        self.assertTrue(read.extended_style & LVS_EX_FULLROWSELECT)
+        self.assertEqual(read.awareness, DPI_AWARENESS_PER_MONITOR_AWARE)
+        # Sorted by program name to begin with.
+        self.assertEqual([fmt & (HDF_SORTUP | HDF_SORTDOWN) for _, fmt in read.headers],
+                         [HDF_SORTUP, 0, 0])
+
+    def test_a_thousand_rules_among_others(self):
+        rules = []
+        for n in range(1000):
+            rules.append(self.blocked('C:\\Tools\\Set %d\\tool%04d.exe' % (n % 7, n)))
+            rules.append(fd.rule('Core Networking %d' % n, 'c:\\windows\\system32\\svc%d.exe' % n))
+        self.double.seed(rules)
+        seen = (self.session().add('wait-status', count_status(1000)).add('read')
+                .add('key', 'ctrl+a').add('key', 'ctrl+c').add('clipboard').run())
+        rows = seen.reads[0].rows
+        self.assertEqual(len(rows), 1000)
+        self.assertEqual([row[0] for row in rows], ['tool%04d.exe' % n for n in range(1000)])
+        self.assertEqual(rows[8], ['tool0008.exe', 'c:\\tools\\set 1', MISSING])
+        self.assertEqual(seen.clipboards[0].count('\r\n'), 1000)
+        self.assertEqual(seen.reads[0].selected, [])
+
+    # What the user does with it.
+
+    def test_restoring_two_rows(self):
+        paths = [self.program('C:\\Apps\\Alpha.exe'), self.program('C:\\Apps\\Beta.exe'),
+                 self.program('C:\\Apps\\Gamma.exe')]
+        kept = self.blocked(paths[1])
+        self.double.seed([self.blocked(paths[0]), kept, self.blocked(paths[2])])
+        # Alpha and Gamma: Home selects the first row, Ctrl+Down moves the
+        # focus alone, Ctrl+Space adds the row; Delete restores.
+        seen = (self.session().add('wait-status', count_status(3))
+                .add('key', 'home').add('key', 'ctrl+down').add('key', 'ctrl+down')
+                .add('key', 'ctrl+space').add('read').add('key', 'delete')
+                .add('wait-status', count_status(1)).add('read').run())
+        self.assertEqual(seen.reads[0].selected, [0, 2])
+        self.assertEqual(without_ids(self.double.rules()), without_ids([kept]))
+        self.assertEqual(seen.reads[1].rows, [['beta.exe', 'c:\\apps', BLOCKED]])
+        records = self.prefix.take_records()
+        self.assertEqual(sorted(winetest.split_program(record.command_line)[1] for record in records),
+                         sorted('advfirewall firewall delete rule name="%s" program="%s"'
+                                % (rule_name(path), path.lower()) for path in (paths[0], paths[2])))
+        # One worker, started by the window as Explorer's restore starts it
+        # (a 64-bit client cannot read a 32-bit process's command line).
+        window_pid = seen.processes[0][0]
+        workers = [command for pid, image, command in seen.processes
+                   if image == self.companion and pid != window_pid]
+        self.assertEqual(len(workers), 1)
+        if self.build.name != 'i686-wow64':
+            self.assertEqual(workers[0], '"%s" worker unblock "c:\\apps\\alpha.exe" '
+                             '"c:\\apps\\gamma.exe"' % self.companion)
+        self.assertEqual(len(seen.boxes), 1)
+        self.assertEqual(seen.boxes[0][1], 'Network access was restored for 2 programs.')
+        self.assert_window_closed_cleanly(seen)
+
+    def test_removing_the_rules_of_missing_programs(self):
+        kept = self.blocked(self.program('C:\\Apps\\Here.exe'))
+        self.double.seed([self.blocked('C:\\Old\\Gone.exe'), kept,
+                          self.blocked('D:\\Removed\\Away.exe', enabled=False)])
+        # Tab from the list skips the Restore and Open buttons while nothing
+        # is selected; Space presses "Remove rules of missing programs",
+        # Alt+R Restore.
+        seen = (self.session().add('wait-status', count_status(3)).add('key', 'tab').add('read')
+                .add('key', 'space').add('read').add('key', 'alt+r')
+                .add('wait-status', count_status(1)).add('read').run())
+        first, selected, after = seen.reads
+        self.assertEqual(first.focus, 'button2')
+        self.assertEqual([enabled for _, enabled in first.buttons], [False, False, True, True])
+        self.assertEqual(selected.rows, [['away.exe', 'd:\\removed', MISSING],
+                                         ['gone.exe', 'c:\\old', MISSING],
+                                         ['here.exe', 'c:\\apps', BLOCKED]])
+        self.assertEqual(selected.selected, [0, 1])
+        self.assertEqual(selected.status,
+                         '2 programs no longer exist and are selected. Choose Restore network '
+                         'access to remove their rules.')
+        self.assertEqual([enabled for _, enabled in selected.buttons], [True, True, True, True])
+        self.assertEqual(without_ids(self.double.rules()), without_ids([kept]))
+        self.assertEqual(after.rows, [['here.exe', 'c:\\apps', BLOCKED]])
+        self.assertEqual([text for _, text in seen.boxes],
+                         ['Network access was restored for 2 programs.'])
+        self.assert_window_closed_cleanly(seen)
+
+    def test_keyboard(self):
+        paths = [self.program('C:\\Apps\\Gamma.exe'), self.program('C:\\Apps\\alpha.exe'),
+                 self.program('C:\\Apps\\Beta.exe'), self.program('C:\\Tools\\Galaxy.exe')]
+        self.double.seed([self.blocked(path) for path in paths[:3]])
+        added = [self.blocked(path) for path in paths]
+
+        def add_a_rule():
+            self.double.seed(added)
+
+        session = (self.session().add('wait-status', count_status(3))
+                   .add('key', 'down').add('key', 'down').add('key', 'shift+down').add('read')
+                   .add('key', 'tab').add('read').add('key', 'tab').add('key', 'tab')
+                   .add('key', 'tab').add('read').add('key', 'tab').add('read')
+                   .add('key', 'shift+tab').add('read')
+                   .add('key', 'delete').add('key', 'alt+p').add('read')
+                   .add('key', 'ctrl+a').add('read').add('key', 'ctrl+c').add('clipboard')
+                   .add('go').add('key', 'f5').add('wait-status', count_status(4))
+                   .add('key', 'home').add('type', 'ga').add('read')
+                   .add('key', 'enter').add('sleep', 1000))
+        seen = session.run(during=add_a_rule)
+        (extended, on_restore, on_refresh, back_in_list, back_on_refresh, by_access_key, all_rows,
+         found) = seen.reads
+        # Down selects the first row, then the next; Shift+Down adds a row.
+        self.assertEqual(extended.selected, [1, 2])
+        self.assertEqual(extended.focused, [2])
+        # Tab visits the buttons in order, then the list; Shift+Tab goes back.
+        self.assertEqual([read.focus for read in (on_restore, on_refresh, back_in_list,
+                                                  back_on_refresh)],
+                         ['button0', 'button3', 'list', 'button3'])
+        # Delete on a button restores nothing; Alt+P is the list's access key.
+        self.assertEqual(by_access_key.focus, 'list')
+        self.assertEqual(by_access_key.selected, [1, 2])
+        self.assertEqual(all_rows.selected, [0, 1, 2])
+        self.assertEqual(seen.clipboards, [
+            'alpha.exe\tc:\\apps\tBlocked\r\nbeta.exe\tc:\\apps\tBlocked\r\n'
+            'gamma.exe\tc:\\apps\tBlocked\r\n'])
+        # F5 read the rules again; typing finds a row by its first letters.
+        self.assertEqual([row[0] for row in found.rows],
+                         ['alpha.exe', 'beta.exe', 'galaxy.exe', 'gamma.exe'])
+        self.assertEqual(found.focused, [2])
+        self.assertEqual(found.selected, [2])
+        # Enter shows the focused program in Explorer (Wine's opens its
+        # folder); no worker was started.
+        explorers = [command for _, image, command in seen.processes
+                     if image.lower().endswith('\\explorer.exe')]
+        self.assertTrue(any('"c:\\tools"' in command.lower() for command in explorers))
+        self.assertFalse(any('apps' in command.lower() for command in explorers))
+        self.assertEqual(self.prefix.take_records(), [])
+        self.assertEqual(seen.boxes, [])
+        self.assert_window_closed_cleanly(seen)
+
+    def test_sorting_by_the_headers(self):
+        self.double.seed([self.blocked(self.program('C:\\B\\one.exe')),
+                          self.blocked(self.program('C:\\A\\two.exe'), enabled=False),
+                          self.blocked('C:\\C\\three.exe')])
+        # Clicks apart, as two clicks and not a double click.
+        seen = (self.session().add('wait-status', count_status(3)).add('key', 'end')
+                .add('click-header', 1).add('read').add('sleep', 1000).add('click-header', 1)
+                .add('read').add('sleep', 1000).add('click-header', 2).add('read')
+                .add('key', 'ctrl+c').add('clipboard').run())
+        by_folder, by_folder_down, by_state = seen.reads
+        marks = lambda read: [fmt & (HDF_SORTUP | HDF_SORTDOWN) for _, fmt in read.headers]
+        self.assertEqual([row[0] for row in by_folder.rows], ['two.exe', 'one.exe', 'three.exe'])
+        self.assertEqual(marks(by_folder), [0, HDF_SORTUP, 0])
+        self.assertEqual([row[0] for row in by_folder_down.rows],
+                         ['three.exe', 'one.exe', 'two.exe'])
+        self.assertEqual(marks(by_folder_down), [0, HDF_SORTDOWN, 0])
+        self.assertEqual([row[0] for row in by_state.rows], ['one.exe', 'two.exe', 'three.exe'])
+        self.assertEqual(marks(by_state), [0, 0, HDF_SORTUP])
+        # The selected row (two.exe, the last by name) stays selected.
+        self.assertEqual([read.selected for read in seen.reads], [[0], [2], [1]])
+        self.assertEqual(seen.clipboards, ['two.exe\tc:\\a\t%s\r\n' % OFF])
+
+    def test_one_line_when_the_firewall_cannot_answer(self):
+        program = self.program('C:\\Apps\\a.exe')
+        self.double.seed([self.blocked(program)])
+        self.double.settings(fail={'*': fd.RPC_S_SERVER_UNAVAILABLE})
+
+        def service_back():
+            self.double.settings()
+
+        seen = (self.session().add('wait-notice').add('read').add('go').add('key', 'f5')
+                .add('wait-status', count_status(1)).add('read').run(during=service_back))
+        failed, back = seen.reads
+        self.assertFalse(failed.list_visible)
+        self.assertTrue(failed.notice_visible)
+        self.assertEqual(failed.notice,
+                         'The Windows Firewall could not be read (error 0x800706BA), so the '
+                         'programs Vantorel blocks cannot be listed. Check that the Windows '
+                         'Defender Firewall service is running, then press F5.')
+        self.assertEqual(failed.status, '')
+        self.assertEqual(failed.places['notice'], failed.places['list'])
+        # The keyboard still has a place to be: the first button it can use.
+        self.assertEqual(failed.focus, 'button2')
+        self.assertTrue(back.list_visible)
+        self.assertFalse(back.notice_visible)
+        self.assertEqual(back.rows, [['a.exe', 'c:\\apps', BLOCKED]])
+
+    def test_one_line_when_vantorel_blocks_nothing(self):
+        self.double.seed([fd.rule('Other Product - app.exe', 'c:\\apps\\app.exe')])
+        read = self.session().add('wait-notice').add('read').run().reads[0]
+        self.assertFalse(read.list_visible)
+        self.assertEqual(read.notice, 'Vantorel blocks no program.')
+
+    def test_texts_in_german_and_japanese(self):
+        self.double.seed([self.blocked(self.program('C:\\Apps\\a.exe')),
+                          self.blocked('C:\\Apps\\gone.exe', enabled=False),
+                          self.blocked(self.program('C:\\Apps\\b.exe'), profiles=fd.PUBLIC)])
+        cases = [
+            ('de_DE.UTF-8', 'Vantorel hat Regeln für 3 Programme.',
+             '&Programme mit einer Regel von Vantorel:', ['Programm', 'Ordner', 'Status'],
+             ['Netzwerkzugriff &wiederherstellen', '&Dateipfad öffnen',
+              'Regeln &fehlender Programme entfernen', '&Aktualisieren'],
+             ['Blockiert',
+              'Eingeschränkt: nicht in jedem Profil oder nur für einen Teil des Datenverkehrs',
+              'Programm existiert nicht mehr']),
+            ('ja_JP.UTF-8', 'Vantorel のルールがあるプログラム: 3 個',
+             'Vantorel のルールがあるプログラム(&P):', ['プログラム', 'フォルダー', '状態'],
+             ['ネットワーク アクセスを復元(&R)', 'ファイルの場所を開く(&O)',
+              '存在しないプログラムのルールを削除(&M)', '最新の情報に更新(&F)'],
+             ['ブロック済み', '制限付き: 一部のプロファイルまたは一部の通信のみ',
+              'プログラムが存在しません']),
+        ]
+        for locale, status, label, headers, buttons, states in cases:
+            with self.subTest(locale=locale):
+                read = (self.session().add('wait-status', status).add('read')
+                        .run(locale=locale).reads[0])
+                self.assertEqual(read.title, 'Vantorel')
+                self.assertEqual(read.label, label)
+                self.assertEqual([text for text, _ in read.headers], headers)
+                self.assertEqual([text for text, _ in read.buttons], buttons)
+                self.assertEqual([row[2] for row in read.rows], states)
+
+    def test_scaling_to_a_monitor_of_another_scale(self):
+        self.double.seed([self.blocked(self.program('C:\\Apps\\a.exe'))])
+        seen = (self.session().add('wait-status', count_status(1)).add('read').add('dpi', 192)
+                .add('read').run())
+        normal, doubled = seen.reads
+        self.assertEqual(normal.awareness, DPI_AWARENESS_PER_MONITOR_AWARE)
+        # The columns and the margins twice as wide, the buttons taller.
+        self.assertEqual(doubled.widths, [2 * width for width in normal.widths])
+        self.assertEqual(doubled.places['list'][0], 2 * normal.places['list'][0])
+        for button in ('button0', 'button1', 'button2', 'button3'):
+            normal_place, doubled_place = normal.places[button], doubled.places[button]
+            self.assertGreater(doubled_place[3] - doubled_place[1],
+                               1.5 * (normal_place[3] - normal_place[1]))
+            self.assertGreater(doubled_place[2] - doubled_place[0],
+                               1.5 * (normal_place[2] - normal_place[0]))
+        for read in (normal, doubled):
+            self.assert_laid_out(read)
+
+    def assert_laid_out(self, read):
+        """Every control inside the client area, none over another (the
+        notice shares the list's place), the buttons in a row under the
+        status line, the status line under the list."""
+        _, _, width, height = read.places['client']
+        names = ['label', 'list', 'status', 'button0', 'button1', 'button2', 'button3']
+        for name in names + ['notice']:
+            left, top, right, bottom = read.places[name]
+            self.assertTrue(0 <= left < right <= width and 0 <= top < bottom <= height,
+                            (name, read.places[name], width, height))
+        for n, first in enumerate(names):
+            for second in names[n + 1:]:
+                a, b = read.places[first], read.places[second]
+                overlap = a[0] < b[2] and b[0] < a[2] and a[1] < b[3] and b[1] < a[3]
+                self.assertFalse(overlap, (first, a, second, b))
+        self.assertLessEqual(read.places['label'][3], read.places['list'][1])
+        self.assertLessEqual(read.places['list'][3], read.places['status'][1])
+        self.assertLessEqual(read.places['status'][3], read.places['button0'][1])
+
+    def test_answers_while_it_reads(self):
+        # Each rule's properties take their time: the reading lasts seconds.
+        rules = [self.blocked('C:\\Slow\\tool%02d.exe' % n) for n in range(40)]
+        self.double.seed(rules)
+        self.double.settings(delay={'rule': 5})
+        seen = (self.session().add('wait-rows-over', 0).add('key', 'tab').add('read')
+                .add('busy', 500).add('wait-status', count_status(40)).add('read').run())
+        while_reading, done = seen.reads
+        # Rows are shown as they arrive, and the keyboard is served meanwhile.
+        self.assertTrue(while_reading.status.startswith("Reading the firewall's rules… "),
+                        while_reading.status)
+        self.assertLess(len(while_reading.rows), 40)
+        self.assertEqual(while_reading.focus, 'button2')
+        self.assertEqual(len(done.rows), 40)
+        self.assertGreater(seen.busy[0][1], 1)
+
+    def test_keeps_nothing(self):
+        self.double.seed([self.blocked(self.program('C:\\Apps\\a.exe'))])
+
+        def registry():
+            """The registry's keys and values, as reg.exe exports them."""
+            texts = []
+            for hive in ('HKLM', 'HKCU'):
+                export = 'C:\\window-client\\%s.reg' % hive
+                status, _, errors = self.prefix._wine(self.prefix.wine, 'reg', 'export', hive,
+                                                      export, '/y')
+                if status != 0:
+                    raise RuntimeError('reg export %s failed: %r' % (hive, errors))
+                with open(self.prefix.unix_path(export), encoding='utf-16', errors='replace') as out:
+                    texts.append(out.read())
+                os.remove(self.prefix.unix_path(export))
+            return '\n'.join(texts)
+
+        def files():
+            found = set()
+            for directory, _, names in os.walk(os.path.join(self.prefix.path, 'drive_c')):
+                found.update(os.path.join(directory, name) for name in names)
+            return found
+
+        before_registry, before_files = registry(), files()
+        (self.session().add('wait-status', count_status(1)).add('click-header', 2)
+         .add('dpi', 144).add('key', 'ctrl+a').add('key', 'ctrl+c').run())
+        after_files = files() - before_files
+        self.assertEqual({path for path in after_files
+                          if not path.startswith(self.prefix.unix_path(CLIENT_FOLDER))}, set())
+        self.assertEqual(registry().lower().count('vantorel'),
+                         before_registry.lower().count('vantorel'))

@@ -1,0 +1,71 @@
+#include "window/firewall_walk.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/support/fake_shell_platform.h"
+
+namespace {
+
+FirewallRuleSeen Rule(const std::u16string& name, const std::u16string& program) {
+  FirewallRuleSeen rule;
+  rule.name = name;
+  rule.application = program;
+  return rule;
+}
+
+std::vector<ListedRule> Walked(std::int32_t* result) {
+  std::vector<ListedRule> walked;
+  *result = FirewallWalk(FakeShellPlatform())(
+      [&walked](const ListedRule& rule) { walked.push_back(rule); });
+  return walked;
+}
+
+// Vantorel's outbound block rules, each with its reach, in the firewall's
+// order; the walk asks only for names that begin as Vantorel's do.
+TEST(FirewallWalk, OutboundBlockRulesWithTheirReach) {
+  ResetShell();
+  Shell().rules_answer = true;
+  FirewallRuleSeen off = Rule(u"Vantorel-b.exe-1", u"c:\\b.exe");
+  off.enabled = false;
+  FirewallRuleSeen one_profile = Rule(u"Vantorel-c.exe-2", u"c:\\c.exe");
+  one_profile.profiles = kProfilePrivate;
+  FirewallRuleSeen ports = Rule(u"Vantorel-d.exe-3", u"c:\\d.exe");
+  ports.protocol = kRuleProtocolTcp;
+  ports.remote_ports = u"443";
+  FirewallRuleSeen inbound = Rule(u"Vantorel-e.exe-4", u"c:\\e.exe");
+  inbound.direction = kRuleDirectionIn;
+  FirewallRuleSeen allow = Rule(u"Vantorel-f.exe-5", u"c:\\f.exe");
+  allow.action = kRuleActionAllow;
+  const FirewallRuleSeen every_program = Rule(u"Vantorel-g-6", u"");
+  Shell().rules = {Rule(u"Vantorel-a.exe-0", u"c:\\a.exe"), off, one_profile, ports, inbound,
+                   allow, every_program, Rule(u"Core Networking", u"c:\\h.exe")};
+  std::int32_t result = -1;
+  const std::vector<ListedRule> walked = Walked(&result);
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(Shell().rules_walked, std::vector<std::u16string>{u"Vantorel-"});
+  ASSERT_EQ(walked.size(), 4u);
+  EXPECT_EQ(walked[0].name, u"Vantorel-a.exe-0");
+  EXPECT_EQ(walked[0].program, u"c:\\a.exe");
+  EXPECT_EQ(walked[0].effect, RuleEffect::kBlocks);
+  EXPECT_EQ(walked[1].effect, RuleEffect::kSwitchedOff);
+  EXPECT_EQ(walked[2].effect, RuleEffect::kLimited);
+  EXPECT_EQ(walked[3].program, u"c:\\d.exe");
+  EXPECT_EQ(walked[3].effect, RuleEffect::kLimited);
+}
+
+TEST(FirewallWalk, TheFirewallsFailureIsTheWalks) {
+  ResetShell();  // the fake's firewall cannot tell its rules
+  std::int32_t result = 0;
+  EXPECT_TRUE(Walked(&result).empty());
+  EXPECT_EQ(result, kNotImplementedResult);
+  ResetShell();
+  Shell().rules_answer = true;
+  Shell().enum_rules_result = static_cast<std::int32_t>(0x80070005);
+  EXPECT_TRUE(Walked(&result).empty());
+  EXPECT_EQ(result, static_cast<std::int32_t>(0x80070005));
+}
+
+}  // namespace

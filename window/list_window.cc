@@ -1,0 +1,363 @@
+#include "window/list_window.h"
+
+#include <algorithm>
+#include <exception>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "explorer/elevate_selection.h"
+#include "texts/messages.h"
+#include "window/program_rows.h"
+#include "window/row_order.h"
+#include "window/row_texts.h"
+
+namespace {
+
+constexpr std::int32_t kHexDigits = 8;
+constexpr std::uint32_t kHexDigitBits = 4;
+constexpr std::uint32_t kHexDigitMask = 0xF;
+
+struct ListWindow {
+  const Platform& platform;
+  const ShellPlatform& shell;
+  const WorkerPlatform& worker;  // starts the restore's workers in order
+  const ItemPlatform& items;
+  const WindowPlatform& window;
+  RuleWalk walk;
+  std::u16string own_path;
+  Messages messages;
+  StateTexts states;
+
+  ProgramTable table;
+  std::vector<RowCells> cells;     // by row
+  std::vector<std::size_t> order;  // the list's positions: rows
+  SortOrder sort;
+  bool reading = false;
+  bool rows_waiting = false;        // rows taken but not yet shown
+  std::size_t workers_running = 0;  // restore's workers not yet ended
+};
+
+std::u16string HexResult(std::int32_t result) {
+  static const char16_t kDigits[] = u"0123456789ABCDEF";
+  auto value = static_cast<std::uint32_t>(result);
+  std::u16string text(kHexDigits, u'0');
+  for (std::int32_t i = kHexDigits - 1; i >= 0; --i, value >>= kHexDigitBits) {
+    text[i] = kDigits[value & kHexDigitMask];
+  }
+  return text;
+}
+
+// The rows at the list's positions, and back.
+std::vector<std::size_t> RowsAt(const ListWindow& list, const std::vector<std::size_t>& positions) {
+  std::vector<std::size_t> rows;
+  for (const std::size_t position : positions) {
+    if (position < list.order.size()) rows.push_back(list.order[position]);
+  }
+  return rows;
+}
+
+std::vector<std::size_t> PositionsOf(const ListWindow& list, const std::vector<std::size_t>& rows) {
+  std::vector<std::size_t> where(list.order.size());
+  for (std::size_t position = 0; position < list.order.size(); ++position) {
+    where[list.order[position]] = position;
+  }
+  std::vector<std::size_t> positions(rows.size());
+  std::transform(rows.begin(), rows.end(), positions.begin(),
+                 [&where](std::size_t row) { return where[row]; });
+  std::sort(positions.begin(), positions.end());
+  return positions;
+}
+
+void UpdateButtons(const ListWindow& list) {
+  const bool selected = !list.window.GetSelectedRows().empty();
+  list.window.EnableButton(WindowCommand::kRestore, selected);
+  list.window.EnableButton(WindowCommand::kOpenLocation, selected);
+}
+
+// Sorts the rows again, keeping the selected and the focused rows.
+void Reorder(ListWindow& list) {
+  const std::vector<std::size_t> selected = RowsAt(list, list.window.GetSelectedRows());
+  const std::optional<std::size_t> focused_position = list.window.GetFocusedRow();
+  std::optional<std::size_t> focused;
+  if (focused_position && *focused_position < list.order.size()) {
+    focused = list.order[*focused_position];
+  }
+  list.order = SortedRows(list.table.rows, list.sort);
+  list.window.SetItemCount(list.order.size());
+  std::optional<std::size_t> focus;
+  if (focused) focus = PositionsOf(list, {*focused}).front();
+  if (!selected.empty() || focus) list.window.SetSelectedRows(PositionsOf(list, selected), focus);
+}
+
+// Shows the rows taken so far, sorted, if any were taken since they were
+// last shown.
+void ShowTaken(ListWindow& list) {
+  if (!list.rows_waiting) return;
+  list.rows_waiting = false;
+  Reorder(list);
+  list.window.SetStatusText(
+      CountText(list.messages, IDS_WINDOW_READING_ONE, list.table.rows.size()));
+}
+
+// Takes a batch into the rows. They are shown by a task queued behind the
+// batches that are waiting already, so that a window that falls behind
+// the reading shows several batches at once.
+void TakeBatch(ListWindow& list, const std::vector<FoundProgram>& batch) {
+  for (const FoundProgram& found : batch) {
+    AddProgram(list.table, found);
+    const std::size_t row = list.table.by_key.at(found.key);
+    const RowCells cells = CellsOf(list.states, list.table.rows[row]);
+    if (row < list.cells.size()) {
+      list.cells[row] = cells;
+    } else {
+      list.cells.push_back(cells);
+    }
+  }
+  if (list.rows_waiting) return;
+  list.rows_waiting = true;
+  ListWindow* const shared = &list;
+  list.window.PostTask([shared]() { ShowTaken(*shared); });
+}
+
+void ReadingEnded(ListWindow& list, std::int32_t result) {
+  ShowTaken(list);
+  list.reading = false;
+  if (result < 0) {
+    list.window.ShowNotice(Text(list.messages, IDS_FIREWALL_UNREADABLE, {HexResult(result)}));
+    list.window.SetStatusText(u"");
+  } else if (list.table.rows.empty()) {
+    list.window.ShowNotice(Text(list.messages, IDS_WINDOW_NONE));
+    list.window.SetStatusText(u"");
+  } else {
+    list.window.SetStatusText(
+        CountText(list.messages, IDS_WINDOW_COUNT_ONE, list.table.rows.size()));
+  }
+  UpdateButtons(list);
+}
+
+// Reads the rules on a thread of its own (on this one where no thread can
+// be started); its batches and its end come back as tasks, which run once
+// the window's loop takes them. False while a reading or a restore goes on.
+bool LaunchReading(ListWindow& list) {
+  if (list.reading || list.workers_running > 0) return false;
+  list.reading = true;
+  list.rows_waiting = false;
+  list.table = ProgramTable();
+  list.cells.clear();
+  list.order.clear();
+  // The thread keeps its own copy of the walk and reaches the list only
+  // through tasks that run on the window's thread, which never run once
+  // the window is closed.
+  ListWindow* const shared = &list;
+  auto work = [shared, &platform = list.platform, &items = list.items, &shell = list.shell,
+               &window = list.window, walk = list.walk]() {
+    std::int32_t result = 0;
+    std::exception_ptr fault;
+    try {
+      result = ReadPrograms(platform, items, shell, walk,
+                            [shared, &window](std::vector<FoundProgram> batch) {
+                              auto taken = std::make_shared<std::vector<FoundProgram>>(
+                                  std::move(batch));
+                              window.PostTask([shared, taken]() { TakeBatch(*shared, *taken); });
+                            });
+    } catch (...) {
+      fault = std::current_exception();
+    }
+    window.PostTask([shared, result, fault]() {
+      if (fault) std::rethrow_exception(fault);
+      ReadingEnded(*shared, result);
+    });
+  };
+  if (!list.window.CreateThread(work)) work();
+  return true;
+}
+
+// The list emptied while the rules are read.
+void ShowReading(const ListWindow& list) {
+  list.window.SetItemCount(0);
+  list.window.ShowNotice(u"");
+  list.window.SetStatusText(CountText(list.messages, IDS_WINDOW_READING_ONE, 0));
+  UpdateButtons(list);
+}
+
+// Reads the rules again: nothing while a reading or a restore goes on.
+void StartReading(ListWindow& list) {
+  if (LaunchReading(list)) ShowReading(list);
+}
+
+std::vector<std::size_t> SelectedRows(const ListWindow& list) {
+  return RowsAt(list, list.window.GetSelectedRows());
+}
+
+void Restore(ListWindow& list) {
+  const std::vector<std::size_t> rows = SelectedRows(list);
+  if (rows.empty() || list.reading || list.workers_running > 0) return;
+  ShellDrop programs{u"unblock", {}, false};
+  for (const std::size_t row : rows) programs.paths.push_back(list.table.rows[row].program);
+  list.window.SetStatusText(Text(list.messages, IDS_WINDOW_RESTORING));
+  std::vector<void*> workers;
+  StartWorkers(list.platform, list.shell, list.worker, list.messages, list.own_path, programs, {}, {},
+               &workers);
+  for (void* worker : workers) list.window.WatchProcess(worker);
+  list.workers_running = workers.size();
+  // Declined, or nothing that can be waited for: the rules as they are now.
+  if (workers.empty()) StartReading(list);
+}
+
+void WorkerEnded(ListWindow& list, void* process) {
+  list.shell.CloseHandle(process);
+  if (list.workers_running == 0) return;
+  if (--list.workers_running == 0) StartReading(list);
+}
+
+// One Explorer window for each folder of the selected rows (at most
+// kMaxFoldersOpened), its programs selected; a program whose file no longer
+// exists is not selected, its folder is shown in its parent.
+void OpenLocations(ListWindow& list) {
+  std::vector<std::u16string> folders;
+  std::map<std::u16string, std::vector<std::size_t>> rows_in;  // by lower-cased folder
+  std::map<std::u16string, std::u16string> folder_named;
+  for (const std::size_t row : SelectedRows(list)) {
+    const ProgramRow& program = list.table.rows[row];
+    const std::u16string key = FolderOf(program.key);
+    if (rows_in.count(key) == 0) {
+      if (folders.size() == kMaxFoldersOpened) continue;
+      folders.push_back(key);
+      folder_named[key] = FolderOf(program.program);
+    }
+    rows_in[key].push_back(row);
+  }
+  for (const std::u16string& key : folders) {
+    std::vector<std::u16string> files;
+    for (const std::size_t row : rows_in[key]) {
+      if (list.table.rows[row].state != ProgramState::kMissing) {
+        files.push_back(list.table.rows[row].program);
+      }
+    }
+    const std::int32_t result = list.window.SHOpenFolderAndSelectItems(folder_named[key], files);
+    if (result < 0) {
+      const std::u16string name = FileNameOf(list.table.rows[rows_in[key].front()].program);
+      list.window.SetStatusText(
+          Text(list.messages, IDS_OPEN_FAILED, {name, HexResult(result)}));
+    }
+  }
+}
+
+void SelectMissing(ListWindow& list) {
+  std::vector<std::size_t> rows;
+  for (std::size_t row = 0; row < list.table.rows.size(); ++row) {
+    if (list.table.rows[row].state == ProgramState::kMissing) rows.push_back(row);
+  }
+  if (rows.empty()) {
+    list.window.SetStatusText(Text(list.messages, IDS_NO_MISSING));
+    return;
+  }
+  const std::vector<std::size_t> positions = PositionsOf(list, rows);
+  list.window.SetSelectedRows(positions, positions.front());
+  list.window.SetStatusText(CountText(list.messages, IDS_MISSING_SELECTED_ONE, rows.size()));
+}
+
+void Copy(ListWindow& list) {
+  const std::vector<std::size_t> rows = SelectedRows(list);
+  std::vector<RowCells> copied(rows.size());
+  std::transform(rows.begin(), rows.end(), copied.begin(),
+                 [&list](std::size_t row) { return list.cells[row]; });
+  if (copied.empty() || !list.window.SetClipboardData(CopiedText(copied))) return;
+  list.window.SetStatusText(CountText(list.messages, IDS_ROWS_COPIED_ONE, copied.size()));
+}
+
+void SelectAll(ListWindow& list) {
+  std::vector<std::size_t> positions(list.order.size());
+  for (std::size_t position = 0; position < positions.size(); ++position) {
+    positions[position] = position;
+  }
+  list.window.SetSelectedRows(positions, list.window.GetFocusedRow());
+}
+
+void Command(ListWindow& list, WindowCommand command) {
+  switch (command) {
+    case WindowCommand::kRestore:
+      Restore(list);
+      break;
+    case WindowCommand::kOpenLocation:
+      OpenLocations(list);
+      break;
+    case WindowCommand::kSelectMissing:
+      SelectMissing(list);
+      break;
+    case WindowCommand::kRefresh:
+      StartReading(list);
+      break;
+    case WindowCommand::kCopy:
+      Copy(list);
+      break;
+    case WindowCommand::kSelectAll:
+      SelectAll(list);
+      break;
+  }
+}
+
+WindowTexts TextsOf(const Messages& messages) {
+  WindowTexts texts;
+  texts.title = Text(messages, IDS_TITLE);
+  texts.list_label = Text(messages, IDS_WINDOW_LIST_LABEL);
+  texts.columns = {Text(messages, IDS_COLUMN_PROGRAM), Text(messages, IDS_COLUMN_FOLDER),
+                   Text(messages, IDS_COLUMN_STATE)};
+  texts.buttons = {Text(messages, IDS_BUTTON_RESTORE), Text(messages, IDS_BUTTON_OPEN_LOCATION),
+                   Text(messages, IDS_BUTTON_SELECT_MISSING), Text(messages, IDS_BUTTON_REFRESH)};
+  return texts;
+}
+
+}  // namespace
+
+bool RunListWindow(const Platform& platform, const ShellPlatform& shell,
+                   const WorkerPlatform& worker, const ItemPlatform& items,
+                   const WindowPlatform& window, const RuleWalk& walk,
+                   std::u16string_view own_path) {
+  ListWindow list{platform, shell, worker, items, window, walk, std::u16string(own_path),
+                  MessagesFor(shell), {}, {}, {}, {}, {}, false, false, 0};
+  list.states = StateTextsOf(list.messages);
+  ListSource source;
+  source.cell = [&list](std::size_t position, std::size_t column) -> std::u16string_view {
+    if (position >= list.order.size() || column >= kColumnCount) return {};
+    return list.cells[list.order[position]][column];
+  };
+  source.find = [&list](std::u16string_view prefix, std::size_t start) {
+    return FindByPrefix(list.platform, list.table.rows, list.order, prefix, start);
+  };
+  // The rules are read while the window is being made.
+  LaunchReading(list);
+  if (!window.CreateWindowExW(TextsOf(list.messages), source)) return false;
+  window.SetSortMark(static_cast<std::size_t>(list.sort.column), list.sort.ascending);
+  ShowReading(list);
+  for (;;) {
+    WindowEvent event = window.GetMessageW();
+    switch (event.kind) {
+      case WindowEventKind::kClosed:
+        return true;
+      case WindowEventKind::kCommand:
+        Command(list, event.command);
+        break;
+      case WindowEventKind::kColumnClick:
+        if (event.column < kColumnCount) {
+          list.sort = ClickedColumn(list.sort, static_cast<Column>(event.column));
+          window.SetSortMark(event.column, list.sort.ascending);
+          Reorder(list);
+        }
+        break;
+      case WindowEventKind::kSelectionChanged:
+        UpdateButtons(list);
+        break;
+      case WindowEventKind::kTask:
+        if (event.task) event.task();
+        break;
+      case WindowEventKind::kProcessEnded:
+        WorkerEnded(list, event.process);
+        break;
+    }
+  }
+}

@@ -1,0 +1,581 @@
+#include "window/list_window.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "driver/command_line.h"
+#include "handoff/worker_command.h"
+#include "tests/support/fake_item_platform.h"
+#include "tests/support/fake_platform.h"
+#include "tests/support/fake_shell_platform.h"
+#include "tests/support/fake_window_platform.h"
+#include "tests/support/fake_worker_platform.h"
+#include "texts/decimal.h"
+
+namespace {
+
+const std::u16string kOwn = u"C:\\Program Files (x86)\\Vantorel\\VantorelShell.exe";
+const std::u16string kDigest = u"0123456789abcdef0123456789abcdef";
+constexpr std::int32_t kNotImplemented = static_cast<std::int32_t>(0x80004001);
+constexpr std::int32_t kFailed = static_cast<std::int32_t>(0x80004005);
+
+using Rows = std::vector<std::vector<std::u16string>>;
+
+ListedRule Rule(const std::u16string& program, RuleEffect effect = RuleEffect::kBlocks) {
+  const std::size_t separator = program.find_last_of(u'\\');
+  return ListedRule{u"Vantorel-" + program.substr(separator + 1) + u"-" + kDigest, program,
+                    effect};
+}
+
+// What the user does while the window is open: a task on its thread.
+WindowEvent Select(std::set<std::size_t> rows, std::optional<std::size_t> focus = std::nullopt) {
+  return TaskEvent([rows, focus]() {
+    Window().selected = rows;
+    if (focus) Window().focused = focus;
+  });
+}
+
+WindowEvent SelectionChanged() {
+  WindowEvent event;
+  event.kind = WindowEventKind::kSelectionChanged;
+  return event;
+}
+
+class ListWindowTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    ResetFake();
+    ResetShell();
+    ResetItems();
+    ResetWindow();
+    rules.clear();
+    result = 0;
+    walks = 0;
+  }
+
+  // The walk the window reads: rules as they are at that moment, then
+  // result.
+  RuleWalk Walk() {
+    return [this](const std::function<void(const ListedRule&)>& visit) {
+      ++walks;
+      for (const ListedRule& rule : std::vector<ListedRule>(rules)) visit(rule);
+      return result;
+    };
+  }
+
+  bool Run(const Platform& platform = FakePlatform()) {
+    return RunListWindow(platform, FakeShellPlatform(), FakeWorkerPlatform(), FakeItemPlatform(), FakeWindowPlatform(),
+                         Walk(), kOwn);
+  }
+
+  // Programs that exist, in their folders, each with a rule.
+  void Blocked(const std::vector<std::u16string>& programs) {
+    for (const std::u16string& program : programs) {
+      AddFolder(FolderOf(program));
+      AddProgram(program);
+      rules.push_back(Rule(program));
+    }
+  }
+
+  std::vector<ListedRule> rules;
+  std::int32_t result = 0;
+  int walks = 0;
+};
+
+// One row for each program of Vantorel's rules, sorted by file name; the
+// status line counts them as they come and when all are read.
+TEST_F(ListWindowTest, ShowsOneRowForEachProgram) {
+  AddProgram(u"C:\\Tools\\b.exe");
+  AddProgram(u"D:\\A.exe");
+  rules = {Rule(u"C:\\Tools\\b.exe"), Rule(u"D:\\A.exe", RuleEffect::kSwitchedOff),
+           ListedRule{u"Vantorel-Updater", u"C:\\Other\\x.exe", RuleEffect::kBlocks},
+           Rule(u"c:\\tools\\B.EXE", RuleEffect::kLimited), Rule(u"C:\\Gone\\c.exe")};
+  Window().events = {SnapshotEvent()};
+  EXPECT_TRUE(Run());
+  EXPECT_EQ(Window().texts.title, u"Vantorel");
+  EXPECT_EQ(Window().texts.list_label, u"&Programs with a rule from Vantorel:");
+  const std::array<std::u16string, 3> columns = {u"Program", u"Folder", u"State"};
+  EXPECT_EQ(Window().texts.columns, columns);
+  const std::array<std::u16string, 4> buttons = {u"&Restore network access",
+                                                 u"&Open file location",
+                                                 u"Remove rules of &missing programs",
+                                                 u"Re&fresh"};
+  EXPECT_EQ(Window().texts.buttons, buttons);
+  ASSERT_EQ(Window().snapshots.size(), 1u);
+  const Rows expected = {{u"A.exe", u"D:\\", u"Rule switched off"},
+                         {u"b.exe", u"C:\\Tools", u"Blocked"},
+                         {u"c.exe", u"C:\\Gone", u"Program no longer exists"}};
+  EXPECT_EQ(Window().snapshots[0], expected);
+  EXPECT_EQ(Window().notice, u"");
+  EXPECT_EQ(Window().sort_column, 0u);
+  EXPECT_TRUE(Window().sort_ascending);
+  const std::vector<std::u16string> statuses = {u"Reading the firewall's rules… 0 programs so far",
+                                                u"Reading the firewall's rules… 3 programs so far",
+                                                u"Vantorel has rules for 3 programs."};
+  EXPECT_EQ(Window().statuses, statuses);
+  EXPECT_EQ(Window().threads_started, 1u);
+  EXPECT_EQ(walks, 1);
+}
+
+// Where the firewall cannot answer, or no rule is Vantorel's, one line
+// takes the list's place; reading again shows the list again.
+TEST_F(ListWindowTest, OneLineInsteadOfTheList) {
+  const struct {
+    const char* name;
+    std::int32_t result;
+    bool some_rules;
+    std::u16string notice;
+  } cases[] = {
+      {"the firewall cannot answer", kNotImplemented, false,
+       u"The Windows Firewall could not be read (error 0x80004001), so the programs Vantorel "
+       u"blocks cannot be listed. Check that the Windows Defender Firewall service is running, "
+       u"then press F5."},
+      {"it stopped answering half-way", static_cast<std::int32_t>(0x800706BA), true,
+       u"The Windows Firewall could not be read (error 0x800706BA), so the programs Vantorel "
+       u"blocks cannot be listed. Check that the Windows Defender Firewall service is running, "
+       u"then press F5."},
+      {"no rule is Vantorel's", 0, false, u"Vantorel blocks no program."},
+  };
+  for (const auto& c : cases) {
+    SetUp();
+    if (c.some_rules) Blocked({u"C:\\a.exe"});
+    result = c.result;
+    std::u16string notice_after_refresh = u"unset";
+    Window().events = {
+        SnapshotEvent(), TaskEvent([this]() {
+          result = 0;
+          Blocked({u"C:\\b.exe"});
+        }),
+        CommandEvent(WindowCommand::kRefresh),
+        TaskEvent([&notice_after_refresh]() { notice_after_refresh = Window().notice; })};
+    EXPECT_TRUE(Run()) << c.name;
+    ASSERT_EQ(Window().snapshots.size(), 1u) << c.name;
+    EXPECT_EQ(Window().notice, u"") << c.name;
+    EXPECT_EQ(Window().status, c.some_rules ? u"Vantorel has rules for 2 programs."
+                                            : u"Vantorel has a rule for 1 program.")
+        << c.name;
+    EXPECT_EQ(notice_after_refresh, u"") << c.name;
+    EXPECT_EQ(walks, 2) << c.name;
+  }
+  // The notice itself, read while it was shown.
+  for (const auto& c : cases) {
+    SetUp();
+    if (c.some_rules) Blocked({u"C:\\a.exe"});
+    result = c.result;
+    std::u16string shown;
+    Window().events = {TaskEvent([&shown]() { shown = Window().notice; })};
+    Run();
+    EXPECT_EQ(shown, c.notice) << c.name;
+    EXPECT_EQ(Window().status, u"") << c.name;
+  }
+}
+
+// Rows arrive while the user works: the selected and the focused program
+// stay selected and focused where the sorting moves them.
+TEST_F(ListWindowTest, TheSelectionFollowsItsRowsAsMoreArrive) {
+  Blocked({u"C:\\m.exe", u"C:\\z.exe", u"C:\\a.exe"});
+  std::size_t shown_before_a = 0;
+  const RuleWalk walk = [this, &shown_before_a](const std::function<void(const ListedRule&)>& visit) {
+    visit(rules[0]);
+    Shell().now_ms += kBatchMs;
+    visit(rules[1]);  // m and z go as the first batch
+    // The window shows them meanwhile, and the user selects z.
+    RunPostedTasks();
+    shown_before_a = Window().item_count;
+    Window().selected = {1};
+    Window().focused = 1;
+    visit(rules[2]);
+    return 0;
+  };
+  Window().threads_wait = true;
+  Window().events = {TaskEvent(RunWaitingThreads), SnapshotEvent()};
+  RunListWindow(FakePlatform(), FakeShellPlatform(), FakeWorkerPlatform(), FakeItemPlatform(), FakeWindowPlatform(), walk,
+                kOwn);
+  EXPECT_EQ(shown_before_a, 2u);
+  ASSERT_EQ(Window().snapshots.size(), 1u);
+  EXPECT_EQ(Window().snapshots[0][2][0], u"z.exe");
+  EXPECT_EQ(Window().selections[0], std::set<std::size_t>{2});
+  EXPECT_EQ(Window().focused, std::optional<std::size_t>(2));
+}
+
+// Batches that arrive while the window is busy are shown at once: the list
+// is sorted and set once for all of them.
+TEST_F(ListWindowTest, BatchesWaitingAreShownTogether) {
+  for (int n = 0; n < 5; ++n) Blocked({u"C:\\p" + Decimal(n) + u".exe"});
+  const RuleWalk walk = [this](const std::function<void(const ListedRule&)>& visit) {
+    for (const ListedRule& rule : rules) {
+      visit(rule);
+      Shell().now_ms += kBatchMs;  // each rule a batch of its own
+    }
+    return 0;
+  };
+  Window().events = {SnapshotEvent()};
+  RunListWindow(FakePlatform(), FakeShellPlatform(), FakeWorkerPlatform(), FakeItemPlatform(), FakeWindowPlatform(), walk,
+                kOwn);
+  // Set empty when the reading began, then once with all five.
+  EXPECT_EQ(std::count(Window().calls.begin(), Window().calls.end(), "SetItemCount"), 2);
+  EXPECT_EQ(Window().snapshots[0].size(), 5u);
+  const std::vector<std::u16string> statuses = {u"Reading the firewall's rules… 0 programs so far",
+                                                u"Reading the firewall's rules… 5 programs so far",
+                                                u"Vantorel has rules for 5 programs."};
+  EXPECT_EQ(Window().statuses, statuses);
+}
+
+// A click on a header sorts by that column, a second click turns it
+// around; the header shows it, and the selection stays with its rows.
+TEST_F(ListWindowTest, ColumnClicksSort) {
+  Blocked({u"C:\\b\\one.exe", u"C:\\a\\two.exe"});
+  rules.push_back(Rule(u"C:\\c\\three.exe"));  // missing
+  Window().events = {Select({0}, 0),  // one.exe
+                     ColumnClickEvent(1), SnapshotEvent(), ColumnClickEvent(1), SnapshotEvent(),
+                     ColumnClickEvent(2), SnapshotEvent()};
+  Run();
+  ASSERT_EQ(Window().snapshots.size(), 3u);
+  const auto names = [](const Rows& rows) {
+    std::vector<std::u16string> names;
+    for (const auto& row : rows) names.push_back(row[0]);
+    return names;
+  };
+  using Names = std::vector<std::u16string>;
+  EXPECT_EQ(names(Window().snapshots[0]), (Names{u"two.exe", u"one.exe", u"three.exe"}));
+  EXPECT_EQ(Window().selections[0], std::set<std::size_t>{1});
+  EXPECT_EQ(names(Window().snapshots[1]), (Names{u"three.exe", u"one.exe", u"two.exe"}));
+  EXPECT_EQ(Window().selections[1], std::set<std::size_t>{1});
+  EXPECT_EQ(names(Window().snapshots[2]), (Names{u"one.exe", u"two.exe", u"three.exe"}));
+  EXPECT_EQ(Window().selections[2], std::set<std::size_t>{0});
+  EXPECT_EQ(Window().focused, std::optional<std::size_t>(0));
+  EXPECT_EQ(Window().sort_column, 2u);
+  EXPECT_TRUE(Window().sort_ascending);
+}
+
+// Restore hands the selected programs, in the list's order, to one
+// elevated worker as Explorer's restore does (a program whose file is gone
+// too), and reads the rules again once the worker has ended.
+TEST_F(ListWindowTest, RestoreHandsTheSelectionToTheWorker) {
+  Blocked({u"C:\\Apps\\b.exe", u"C:\\Apps\\a.exe"});
+  rules.push_back(Rule(u"C:\\Gone\\c.exe"));
+  std::vector<void*> watched_while_restoring;
+  int walks_while_restoring = 0;
+  Window().events = {
+      Select({0, 2}),  // a.exe and c.exe
+      CommandEvent(WindowCommand::kRestore),
+      CommandEvent(WindowCommand::kRefresh),  // not while the worker runs
+      CommandEvent(WindowCommand::kRestore),  // nor a second restore
+      TaskEvent([&]() {
+        watched_while_restoring = Window().watched;
+        walks_while_restoring = walks;
+        rules.erase(rules.begin() + 1, rules.end());  // what the worker did
+      }),
+      ProcessEndedEvent(FakeWorkerHandle(0)),
+      SnapshotEvent()};
+  Run();
+  ASSERT_EQ(Shell().shell_starts.size(), 1u);
+  const FakeShellStart& start = Shell().shell_starts[0];
+  EXPECT_EQ(start.verb, u"runas");
+  EXPECT_EQ(start.file, kOwn);
+  EXPECT_EQ(start.directory, u"C:\\Windows\\system32");
+  // The worker sets the companion's event once it has its ticket.
+  EXPECT_EQ(start.parameters,
+            u"worker unblock \"C:\\Apps\\a.exe\" \"C:\\Gone\\c.exe\" \"queued|0000000000016000000\"");
+  EXPECT_EQ(watched_while_restoring, std::vector<void*>{FakeWorkerHandle(0)});
+  EXPECT_EQ(walks_while_restoring, 1);
+  // The worker's handle closed once, after it ended (the event's before).
+  EXPECT_EQ(Shell().closed_handles.size(), 2u);
+  EXPECT_EQ(Shell().closed_handles.back(), FakeWorkerHandle(0));
+  EXPECT_NE(std::find(Window().statuses.begin(), Window().statuses.end(),
+                      u"Restoring network access for the selected programs…"),
+            Window().statuses.end());
+  EXPECT_EQ(walks, 2);
+  ASSERT_EQ(Window().snapshots.size(), 1u);
+  EXPECT_EQ(Window().snapshots[0], (Rows{{u"b.exe", u"C:\\Apps", u"Blocked"}}));
+  EXPECT_TRUE(Shell().boxes.empty());
+}
+
+// A selection too long for one command line goes in runs, as from
+// Explorer; the rules are read again once the last worker has ended.
+TEST_F(ListWindowTest, RestoreInSeveralRunsWaitsForAll) {
+  std::vector<std::u16string> programs;
+  for (std::size_t i = 0; i < 150; ++i) {
+    programs.push_back(u"C:\\" + std::u16string(240, u'x') + Decimal(1000 + i) + u".exe");
+  }
+  Blocked(programs);
+  int walks_after_first = 0;
+  Window().events = {CommandEvent(WindowCommand::kSelectAll),
+                     CommandEvent(WindowCommand::kRestore),
+                     ProcessEndedEvent(FakeWorkerHandle(1)),
+                     TaskEvent([&]() { walks_after_first = walks; }),
+                     ProcessEndedEvent(FakeWorkerHandle(0))};
+  Run();
+  ASSERT_EQ(Shell().shell_starts.size(), 2u);
+  std::vector<std::u16string> passed;
+  for (const FakeShellStart& start : Shell().shell_starts) {
+    const std::optional<WorkerCommand> command = ParseWorkerCommand(
+        SplitCommandLine((u"\"" + start.file + u"\" " + start.parameters).c_str(), start.file));
+    ASSERT_TRUE(command.has_value());
+    EXPECT_EQ(command->verb, u"unblock");
+    passed.insert(passed.end(), command->paths.begin(), command->paths.end());
+  }
+  EXPECT_EQ(passed, programs);
+  EXPECT_EQ(Window().watched, (std::vector<void*>{FakeWorkerHandle(0), FakeWorkerHandle(1)}));
+  EXPECT_EQ(walks_after_first, 1);
+  EXPECT_EQ(walks, 2);
+}
+
+// A declined prompt (or a worker that cannot be waited for) leaves the
+// rules as they are: they are read again at once.
+TEST_F(ListWindowTest, NothingToWaitForReadsAgainAtOnce) {
+  for (const bool declined : {true, false}) {
+    SetUp();
+    Blocked({u"C:\\a.exe"});
+    if (declined) {
+      Shell().shell_execute_errors = {kErrorCancelled};
+    } else {
+      Shell().shell_gives_process = false;
+    }
+    Window().events = {Select({0}), CommandEvent(WindowCommand::kRestore), SnapshotEvent()};
+    Run();
+    EXPECT_TRUE(Window().watched.empty());
+    EXPECT_EQ(walks, 2);
+    EXPECT_EQ(Window().snapshots[0].size(), 1u);
+    EXPECT_TRUE(Shell().boxes.empty());
+  }
+}
+
+TEST_F(ListWindowTest, NothingSelectedNothingStarted) {
+  Blocked({u"C:\\a.exe"});
+  Window().events = {CommandEvent(WindowCommand::kRestore),
+                     CommandEvent(WindowCommand::kOpenLocation),
+                     CommandEvent(WindowCommand::kCopy)};
+  Run();
+  EXPECT_TRUE(Shell().shell_starts.empty());
+  EXPECT_TRUE(Window().opened.empty());
+  EXPECT_EQ(std::count(Window().calls.begin(), Window().calls.end(), "SetClipboardData"), 0);
+}
+
+// Open file location: one Explorer window for each folder, its selected
+// programs selected in it; a program that is gone shows its folder.
+TEST_F(ListWindowTest, OpenFileLocationShowsEachFolder) {
+  Blocked({u"C:\\A\\one.exe"});
+  AddProgram(u"C:\\A\\two.exe");
+  rules.push_back(Rule(u"C:\\a\\two.exe"));  // the same folder, named in another case
+  rules.push_back(Rule(u"C:\\B\\three.exe"));  // missing
+  Window().events = {CommandEvent(WindowCommand::kSelectAll),
+                     CommandEvent(WindowCommand::kOpenLocation)};
+  Run();
+  ASSERT_EQ(Window().opened.size(), 2u);
+  EXPECT_EQ(Window().opened[0].folder, u"C:\\A");
+  EXPECT_EQ(Window().opened[0].files,
+            (std::vector<std::u16string>{u"C:\\A\\one.exe", u"C:\\a\\two.exe"}));
+  EXPECT_EQ(Window().opened[1].folder, u"C:\\B");
+  EXPECT_TRUE(Window().opened[1].files.empty());
+}
+
+TEST_F(ListWindowTest, OpenFileLocationOpensTenFoldersAtMost) {
+  std::vector<std::u16string> programs;
+  for (std::size_t i = 0; i < kMaxFoldersOpened + 2; ++i) {
+    programs.push_back(u"C:\\f" + Decimal(10 + i) + u"\\p.exe");
+  }
+  Blocked(programs);
+  Window().events = {CommandEvent(WindowCommand::kSelectAll),
+                     CommandEvent(WindowCommand::kOpenLocation)};
+  Run();
+  ASSERT_EQ(Window().opened.size(), kMaxFoldersOpened);
+  EXPECT_EQ(Window().opened[0].folder, u"C:\\f10");
+  EXPECT_EQ(Window().opened.back().folder, u"C:\\f19");
+}
+
+TEST_F(ListWindowTest, OpenFileLocationFailureIsSaid) {
+  Blocked({u"C:\\A\\one.exe"});
+  Window().open_result = kFailed;
+  Window().events = {Select({0}), CommandEvent(WindowCommand::kOpenLocation)};
+  Run();
+  EXPECT_EQ(Window().status, u"The folder of one.exe could not be opened (error 0x80004005).");
+}
+
+// "Remove rules of missing programs" selects the rows whose program is
+// gone, for Restore.
+TEST_F(ListWindowTest, SelectMissingSelectsTheRowsOfProgramsGone) {
+  Blocked({u"C:\\b.exe", u"C:\\d.exe"});
+  rules.push_back(Rule(u"C:\\c.exe"));
+  rules.push_back(Rule(u"C:\\a.exe"));
+  Window().events = {Select({1}), CommandEvent(WindowCommand::kSelectMissing), SnapshotEvent(),
+                     CommandEvent(WindowCommand::kRestore)};
+  Run();
+  EXPECT_EQ(Window().selections[0], (std::set<std::size_t>{0, 2}));
+  EXPECT_EQ(Window().focused, std::optional<std::size_t>(0));
+  const std::u16string said =
+      u"2 programs no longer exist and are selected. Choose Restore network access to remove "
+      u"their rules.";
+  EXPECT_NE(std::find(Window().statuses.begin(), Window().statuses.end(), said),
+            Window().statuses.end());
+  ASSERT_EQ(Shell().shell_starts.size(), 1u);
+  EXPECT_EQ(Shell().shell_starts[0].parameters,
+            u"worker unblock \"C:\\a.exe\" \"C:\\c.exe\" \"queued|0000000000016000004\"");
+}
+
+TEST_F(ListWindowTest, SelectMissingWithNoneMissing) {
+  Blocked({u"C:\\b.exe"});
+  Window().events = {Select({0}), CommandEvent(WindowCommand::kSelectMissing)};
+  Run();
+  EXPECT_EQ(Window().selected, std::set<std::size_t>{0});
+  EXPECT_EQ(Window().status, u"Every listed program still exists.");
+}
+
+// Ctrl+C: the selected rows as text, in the list's order; Ctrl+A selects
+// every row.
+TEST_F(ListWindowTest, CopyAndSelectAll) {
+  Blocked({u"C:\\Apps\\b.exe", u"C:\\a.exe"});
+  rules.push_back(Rule(u"D:\\c.exe", RuleEffect::kLimited));
+  Window().events = {Select({0, 2}), CommandEvent(WindowCommand::kCopy)};
+  Run();
+  EXPECT_EQ(Window().clipboard,
+            u"a.exe\tC:\\\tBlocked\r\nc.exe\tD:\\\tProgram no longer exists\r\n");
+  EXPECT_EQ(Window().status, u"2 rows copied.");
+
+  SetUp();
+  Blocked({u"C:\\Apps\\b.exe", u"C:\\a.exe"});
+  rules.push_back(Rule(u"D:\\c.exe", RuleEffect::kLimited));
+  Window().events = {CommandEvent(WindowCommand::kSelectAll), CommandEvent(WindowCommand::kCopy)};
+  Run();
+  EXPECT_EQ(Window().selected, (std::set<std::size_t>{0, 1, 2}));
+  EXPECT_EQ(Window().clipboard,
+            u"a.exe\tC:\\\tBlocked\r\nb.exe\tC:\\Apps\tBlocked\r\n"
+            u"c.exe\tD:\\\tProgram no longer exists\r\n");
+  EXPECT_EQ(Window().status, u"3 rows copied.");
+
+  SetUp();
+  Blocked({u"C:\\Apps\\b.exe", u"C:\\a.exe"});
+  rules.push_back(Rule(u"D:\\c.exe", RuleEffect::kLimited));
+  Window().clipboard_takes = false;
+  Window().events = {CommandEvent(WindowCommand::kSelectAll), CommandEvent(WindowCommand::kCopy)};
+  Run();
+  EXPECT_EQ(Window().status, u"Vantorel has rules for 3 programs.");
+}
+
+// Restore and Open file location act on the selection: without one their
+// buttons are off.
+TEST_F(ListWindowTest, ButtonsFollowTheSelection) {
+  Blocked({u"C:\\a.exe"});
+  std::vector<bool> restore;
+  std::vector<bool> open;
+  const auto note = [&]() {
+    restore.push_back(Window().enabled[0]);
+    open.push_back(Window().enabled[1]);
+  };
+  Window().events = {TaskEvent(note), Select({0}), SelectionChanged(), TaskEvent(note),
+                     Select({}), SelectionChanged(), TaskEvent(note)};
+  Run();
+  EXPECT_EQ(restore, (std::vector<bool>{false, true, false}));
+  EXPECT_EQ(open, (std::vector<bool>{false, true, false}));
+  EXPECT_TRUE(Window().enabled[2]);
+  EXPECT_TRUE(Window().enabled[3]);
+}
+
+// Typing the first letters of a program's name finds its row.
+TEST_F(ListWindowTest, TypeToFind) {
+  Blocked({u"C:\\Beta.exe", u"C:\\alpha.exe", u"C:\\bravo.exe"});
+  std::vector<std::optional<std::size_t>> found;
+  Window().events = {TaskEvent([&found]() {
+    found.push_back(Window().source.find(u"B", 0));
+    found.push_back(Window().source.find(u"br", 0));
+    found.push_back(Window().source.find(u"b", 2));
+    found.push_back(Window().source.find(u"x", 0));
+  })};
+  Run();
+  EXPECT_EQ(found, (std::vector<std::optional<std::size_t>>{1, 2, 2, std::nullopt}));
+}
+
+// The window's words in the user's language.
+TEST_F(ListWindowTest, TextsInGermanAndJapanese) {
+  const struct {
+    std::uint16_t language;
+    std::u16string label;
+    std::u16string restore;
+    std::u16string count;
+    std::u16string state;
+  } cases[] = {
+      {0x0407, u"&Programme mit einer Regel von Vantorel:", u"Netzwerkzugriff &wiederherstellen",
+       u"Vantorel hat Regeln für 2 Programme.", u"Blockiert"},
+      {0x0411, u"Vantorel のルールがあるプログラム(&P):", u"ネットワーク アクセスを復元(&R)",
+       u"Vantorel のルールがあるプログラム: 2 個", u"ブロック済み"},
+  };
+  for (const auto& c : cases) {
+    SetUp();
+    Blocked({u"C:\\a.exe", u"C:\\b.exe"});
+    Shell().ui_language = c.language;
+    Window().events = {SnapshotEvent()};
+    Run();
+    EXPECT_EQ(Window().texts.title, u"Vantorel");
+    EXPECT_EQ(Window().texts.list_label, c.label);
+    EXPECT_EQ(Window().texts.buttons[0], c.restore);
+    EXPECT_EQ(Window().status, c.count);
+    EXPECT_EQ(Window().snapshots[0][0][2], c.state);
+  }
+}
+
+// F5 reads again; not while a reading goes on.
+TEST_F(ListWindowTest, RefreshReadsAgainOnceAtATime) {
+  Blocked({u"C:\\a.exe"});
+  Window().threads_wait = true;
+  std::size_t rows_while_reading = 99;
+  Window().events = {CommandEvent(WindowCommand::kRefresh),
+                     TaskEvent([&rows_while_reading]() {
+                       rows_while_reading = Window().item_count;
+                       RunWaitingThreads();
+                     }),
+                     CommandEvent(WindowCommand::kRefresh), TaskEvent(RunWaitingThreads),
+                     SnapshotEvent()};
+  Run();
+  EXPECT_EQ(rows_while_reading, 0u);
+  EXPECT_EQ(Window().threads_started, 2u);
+  EXPECT_EQ(walks, 2);
+  EXPECT_EQ(Window().snapshots[0].size(), 1u);
+}
+
+// Without a thread of its own the window reads on its own thread.
+TEST_F(ListWindowTest, WithoutAThreadItStillReads) {
+  Blocked({u"C:\\a.exe"});
+  Window().threads_start = false;
+  Window().events = {SnapshotEvent()};
+  EXPECT_TRUE(Run());
+  EXPECT_EQ(Window().snapshots[0].size(), 1u);
+  EXPECT_EQ(Window().status, u"Vantorel has a rule for 1 program.");
+}
+
+// A fault on the reading thread ends the window on its own thread, where
+// the fault box can be shown.
+TEST_F(ListWindowTest, AFaultWhileReadingIsThrownOnTheWindowsThread) {
+  Blocked({u"C:\\a.exe"});
+  Platform platform = FakePlatform();
+  platform.CharLowerBuffW = [](char16_t*, std::uint32_t) -> std::uint32_t {
+    throw std::bad_alloc();
+  };
+  EXPECT_THROW(Run(platform), std::bad_alloc);
+}
+
+// The rules are read while the window is made; a window that cannot be
+// made shows nothing of them.
+TEST_F(ListWindowTest, TheReadingBeginsBeforeTheWindow) {
+  Blocked({u"C:\\a.exe"});
+  Window().threads_wait = true;
+  Window().events = {TaskEvent(RunWaitingThreads), SnapshotEvent()};
+  EXPECT_TRUE(Run());
+  const std::vector<std::string>& calls = Window().calls;
+  EXPECT_LT(std::find(calls.begin(), calls.end(), "CreateThread"),
+            std::find(calls.begin(), calls.end(), "CreateWindowExW"));
+  EXPECT_EQ(Window().snapshots[0].size(), 1u);
+
+  SetUp();
+  Blocked({u"C:\\a.exe"});
+  Window().create_succeeds = false;
+  EXPECT_FALSE(Run());
+  EXPECT_EQ(std::count(Window().calls.begin(), Window().calls.end(), "SetItemCount"), 0);
+  EXPECT_EQ(std::count(Window().calls.begin(), Window().calls.end(), "GetMessageW"), 0);
+}
+
+}  // namespace

@@ -1,0 +1,63 @@
+// The window's rows: one for each program that a rule of Vantorel's names,
+// merged from its rules as they are read.
+#ifndef VANTOREL_WINDOW_PROGRAM_ROWS_H_
+#define VANTOREL_WINDOW_PROGRAM_ROWS_H_
+
+#include <cstddef>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// What one outbound block rule does for its program, as the firewall's
+// rules are classified.
+enum class RuleEffect { kBlocks, kSwitchedOff, kLimited };
+
+// An outbound block rule whose name is of Vantorel's form.
+struct ListedRule {
+  std::u16string name;
+  std::u16string program;  // its ApplicationName, as the firewall keeps it
+  RuleEffect effect = RuleEffect::kBlocks;
+};
+
+// What the window says of a program, in the order the state column sorts.
+enum class ProgramState { kBlocked, kLimited, kSwitchedOff, kMissing };
+
+// A program as the reading thread found it: its first rule, its key (the
+// program lower-cased, as Vantorel names rules after it) and whether its
+// file no longer exists.
+struct FoundProgram {
+  ListedRule rule;
+  std::u16string key;
+  bool missing = false;
+};
+
+struct ProgramRow {
+  std::u16string program;  // as its first rule names it
+  std::u16string key;
+  ProgramState state = ProgramState::kBlocked;
+};
+
+// The rows in the order their programs were first met, and where each key is.
+struct ProgramTable {
+  std::vector<ProgramRow> rows;
+  std::map<std::u16string, std::size_t> by_key;
+};
+
+// True for a name Vantorel gives its rules: "Vantorel-", a file name that
+// is not empty, "-" and 32 lower-case hexadecimal digits (the MD5 of the
+// program's path).
+bool IsVantorelRuleName(std::u16string_view name);
+
+// Adds the program's row, or merges the rule into the row of its key: a
+// program whose file no longer exists shows that; otherwise a rule that
+// blocks wins over a limited one, and that over one switched off.
+void AddProgram(ProgramTable& table, const FoundProgram& found);
+
+// The part of a path after its last "\" or "/" (the whole path when it has
+// none), and the part before it (empty when it has none; "C:\" for a file
+// in a drive's root).
+std::u16string FileNameOf(std::u16string_view path);
+std::u16string FolderOf(std::u16string_view path);
+
+#endif  // VANTOREL_WINDOW_PROGRAM_ROWS_H_

@@ -1,0 +1,109 @@
+#include "window/program_rows.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+const std::u16string kDigest = u"ea8c1eefc61e1ca89fbbafdc7ebbc309";
+
+TEST(IsVantorelRuleName, OnlyTheNamesVantorelGives) {
+  const struct {
+    const char* name;
+    std::u16string rule;
+    bool ours;
+  } cases[] = {
+      {"as Vantorel names it", u"Vantorel-app.exe-" + kDigest, true},
+      {"a file name with dashes", u"Vantorel-my-app-2.exe-" + kDigest, true},
+      {"a file name outside ASCII", u"Vantorel-été.exe-" + kDigest, true},
+      {"another product's rule", u"Vantorel-Updater", false},
+      {"another product's, digest-like", u"Vantorel Updater-app.exe-" + kDigest, false},
+      {"no file name", u"Vantorel--" + kDigest, false},
+      {"another case of the prefix", u"vantorel-app.exe-" + kDigest, false},
+      {"upper-case digits", u"Vantorel-app.exe-EA8C1EEFC61E1CA89FBBAFDC7EBBC309", false},
+      {"a digit short", u"Vantorel-app.exe-" + kDigest.substr(1), false},
+      {"a digit more", u"Vantorel-app.exe-" + kDigest + u"0", false},
+      {"no dash before the digest", u"Vantorel-app.exe_" + kDigest, false},
+      {"not hexadecimal", u"Vantorel-app.exe-" + kDigest.substr(1) + u"g", false},
+      {"the prefix alone", u"Vantorel-", false},
+      {"empty", u"", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(IsVantorelRuleName(c.rule), c.ours) << c.name;
+}
+
+FoundProgram Found(const std::u16string& program, RuleEffect effect, bool missing = false) {
+  std::u16string key = program;
+  for (char16_t& unit : key) {
+    if (unit >= u'A' && unit <= u'Z') unit = static_cast<char16_t>(unit - u'A' + u'a');
+  }
+  return FoundProgram{ListedRule{u"Vantorel-x-" + kDigest, program, effect}, key, missing};
+}
+
+// One row for each program, whose state is the strongest of its rules'
+// (a missing file says the most).
+TEST(AddProgram, OneRowForEachProgram) {
+  const struct {
+    const char* name;
+    std::vector<FoundProgram> rules;
+    ProgramState state;
+  } cases[] = {
+      {"blocked", {Found(u"C:\\a.exe", RuleEffect::kBlocks)}, ProgramState::kBlocked},
+      {"switched off", {Found(u"C:\\a.exe", RuleEffect::kSwitchedOff)}, ProgramState::kSwitchedOff},
+      {"limited", {Found(u"C:\\a.exe", RuleEffect::kLimited)}, ProgramState::kLimited},
+      {"missing", {Found(u"C:\\a.exe", RuleEffect::kBlocks, true)}, ProgramState::kMissing},
+      {"a blocking rule after one switched off",
+       {Found(u"C:\\a.exe", RuleEffect::kSwitchedOff), Found(u"c:\\A.exe", RuleEffect::kBlocks)},
+       ProgramState::kBlocked},
+      {"a switched-off rule after a blocking one",
+       {Found(u"C:\\a.exe", RuleEffect::kBlocks), Found(u"C:\\a.exe", RuleEffect::kSwitchedOff)},
+       ProgramState::kBlocked},
+      {"limited and switched off",
+       {Found(u"C:\\a.exe", RuleEffect::kSwitchedOff), Found(u"C:\\a.exe", RuleEffect::kLimited)},
+       ProgramState::kLimited},
+      {"missing, then a blocking rule",
+       {Found(u"C:\\a.exe", RuleEffect::kLimited, true), Found(u"C:\\a.exe", RuleEffect::kBlocks)},
+       ProgramState::kMissing},
+  };
+  for (const auto& c : cases) {
+    ProgramTable table;
+    for (const FoundProgram& found : c.rules) AddProgram(table, found);
+    ASSERT_EQ(table.rows.size(), 1u) << c.name;
+    EXPECT_EQ(table.rows[0].state, c.state) << c.name;
+    EXPECT_EQ(table.rows[0].program, c.rules[0].rule.program) << c.name;
+    EXPECT_EQ(table.by_key.at(c.rules[0].key), 0u) << c.name;
+  }
+}
+
+TEST(AddProgram, ProgramsKeepTheOrderFirstMet) {
+  ProgramTable table;
+  AddProgram(table, Found(u"C:\\b.exe", RuleEffect::kBlocks));
+  AddProgram(table, Found(u"C:\\a.exe", RuleEffect::kBlocks));
+  AddProgram(table, Found(u"C:\\B.EXE", RuleEffect::kLimited));
+  ASSERT_EQ(table.rows.size(), 2u);
+  EXPECT_EQ(table.rows[0].program, u"C:\\b.exe");
+  EXPECT_EQ(table.rows[1].program, u"C:\\a.exe");
+  EXPECT_EQ(table.by_key.at(u"c:\\a.exe"), 1u);
+}
+
+TEST(PathParts, FileNameAndFolder) {
+  const struct {
+    std::u16string path;
+    std::u16string name;
+    std::u16string folder;
+  } cases[] = {
+      {u"c:\\program files\\app\\app.exe", u"app.exe", u"c:\\program files\\app"},
+      {u"c:\\app.exe", u"app.exe", u"c:\\"},
+      {u"c:/tools/app.exe", u"app.exe", u"c:/tools"},
+      {u"c:\\tools/app.exe", u"app.exe", u"c:\\tools"},
+      {u"\\\\server\\share\\app.exe", u"app.exe", u"\\\\server\\share"},
+      {u"app.exe", u"app.exe", u""},
+      {u"c:\\tools\\", u"", u"c:\\tools"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(FileNameOf(c.path), c.name);
+    EXPECT_EQ(FolderOf(c.path), c.folder);
+  }
+}
+
+}  // namespace

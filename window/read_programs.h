@@ -1,0 +1,44 @@
+// What the window's reading thread does: walks the firewall's rules once,
+// keeps Vantorel's, looks whether each program's file still exists, and
+// hands the programs on in batches while the walk goes on.
+#ifndef VANTOREL_WINDOW_READ_PROGRAMS_H_
+#define VANTOREL_WINDOW_READ_PROGRAMS_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "platform/item_platform.h"
+#include "platform/platform.h"
+#include "platform/shell_platform.h"
+#include "window/program_rows.h"
+
+// Calls visit for every outbound block rule of the firewall, in the
+// firewall's order; an HRESULT (a failure: the firewall could not be read,
+// wholly or from some rule on).
+using RuleWalk =
+    std::function<std::int32_t(const std::function<void(const ListedRule& rule)>& visit)>;
+
+// A batch goes as soon as it holds this many programs, or once this long
+// has passed since the last one (at the next rule the walk gives).
+constexpr std::size_t kBatchPrograms = 200;
+constexpr std::uint64_t kBatchMs = 50;
+
+// A folder that holds this many of the programs is listed once
+// (FindFirstFileExW) rather than each of its files looked at.
+constexpr std::size_t kListFolderFrom = 2;
+
+// Walks the rules once, keeps those named as Vantorel names its rules
+// (IsVantorelRuleName), and delivers each as a FoundProgram, in batches
+// and in the walk's order, the last when the walk ends. Then delivers,
+// in one batch, each program whose file is gone, again as its first rule
+// with missing set: a file is gone when Windows says it or its folder does
+// not exist (by the file's attributes, or by the listing of a folder that
+// holds several of the programs), never when the path is not absolute or
+// Windows answers another error. Returns the walk's HRESULT.
+std::int32_t ReadPrograms(const Platform& platform, const ItemPlatform& items,
+                          const ShellPlatform& shell, const RuleWalk& walk,
+                          const std::function<void(std::vector<FoundProgram>)>& deliver);
+
+#endif  // VANTOREL_WINDOW_READ_PROGRAMS_H_

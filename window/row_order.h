@@ -1,0 +1,42 @@
+// The order the window shows its rows in, and finding a row by the first
+// letters of its program's name.
+#ifndef VANTOREL_WINDOW_ROW_ORDER_H_
+#define VANTOREL_WINDOW_ROW_ORDER_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "platform/platform.h"
+#include "window/program_rows.h"
+
+// The list's columns, left to right.
+enum class Column : std::uint8_t { kProgram = 0, kFolder = 1, kState = 2 };
+constexpr std::size_t kColumnCount = 3;
+
+struct SortOrder {
+  Column column = Column::kProgram;
+  bool ascending = true;
+};
+
+// A click on a column's header: the column sorted by turns around; another
+// column sorts ascending.
+SortOrder ClickedColumn(SortOrder order, Column column);
+
+// The rows' indices in the order the list shows them: by the column (the
+// program's file name, its folder, or its state in ProgramState's order),
+// ties by file name and then by the whole path, all compared lower-cased;
+// descending is that order turned around.
+std::vector<std::size_t> SortedRows(const std::vector<ProgramRow>& rows, SortOrder order);
+
+// The first position in order, from start on and then from the top, whose
+// row's file name begins with prefix, compared lower-cased; nothing when no
+// row's does (or prefix is empty).
+std::optional<std::size_t> FindByPrefix(const Platform& platform,
+                                        const std::vector<ProgramRow>& rows,
+                                        const std::vector<std::size_t>& order,
+                                        std::u16string_view prefix, std::size_t start);
+
+#endif  // VANTOREL_WINDOW_ROW_ORDER_H_

@@ -1,0 +1,28 @@
+// What the window's rows say, in the user's language, and the text Ctrl+C
+// copies.
+#ifndef VANTOREL_WINDOW_ROW_TEXTS_H_
+#define VANTOREL_WINDOW_ROW_TEXTS_H_
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "texts/messages.h"
+#include "window/program_rows.h"
+#include "window/row_order.h"
+
+// A row's cells, in the columns' order (Column).
+using RowCells = std::array<std::u16string, kColumnCount>;
+
+// The state column's texts, by ProgramState.
+using StateTexts = std::array<std::u16string, 4>;
+StateTexts StateTextsOf(const Messages& messages);
+
+// The program's file name and folder as its rule names it, and its state.
+RowCells CellsOf(const StateTexts& states, const ProgramRow& row);
+
+// The rows as text for the clipboard: each row's cells joined by tabs, each
+// row ending in a line break (CR LF).
+std::u16string CopiedText(const std::vector<RowCells>& rows);
+
+#endif  // VANTOREL_WINDOW_ROW_TEXTS_H_
