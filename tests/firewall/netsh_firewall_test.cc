@@ -124,11 +124,12 @@ TEST(ApplyNetsh, DeleteMatchesNameAndProgram) {
   };
   for (const auto& c : cases) {
     Store store;
-    for (const std::u16string& rule :
+    for (const char16_t* rule :
          {u"name=Vantorel-a|dir=out|action=block|program=c:\\a.exe",
           u"name=Vantorel-a|dir=in|action=block|program=c:\\other.exe",
           u"name=Vantorel-b|dir=out|action=block|program=c:\\b.exe"}) {
-      ASSERT_EQ(ApplyNetsh(Words(u"advfirewall|firewall|add|rule|" + rule), store).exit_code, 0u);
+      const std::u16string add = std::u16string(u"advfirewall|firewall|add|rule|") + rule;
+      ASSERT_EQ(ApplyNetsh(Words(add), store).exit_code, 0u);
     }
     const NetshOutcome outcome = ApplyNetsh(Words(delete_rule + c.filter), store);
     EXPECT_TRUE(outcome.understood) << c.name;
