@@ -35,15 +35,15 @@ void FindGone(const Platform& platform, const ItemPlatform& items,
     for (const FolderEntry& entry : entries) names.insert(LowerWide(platform, entry.name));
   }
   for (const FoundProgram* program : programs) {
+    const bool listed = programs.size() >= kListFolderFrom;
     bool missing = false;
-    if (programs.size() < kListFolderFrom) {
-      missing = FileIsGone(items, program->rule.program);
-    } else if (error == 0) {
+    if (listed && error == 0) {
       missing = names.count(FileNameOf(program->key)) == 0;
-    } else if (IsGoneError(error)) {
+    } else if (listed && IsGoneError(error)) {
       missing = true;  // the folder itself is gone
     } else {
-      missing = FileIsGone(items, program->rule.program);  // the folder cannot be listed
+      // Not listed, or the folder cannot be listed: the file itself is asked.
+      missing = FileIsGone(items, program->rule.program);
     }
     if (missing) gone->push_back(FoundProgram{program->rule, program->key, true});
   }
