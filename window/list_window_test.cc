@@ -6,9 +6,11 @@
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "driver/command_line.h"
+#include "handoff/queued_signal.h"
 #include "handoff/worker_command.h"
 #include "tests/support/fake_item_platform.h"
 #include "tests/support/fake_platform.h"
@@ -18,6 +20,19 @@
 #include "texts/decimal.h"
 
 namespace {
+
+// The id of the event a started run was given: the one made last before it
+// (the fake clock picks it, so a test does not name it).
+std::uint64_t EventIdOf(const FakeShellStart& start) {
+  const std::u16string_view kMark = u"\"queued|";
+  const std::size_t mark = start.parameters.rfind(kMark);
+  if (mark == std::u16string::npos) return ~std::uint64_t{0};  // matches no argument
+  std::uint64_t id = 0;
+  for (std::size_t n = mark + kMark.size(); n < start.parameters.size() && start.parameters[n] != u'"'; ++n) {
+    id = id * 10 + static_cast<std::uint64_t>(start.parameters[n] - u'0');
+  }
+  return id;
+}
 
 const std::u16string kOwn = u"C:\\Program Files (x86)\\Vantorel\\VantorelShell.exe";
 const std::u16string kDigest = u"0123456789abcdef0123456789abcdef";
@@ -281,7 +296,10 @@ TEST_F(ListWindowTest, RestoreHandsTheSelectionToTheWorker) {
   EXPECT_EQ(start.directory, u"C:\\Windows\\system32");
   // The worker sets the companion's event once it has its ticket.
   EXPECT_EQ(start.parameters,
-            u"worker unblock \"C:\\Apps\\a.exe\" \"C:\\Gone\\c.exe\" \"queued|0000000000016000000\"");
+            u"worker unblock \"C:\\Apps\\a.exe\" \"C:\\Gone\\c.exe\"" + QueuedArgument(EventIdOf(start)));
+  EXPECT_NE(std::find(Worker().events_made.begin(), Worker().events_made.end(),
+                      QueuedEventName(EventIdOf(start))),
+            Worker().events_made.end());
   EXPECT_EQ(watched_while_restoring, std::vector<void*>{FakeWorkerHandle(0)});
   EXPECT_EQ(walks_while_restoring, 1);
   // The worker's handle closed once, after it ended (the event's before).
@@ -415,7 +433,8 @@ TEST_F(ListWindowTest, SelectMissingSelectsTheRowsOfProgramsGone) {
             Window().statuses.end());
   ASSERT_EQ(Shell().shell_starts.size(), 1u);
   EXPECT_EQ(Shell().shell_starts[0].parameters,
-            u"worker unblock \"C:\\a.exe\" \"C:\\c.exe\" \"queued|0000000000016000004\"");
+            u"worker unblock \"C:\\a.exe\" \"C:\\c.exe\"" +
+                QueuedArgument(EventIdOf(Shell().shell_starts[0])));
 }
 
 TEST_F(ListWindowTest, SelectMissingWithNoneMissing) {
