@@ -18,6 +18,11 @@ from test_shell_wine import SERVER  # noqa: E402
 
 # How often the race is run: each try drops a block of 300 and a restore.
 TRIES = int(os.environ.get('VANTOREL_ORDER_TRIES', '6'))
+# How a worker's box names a netsh that Wine could not start (its
+# CreateProcessW failing with ERROR_INTERNAL_ERROR, seen only on a machine
+# loaded far beyond its cores), and how often such a try is made again.
+WINE_REFUSED = 'netsh could not be started (Windows error 1359)'
+REFUSALS_TRIED_AGAIN = 2
 
 
 class OrderUnderWine(test_shell_wine.ShellUnderWine):
@@ -34,12 +39,20 @@ class OrderUnderWine(test_shell_wine.ShellUnderWine):
         names = ['program %03d.exe' % i for i in range(300)]
         for attempt in range(TRIES):
             with self.subTest(attempt=attempt):
-                folder = 'C:\\Order %d' % attempt
-                run = shellwine.drops(self.prefix, test_shell_wine.CLIENT, [
-                    shellwine.Selection(0, 4000, self.classes['block'], 'C:\\Warm', ['warm.exe']),
-                    shellwine.Selection(3000, 0, self.classes['block'], folder, names),
-                    shellwine.Selection(3050, 0, self.classes['unblock'], folder, [names[123]]),
-                ])
+                # A try in which Wine itself refused to start a netsh (the
+                # worker's box names Windows error 1359, as it must) says
+                # nothing of the order: it is made again, a few times at most.
+                for again in range(REFUSALS_TRIED_AGAIN + 1):
+                    folder = 'C:\\Order %d.%d' % (attempt, again)
+                    run = shellwine.drops(self.prefix, test_shell_wine.CLIENT, [
+                        shellwine.Selection(0, 4000, self.classes['block'], 'C:\\Warm', ['warm.exe']),
+                        shellwine.Selection(3000, 0, self.classes['block'], folder, names),
+                        shellwine.Selection(3050, 0, self.classes['unblock'], folder, [names[123]]),
+                    ])
+                    if not any(WINE_REFUSED in text for _, text in run.boxes):
+                        break
+                    print('try %d.%d: Wine refused to start a netsh: %r' % (attempt, again, run.boxes),
+                          file=sys.stderr)
                 self.assertEqual(run.dropped, (0, 0, 0), 'HRESULTs of the drops')
                 processes = self.shell_processes(run)
                 self.assertEqual(len(processes), 4, 'one server and three workers')

@@ -11,6 +11,7 @@ double and the x86-64 client.
 
 import hashlib
 import os
+import re
 import sys
 import tempfile
 import unittest
@@ -211,8 +212,11 @@ class WindowUnderWine(unittest.TestCase):
                    if image == self.companion and pid != window_pid]
         self.assertEqual(len(workers), 1)
         if self.build.name != 'i686-wow64':
-            self.assertEqual(workers[0], '"%s" worker unblock "c:\\apps\\alpha.exe" '
-                             '"c:\\apps\\gamma.exe"' % self.companion)
+            # Last, the companion's event, which the worker sets once it
+            # has its ticket (a 20-digit id the clock picks).
+            self.assertRegex(workers[0], '^' + re.escape(
+                '"%s" worker unblock "c:\\apps\\alpha.exe" "c:\\apps\\gamma.exe" "queued|'
+                % self.companion) + '[0-9]{19}"$')
         self.assertEqual(len(seen.boxes), 1)
         self.assertEqual(seen.boxes[0][1], 'Network access was restored for 2 programs.')
         self.assert_window_closed_cleanly(seen)
