@@ -123,7 +123,8 @@ class ShellUnderWine(unittest.TestCase):
             # Side by side, the netsh of one worker may record in any order.
             started = sorted(record.command_line for record in run.records
                              if record.parent == worker)
-            self.assertEqual(len(started), len(command_lines), 'netsh starts of one worker')
+            self.assertEqual(len(started), len(command_lines),
+                             'netsh starts of one worker, whose box says: %r' % box)
             for got, wanted in zip(started, sorted(command_lines)):
                 self.assertEqual(got, wanted)
             self.assertEqual(box, text, 'text of the result box')
