@@ -645,8 +645,10 @@ void ShowNotice(const std::u16string& text) {
   const bool shown = !text.empty();
   ::SetWindowTextW(Current().notice, Wide(text.c_str()));
   ::ShowWindow(Current().list, shown ? SW_HIDE : SW_SHOW);
-  ::ShowWindow(Current().notice, shown ? SW_SHOW : SW_HIDE);
+  // The focus leaves a hidden list before the notice shows, so that nobody
+  // (a screen reader, a test) sees the notice while no control has it.
   KeepFocus();
+  ::ShowWindow(Current().notice, shown ? SW_SHOW : SW_HIDE);
 }
 
 void SetStatus(const std::u16string& text) { ::SetWindowTextW(Current().status, Wide(text.c_str())); }

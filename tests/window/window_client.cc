@@ -86,6 +86,7 @@ namespace {
 
 constexpr ULONGLONG kWaitMs = 120000;  // a guard against a hung window only
 constexpr DWORD kPollMs = 10;
+constexpr ULONGLONG kProcessInfoMs = 20000;  // how long a new process's image may take to read
 const wchar_t kWindowClass[] = L"Vantorel.ProgramsWindow";
 constexpr int kListId = 101;
 constexpr int kLabelId = 100;
@@ -193,8 +194,10 @@ void PrintProcess(DWORD pid) {
   using Query = LONG(WINAPI*)(HANDLE, PROCESSINFOCLASS, void*, ULONG, ULONG*);
   const auto query = reinterpret_cast<Query>(reinterpret_cast<void*>(
       GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "NtQueryInformationProcess")));
-  // A process just made may not have its image and parameters in place yet.
-  for (int attempt = 0; process != nullptr && attempt < 100; ++attempt) {
+  // A process just made may not have its image and parameters in place yet
+  // (for seconds where its CPU is emulated).
+  const ULONGLONG until = GetTickCount64() + kProcessInfoMs;
+  while (process != nullptr && GetTickCount64() < until) {
     if (image == L"?") {
       wchar_t path[MAX_PATH * 4];
       DWORD length = MAX_PATH * 4;
@@ -213,8 +216,10 @@ void PrintProcess(DWORD pid) {
                           nullptr) &&
         parameters.CommandLine.Length > 0) {
       std::wstring text(parameters.CommandLine.Length / sizeof(wchar_t), L'\0');
+      // Read too early, the text may still be zeros.
       if (ReadProcessMemory(process, parameters.CommandLine.Buffer, text.data(),
-                            parameters.CommandLine.Length, nullptr)) {
+                            parameters.CommandLine.Length, nullptr) &&
+          text[0] != L'\0') {
         command_line = text;
       }
     }
