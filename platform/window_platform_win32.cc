@@ -428,12 +428,26 @@ bool MakeList(const WindowTexts& texts) {
   return true;
 }
 
+// The common controls are loaded when the window is made, not with the
+// process: their start, visual styles and all, then goes on while the
+// reading thread, begun first, walks the rules. The name resolves as an
+// import's would: to the version 6 the manifest asks for, else from
+// system32 alone (the search the process set at its start).
+bool LoadCommonControls() {
+  const HMODULE controls = ::LoadLibraryW(L"comctl32.dll");
+  if (controls == nullptr) return false;
+  using Init = BOOL(WINAPI*)(const INITCOMMONCONTROLSEX*);
+  const auto init = reinterpret_cast<Init>(
+      reinterpret_cast<void (*)()>(::GetProcAddress(controls, "InitCommonControlsEx")));
+  const INITCOMMONCONTROLSEX classes{sizeof classes, ICC_LISTVIEW_CLASSES | ICC_STANDARD_CLASSES};
+  return init != nullptr && init(&classes) != FALSE;
+}
+
 bool Create(const WindowTexts& texts, const ListSource& source) {
   Tasks();  // before any thread can post
   // The shell's calls (Explorer, the worker's start) want a single-threaded apartment.
   ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
-  INITCOMMONCONTROLSEX controls{sizeof controls, ICC_LISTVIEW_CLASSES | ICC_STANDARD_CLASSES};
-  ::InitCommonControlsEx(&controls);
+  if (!LoadCommonControls()) return false;
   const HINSTANCE instance = ::GetModuleHandleW(nullptr);
   WNDCLASSEXW kind{};
   kind.cbSize = sizeof kind;

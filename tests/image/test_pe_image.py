@@ -13,11 +13,13 @@ HEADERS = {
 IMAGE_SUBSYSTEM_WINDOWS_GUI = 2
 
 # Only DLLs that come with Windows: no libstdc++, libgcc or libwinpthread.
-# The companion is a COM server besides, and has a window with a list view
-# (the common controls) and a font of its monitor's scale (GDI).
+# The companion is a COM server besides, and has a window with a font of
+# its monitor's scale (GDI). Its list view's common controls are loaded when
+# the window is made, not imported: imported, they and their visual styles
+# would start before the reading of the rules could.
 ALLOWED_DLLS = {"kernel32.dll", "user32.dll", "shell32.dll", "msvcrt.dll", "advapi32.dll"}
 if built_exe.program() == "VantorelShell":
-    ALLOWED_DLLS |= {"ole32.dll", "oleaut32.dll", "comctl32.dll", "gdi32.dll"}
+    ALLOWED_DLLS |= {"ole32.dll", "oleaut32.dll", "gdi32.dll"}
 
 RESOURCES = {
     *((built_exe.RT_ICON, icon_id, built_exe.LANG_NEUTRAL) for icon_id in range(1, 10)),
