@@ -17,7 +17,8 @@
 #   - the companion's window under wine64 with the firewall double holding
 #     10,000 rules, 1,000 of them Vantorel's: from its start until its list
 #     is full, beside a bare enumeration of the same store, and the longest
-#     it took to answer while it filled its list.
+#     it took to answer while it filled its list; then the same pairs with a
+#     store of 10 rules, for the window's own start.
 #   ./bench.sh            the table
 #   ./bench.sh --summary  only "name value" lines
 # BENCH_DIR (default build/bench) holds its builds and wine prefix; OUT_DIR

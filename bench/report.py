@@ -26,9 +26,10 @@ def md5_times(path):
 
 def read_results(path):
     """({name: value}, {"wine": [(a ms, b ms)...], "wine_i686": [...],
-    "firewall": [(answers ms, cannot answer ms)...], "window": [(window ms,
-    bare enumeration ms)...]}, {paths: (four at a time ms, one at a time ms)})"""
-    values, pairs, selections = {}, {"wine": [], "wine_i686": [], "firewall": [], "window": []}, {}
+    "firewall": [(answers ms, cannot answer ms)...], "window" and
+    "window_start": [(window ms, bare enumeration ms)...]}, {paths: (four at a time ms, one at a time ms)})"""
+    values, pairs, selections = {}, {"wine": [], "wine_i686": [], "firewall": [], "window": [],
+                                "window_start": []}, {}
     with open(path, encoding="utf-8") as lines:
         for line in lines:
             name, *numbers = line.split()
@@ -40,6 +41,8 @@ def read_results(path):
                 selections[int(numbers[0])] = (int(numbers[1]), int(numbers[2]))
             elif name == "window_list_ms":
                 pairs["window"].append((float(numbers[0]), float(numbers[1])))
+            elif name == "window_start_ms":
+                pairs["window_start"].append((float(numbers[0]), float(numbers[1])))
             elif name == "window_answer_ms":
                 values["window_answer_ms"] = int(numbers[0])
                 values["window_answer_asks"] = int(numbers[1])
@@ -89,6 +92,9 @@ def main():
         summary["window_list_vs_bare_enumeration"] = \
             f"{statistics.median(a / b for a, b in window):.3f}"
         summary["window_longest_answer_ms"] = values["window_answer_ms"]
+    if pairs["window_start"]:
+        summary["window_start_vs_bare_enumeration"] = \
+            f"{statistics.median(a / b for a, b in pairs['window_start']):.3f}"
     if "--summary" in sys.argv[4:]:
         for name, value in summary.items():
             print(name, value)
@@ -147,6 +153,15 @@ def main():
               f"{statistics.median(a / b for a, b in window):>8.3f}")
         print(f"  longest answer while it filled   {values['window_answer_ms']:>8} ms"
               f" ({values['window_answer_asks']} asks)")
+    start = pairs["window_start"]
+    if start:
+        print(f"\nThe same with 10 rules, one of them Vantorel's: the window's own start ({len(start)} pairs)")
+        print(f"  start to its one row             {statistics.median(a for a, _ in start):>8.0f}"
+              " ms (median)")
+        print(f"  bare enumeration of the store    {statistics.median(b for _, b in start):>8.0f}"
+              " ms (median)")
+        print(f"  median of the pair ratios        "
+              f"{statistics.median(a / b for a, b in start):>8.3f}")
     print("\nSummary")
     for name, value in summary.items():
         print(f"  {name} {value}")

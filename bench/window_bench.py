@@ -5,7 +5,9 @@ a bare enumeration of the same store (every rule's name read through
 INetFwRules::_NewEnum, from its program's start until its end), the two
 alternating in one prefix. Then once more while the window is asked to
 answer (WM_NULL) without a pause until its list is full: the longest it
-took to answer.
+took to answer. Last, the same pairs with a store of ten rules, one of
+them Vantorel's: what the window's own start costs beside a bare
+enumeration of next to nothing.
 
   window_bench.py ROOT OUT_DIR X64_BUILD_DIR ENUMERATOR
 
@@ -13,7 +15,8 @@ OUT_DIR holds x64/VantorelShell.exe; X64_BUILD_DIR e2e/launch.exe,
 e2e/fake_netsh.exe, e2e/window_client.exe and e2e/firewall_double.dll;
 ENUMERATOR the bare enumeration (bench/enumerate_rules.cc, built for
 x86-64). Prints "window_list_ms <window> <bare enumeration>" for each pair
-and "window_answer_ms <longest answer> <asks>".
+"window_answer_ms <longest answer> <asks>" and "window_start_ms <window>
+<bare enumeration>" for each pair of the small store.
 """
 import os
 import sys
@@ -32,6 +35,8 @@ PAIRS = 5
 COMPANION = 'C:\\bench\\VantorelShell.exe'
 ENUMERATE = 'C:\\bench\\enumerate_rules.exe'
 FULL = 'Vantorel has rules for 1,000 programs.'
+SMALL = 10  # rules of the small store, the first of them Vantorel's
+ONE = 'Vantorel has a rule for 1 program.'
 
 
 def store(prefix):
@@ -81,9 +86,9 @@ def main():
         client = CLIENT_FOLDER + '\\window_client.exe'
         prefix.copy_in(os.path.join(build_dir, 'e2e', 'window_client.exe'), client)
 
-        def window_ms():
+        def window_ms(status=FULL):
             lines = []
-            WindowSession(prefix, client, COMPANION).add('wait-status', FULL).run(lines=lines)
+            WindowSession(prefix, client, COMPANION).add('wait-status', status).run(lines=lines)
             return done_ms(lines, 'wait-status')
 
         def bare_ms():
@@ -99,6 +104,10 @@ def main():
             print('window_list_ms %.1f %.1f' % (window_ms(), bare_ms()), flush=True)
         busy = WindowSession(prefix, client, COMPANION).add('busy-until-status', FULL).run().busy
         print('window_answer_ms %d %d' % busy[0], flush=True)
+        double.seed(store(prefix)[:SMALL])
+        window_ms(ONE)
+        for _ in range(PAIRS):
+            print('window_start_ms %.1f %.1f' % (window_ms(ONE), bare_ms()), flush=True)
     finally:
         prefix.close()
 
