@@ -176,14 +176,24 @@ class WindowUnderWine(unittest.TestCase):
             rules.append(self.blocked('C:\\Tools\\Set %d\\tool%04d.exe' % (n % 7, n)))
             rules.append(fd.rule('Core Networking %d' % n, 'c:\\windows\\system32\\svc%d.exe' % n))
         self.double.seed(rules)
+        # End scrolls to the last row; "Remove rules of missing programs"
+        # (Alt+M) selects them all and scrolls back to the first.
         seen = (self.session().add('wait-status', count_status(1000)).add('read')
-                .add('key', 'ctrl+a').add('key', 'ctrl+c').add('clipboard').run())
-        rows = seen.reads[0].rows
+                .add('key', 'ctrl+a').add('key', 'ctrl+c').add('clipboard')
+                .add('key', 'end').add('read').add('key', 'alt+m').add('read').run())
+        first, at_end, missing = seen.reads
+        rows = first.rows
         self.assertEqual(len(rows), 1000)
         self.assertEqual([row[0] for row in rows], ['tool%04d.exe' % n for n in range(1000)])
         self.assertEqual(rows[8], ['tool0008.exe', 'c:\\tools\\set 1', MISSING])
         self.assertEqual(seen.clipboards[0].count('\r\n'), 1000)
-        self.assertEqual(seen.reads[0].selected, [])
+        self.assertEqual(first.selected, [])
+        self.assertEqual(at_end.focused, [999])
+        self.assertIn(999, at_end.shown)
+        self.assertNotIn(0, at_end.shown)
+        self.assertEqual(missing.selected, list(range(1000)))
+        self.assertEqual(missing.focused, [0])
+        self.assertIn(0, missing.shown)
 
     # What the user does with it.
 
@@ -297,6 +307,32 @@ class WindowUnderWine(unittest.TestCase):
         self.assertFalse(any('apps' in command.lower() for command in explorers))
         self.assertEqual(self.prefix.take_records(), [])
         self.assertEqual(seen.boxes, [])
+        self.assert_window_closed_cleanly(seen)
+
+    def test_typing_finds_the_next_row_by_its_first_letters(self):
+        self.double.seed([self.blocked(self.program(path)) for path in (
+            'C:\\Apps\\Gamma.exe', 'C:\\Apps\\alpha.exe', 'C:\\Tools\\Galaxy.exe')])
+        # After a pause the same letter again goes on from the focused row,
+        # and round to the top.
+        seen = (self.session().add('wait-status', count_status(3)).add('key', 'home')
+                .add('type', 'ga').add('read').add('sleep', 1500).add('type', 'g').add('read')
+                .add('sleep', 1500).add('type', 'g').add('read').run())
+        self.assertEqual([row[0] for row in seen.reads[0].rows],
+                         ['alpha.exe', 'galaxy.exe', 'gamma.exe'])
+        self.assertEqual([read.focused for read in seen.reads], [[1], [2], [1]])
+        self.assertEqual([read.selected for read in seen.reads], [[1], [2], [1]])
+
+    def test_the_focus_leaves_a_button_switched_off(self):
+        self.double.seed([self.blocked(self.program('C:\\Apps\\Alpha.exe'))])
+        # Restore has the focus when F5 empties the list and switches it
+        # off: the focus goes back to the list, where the keys still work.
+        seen = (self.session().add('wait-status', count_status(1)).add('key', 'down')
+                .add('key', 'tab').add('read').add('key', 'f5').add('wait-status', count_status(1))
+                .add('read').run())
+        on_restore, after = seen.reads
+        self.assertEqual(on_restore.focus, 'button0')
+        self.assertEqual(after.focus, 'list')
+        self.assertEqual([enabled for _, enabled in after.buttons], [False, False, True, True])
         self.assert_window_closed_cleanly(seen)
 
     def test_sorting_by_the_headers(self):

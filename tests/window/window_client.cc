@@ -54,6 +54,7 @@
 //   width <n> <pixels>                        each column
 //   rows <count>
 //   row <n> <selected> <focused> <hex> <hex> <hex>
+//   shown <first> <count>                     the rows scrolled into view
 //   list <visible> ; notice <visible> <hex> ; status <hex>
 //   button <n> <hex> <enabled>
 //   focus list|button<n>|label|notice|status|none|other
@@ -410,6 +411,8 @@ void Read() {
     }
     std::printf("\n");
   }
+  std::printf("shown %d %d\n", static_cast<int>(SendMessageW(list, LVM_GETTOPINDEX, 0, 0)),
+              static_cast<int>(SendMessageW(list, LVM_GETCOUNTPERPAGE, 0, 0)));
   std::printf("list %d\n", IsWindowVisible(list) ? 1 : 0);
   std::printf("notice %d %s\n", IsWindowVisible(Control(kNoticeId)) ? 1 : 0,
               Hex(TextOf(Control(kNoticeId))).c_str());

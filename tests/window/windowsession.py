@@ -25,9 +25,10 @@ command line); clipboards a list of str (None: empty clipboard); busy
 window's exit status.
 
 Read(title, style, extended_style, label, label_visible, list_name,
-headers, widths, rows, selected, focused, list_visible, notice_visible,
-notice, status, buttons, focus, places, dpi, awareness): rows a list of
-[name, folder, state]; selected and focused the rows' indices; headers
+headers, widths, rows, selected, focused, shown, list_visible,
+notice_visible, notice, status, buttons, focus, places, dpi, awareness):
+rows a list of [name, folder, state]; selected and focused the rows'
+indices; shown the range of rows scrolled into view; headers
 [(text, format)]; buttons [(text, enabled)]; places {name: (left, top,
 right, bottom)} in the window's client area.
 """
@@ -40,7 +41,8 @@ import winetest
 
 Read = collections.namedtuple(
     'Read', 'title style extended_style label label_visible list_name headers widths rows '
-    'selected focused list_visible notice_visible notice status buttons focus places dpi awareness')
+    'selected focused shown list_visible notice_visible notice status buttons focus places dpi '
+    'awareness')
 Seen = collections.namedtuple('Seen', 'reads boxes progress processes clipboards busy ran exit')
 
 CLIENT_FOLDER = 'C:\\window-client'
@@ -149,6 +151,8 @@ def _parse(lines):
             if fields[3] == '1':
                 current['focused'].append(index)
             current['rows'].append([_text(cell) for cell in fields[4:7]])
+        elif kind == 'shown':
+            current['shown'] = range(int(fields[1]), int(fields[1]) + int(fields[2]))
         elif kind == 'list':
             current['list_visible'] = fields[1] == '1'
         elif kind == 'notice':
