@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "platform/export_win32.h"
 #include "platform/start_process_win32.h"
 #include "platform/wide_win32.h"
 
@@ -42,10 +43,8 @@ void DllDirectory(const char16_t* path) { ::SetDllDirectoryW(Wide(path)); }
 // Looked up at run time: Vista without KB2533623 lacks it.
 bool DefaultDllDirectories(std::uint32_t flags) {
   using Function = BOOL(WINAPI*)(DWORD);
-  const HMODULE kernel32 = ::GetModuleHandleW(L"kernel32.dll");
-  if (kernel32 == nullptr) return false;
-  const auto function = reinterpret_cast<Function>(
-      reinterpret_cast<void (*)()>(::GetProcAddress(kernel32, "SetDefaultDllDirectories")));
+  const auto function =
+      ExportOf<Function>(::GetModuleHandleW(L"kernel32.dll"), "SetDefaultDllDirectories");
   return function != nullptr && function(flags) != FALSE;
 }
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <utility>
 
+#include "platform/export_win32.h"
 #include "platform/wide_win32.h"
 #include "platform/window_scale_win32.h"
 
@@ -435,10 +436,8 @@ bool MakeList(const WindowTexts& texts) {
 // system32 alone (the search the process set at its start).
 bool LoadCommonControls() {
   const HMODULE controls = ::LoadLibraryW(L"comctl32.dll");
-  if (controls == nullptr) return false;
   using Init = BOOL(WINAPI*)(const INITCOMMONCONTROLSEX*);
-  const auto init = reinterpret_cast<Init>(
-      reinterpret_cast<void (*)()>(::GetProcAddress(controls, "InitCommonControlsEx")));
+  const auto init = ExportOf<Init>(controls, "InitCommonControlsEx");
   const INITCOMMONCONTROLSEX classes{sizeof classes, ICC_LISTVIEW_CLASSES | ICC_STANDARD_CLASSES};
   return init != nullptr && init(&classes) != FALSE;
 }

@@ -1,5 +1,7 @@
 #include "platform/window_scale_win32.h"
 
+#include "platform/export_win32.h"
+
 namespace {
 
 // Windows 10 (1607) and later only: looked up, so that the program still
@@ -10,9 +12,7 @@ using AdjustWindowRectExForDpiFunction = BOOL(WINAPI*)(LPRECT, DWORD, BOOL, DWOR
 
 template <typename Function>
 Function User32Function(const char* name) {
-  const HMODULE user32 = ::GetModuleHandleW(L"user32.dll");
-  if (user32 == nullptr) return nullptr;
-  return reinterpret_cast<Function>(reinterpret_cast<void*>(::GetProcAddress(user32, name)));
+  return ExportOf<Function>(::GetModuleHandleW(L"user32.dll"), name);
 }
 
 UINT SystemDpi() {

@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "platform/export_win32.h"
 #include "platform/wide_win32.h"
 
 namespace {
@@ -115,9 +116,7 @@ struct AdminsOnly {
 
 template <typename Function>
 Function Kernel32(const char* name) {
-  const HMODULE kernel32 = ::GetModuleHandleW(L"kernel32.dll");
-  if (kernel32 == nullptr) return nullptr;
-  return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(::GetProcAddress(kernel32, name)));
+  return ExportOf<Function>(::GetModuleHandleW(L"kernel32.dll"), name);
 }
 
 // Looked up at run time: Wine lacks AddSIDToBoundaryDescriptor, and an
