@@ -65,6 +65,14 @@ def print_wall_time(title, exe, pairs):
     print(f"  median of the pair ratios        {statistics.median(a / b for a, b in pairs):>8.3f}\n")
 
 
+def print_window_pairs(label, pairs):
+    """The window's medians beside the bare enumeration's, and of their ratios."""
+    print(f"  {label:<33}{statistics.median(a for a, _ in pairs):>8.0f} ms (median)")
+    print(f"  {'bare enumeration of the store':<33}"
+          f"{statistics.median(b for _, b in pairs):>8.0f} ms (median)")
+    print(f"  {'median of the pair ratios':<33}{statistics.median(a / b for a, b in pairs):>8.3f}")
+
+
 def main():
     md5_path, results_path, machine = sys.argv[1:4]
     times = md5_times(md5_path)
@@ -145,23 +153,13 @@ def main():
     if window:
         print("\nThe window under wine64, 10,000 rules in the firewall double, 1,000 of them"
               f" Vantorel's ({len(window)} pairs, A B A B; goal: at most 1.5)")
-        print(f"  start to full list               {statistics.median(a for a, _ in window):>8.0f}"
-              " ms (median)")
-        print(f"  bare enumeration of the store    {statistics.median(b for _, b in window):>8.0f}"
-              " ms (median)")
-        print(f"  median of the pair ratios        "
-              f"{statistics.median(a / b for a, b in window):>8.3f}")
+        print_window_pairs("start to full list", window)
         print(f"  longest answer while it filled   {values['window_answer_ms']:>8} ms"
               f" ({values['window_answer_asks']} asks)")
     start = pairs["window_start"]
     if start:
         print(f"\nThe same with 10 rules, one of them Vantorel's: the window's own start ({len(start)} pairs)")
-        print(f"  start to its one row             {statistics.median(a for a, _ in start):>8.0f}"
-              " ms (median)")
-        print(f"  bare enumeration of the store    {statistics.median(b for _, b in start):>8.0f}"
-              " ms (median)")
-        print(f"  median of the pair ratios        "
-              f"{statistics.median(a / b for a, b in start):>8.3f}")
+        print_window_pairs("start to its one row", start)
     print("\nSummary")
     for name, value in summary.items():
         print(f"  {name} {value}")
