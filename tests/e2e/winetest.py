@@ -122,6 +122,8 @@ BUILDS = ('x64', 'i686-wow64', 'i686-32')
 # Inside the folder tests/wine32/fetch.sh fills.
 WINE32_DLL_PATH = 'root/usr/lib/i386-linux-gnu/wine'
 WINE32_LOADER = 'root/usr/lib/wine/wine'
+# NAME=value lines that every run of the 32-bit Wine takes.
+WINE32_ENVIRONMENT = 'environment'
 # The locale that gives Wine each ANSI code page.
 LOCALES = {1252: 'en_US.UTF-8', 932: 'ja_JP.UTF-8', 950: 'zh_TW.UTF-8', 1251: 'ru_RU.UTF-8'}
 STARTF_USESHOWWINDOW = 0x1
@@ -169,7 +171,8 @@ def check_wine32(wine32_dir):
         raise BuildMissing('the 32-bit Wine files are missing from %s: %s; see its output '
                            'in the test.sh log' % (wine32_dir, fetch)) from None
     installed = _installed_wine_version()
-    if cached != installed:
+    if cached.split(' layout ')[0] != installed or not os.path.exists(
+            os.path.join(wine32_dir, WINE32_ENVIRONMENT)):
         raise BuildMissing('%s holds 32-bit Wine %s, but Wine %s is installed: %s again'
                            % (wine32_dir, cached, installed, fetch))
     loader = os.path.join(wine32_dir, WINE32_LOADER)
@@ -184,6 +187,16 @@ def check_wine32(wine32_dir):
         raise BuildMissing('cannot start %s: %s' % (loader, error)) from None
 
 
+def wine32_environment(wine32_dir):
+    """The variables fetch.sh wrote for the 32-bit Wine (empty when it has
+    not run: check_wine32 says so)."""
+    try:
+        with open(os.path.join(wine32_dir, WINE32_ENVIRONMENT), encoding='utf-8') as file:
+            return dict(line.rstrip('\n').split('=', 1) for line in file if '=' in line)
+    except OSError:
+        return {}
+
+
 def build_for(name, out_dir, x64_build_dir, i686_build_dir=None, wine32_dir=None):
     """The Build called name, from the output and build folders."""
     x64_tools = os.path.join(x64_build_dir, 'e2e')
@@ -195,7 +208,8 @@ def build_for(name, out_dir, x64_build_dir, i686_build_dir=None, wine32_dir=None
     if not i686_build_dir or not wine32_dir:
         raise BuildMissing('the i686 runs need VANTOREL_I686_BUILD_DIR and VANTOREL_WINE32_DIR')
     i686_tools = os.path.join(i686_build_dir, 'e2e')
-    environment = {'WINEDLLPATH': os.path.join(wine32_dir, WINE32_DLL_PATH)}
+    environment = wine32_environment(wine32_dir)
+    environment['WINEDLLPATH'] = os.path.join(wine32_dir, WINE32_DLL_PATH)
     if name == 'i686-wow64':
         return Build(name, 32, out_dir, i686_tools, x64_tools, WINE, environment, SYSWOW64,
                      'C:\\Program Files (x86)', '/reg:32', '/reg:64')
