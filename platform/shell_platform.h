@@ -72,6 +72,8 @@ struct ShellPlatform {
   std::uint32_t (*CreateProcessW)(const char16_t* application, char16_t* command_line,
                                   std::uint32_t creation_flags, std::uint32_t startup_flags,
                                   std::uint16_t show, const char16_t* directory, void** process);
+  // Returns after milliseconds.
+  void (*Sleep)(std::uint32_t milliseconds);
   // kWaitObject0 when the process ended, kWaitTimeout when milliseconds
   // passed first, anything else when waiting failed.
   std::uint32_t (*WaitForSingleObject)(void* handle, std::uint32_t milliseconds);
@@ -139,6 +141,12 @@ constexpr std::uint32_t kErrorSuccess = 0;              // ERROR_SUCCESS
 constexpr std::uint32_t kErrorFileNotFound = 2;         // ERROR_FILE_NOT_FOUND
 constexpr std::uint32_t kErrorInsufficientBuffer = 122; // ERROR_INSUFFICIENT_BUFFER
 constexpr std::uint32_t kErrorCancelled = 1223;         // ERROR_CANCELLED
+// What CreateProcessW answers when the machine is short of something for a
+// moment (seen under load), rather than refusing this start for good.
+constexpr std::uint32_t kErrorNotEnoughMemory = 8;      // ERROR_NOT_ENOUGH_MEMORY
+constexpr std::uint32_t kErrorOutOfMemory = 14;         // ERROR_OUTOFMEMORY
+constexpr std::uint32_t kErrorInternalError = 1359;     // ERROR_INTERNAL_ERROR
+constexpr std::uint32_t kErrorNoSystemResources = 1450; // ERROR_NO_SYSTEM_RESOURCES
 constexpr std::uint32_t kWaitObject0 = 0;               // WAIT_OBJECT_0
 constexpr std::uint32_t kWaitTimeout = 258;             // WAIT_TIMEOUT
 constexpr std::int32_t kProfileDomain = 0x1;            // NET_FW_PROFILE2_DOMAIN

@@ -56,6 +56,8 @@ void WaitForProcess(void* process) {
   }
 }
 
+void Pause(std::uint32_t milliseconds) { ::Sleep(milliseconds); }
+
 std::uint32_t Wait(void* handle, std::uint32_t milliseconds) {
   return ::WaitForSingleObject(static_cast<HANDLE>(handle), milliseconds);
 }
@@ -390,7 +392,8 @@ const ShellPlatform& ShellWin32Platform() {
   static const ShellPlatform platform{
       RegisterDropTargetClasses, RevokeDropTargetClasses, WaitForServerActivity,
       TickCount,                 ForegroundWindow,        ShellExecute,
-      WaitForProcess,            StartProcess,            Wait,
+      WaitForProcess,            StartProcess,            Pause,
+      Wait,
       ExitCode,                  Close,                   ProfileTypes,
       ModifyState,               RegistryValue,           Box,
       FindRule,                  EnumRules,               EnumRulesEach,

@@ -16,10 +16,22 @@ std::optional<PathOutcome> StartNetsh(const Platform& platform, const ShellPlatf
     refused.end = PathEnd::kTooLong;
     return refused;
   }
-  refused.error = shell.CreateProcessW(netsh.c_str(), command_line.data(), kCreateNoWindow,
-                                       kUseShowWindow, kShowHidden, directory.c_str(), process);
+  const auto start = [&] {
+    return shell.CreateProcessW(netsh.c_str(), command_line.data(), kCreateNoWindow,
+                                kUseShowWindow, kShowHidden, directory.c_str(), process);
+  };
+  refused.error = start();
+  if (ShortOfResources(refused.error)) {
+    shell.Sleep(kNetshRestartPauseMs);
+    refused.error = start();
+  }
   if (refused.error != kErrorSuccess) return refused;
   return std::nullopt;
+}
+
+bool ShortOfResources(std::uint32_t error) {
+  return error == kErrorInternalError || error == kErrorNoSystemResources ||
+         error == kErrorNotEnoughMemory || error == kErrorOutOfMemory;
 }
 
 PathOutcome EndedNetsh(const ShellPlatform& shell, void* process) {

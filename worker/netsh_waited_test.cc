@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -98,6 +99,53 @@ TEST(StartNetsh, NothingStartedWithoutAFittingCommandLine) {
   ASSERT_TRUE(refused.has_value());
   EXPECT_EQ(refused->end, PathEnd::kNotStarted);
   EXPECT_TRUE(Shell().netsh_starts.empty());
+}
+
+// Windows refuses a start now and then under load for want of resources:
+// such a start is made once more after a pause, any other refusal is final.
+TEST(StartNetsh, AStartShortOfResourcesIsMadeOnceMore) {
+  const struct {
+    const char* name;
+    std::vector<std::uint32_t> errors;  // CreateProcessW's answers in turn, 0 after
+    std::size_t starts;
+    std::optional<std::uint32_t> refused;  // the error reported; none: started
+  } cases[] = {
+      {"internal error, then started", {1359}, 2, std::nullopt},
+      {"no system resources, then started", {1450}, 2, std::nullopt},
+      {"not enough memory, then started", {8}, 2, std::nullopt},
+      {"out of memory, then started", {14}, 2, std::nullopt},
+      {"short of resources twice", {1359, 1450}, 2, 1450u},
+      {"short of resources, then refused otherwise", {1359, 5}, 2, 5u},
+      {"access denied is final", {5, 0}, 1, 5u},
+      {"a missing file is final", {2, 0}, 1, 2u},
+      {"a bad image is final", {193, 0}, 1, 193u},
+  };
+  for (const auto& c : cases) {
+    ResetShell();
+    ResetFake();
+    Shell().create_errors = c.errors;
+    void* process = nullptr;
+    const std::optional<PathOutcome> refused =
+        StartNetsh(FakePlatform(), FakeShellPlatform(), kArguments, &process);
+    ASSERT_EQ(Shell().netsh_starts.size(), c.starts) << c.name;
+    EXPECT_TRUE(SameStart(Shell().netsh_starts.back(), Shell().netsh_starts.front())) << c.name;
+    if (c.starts == 2) {
+      // The pause comes between the two starts.
+      const std::vector<std::string> expected = {"CreateProcessW", "Sleep", "CreateProcessW"};
+      EXPECT_EQ(Shell().calls, expected) << c.name;
+      EXPECT_EQ(Shell().sleeps, std::vector<std::uint32_t>{kNetshRestartPauseMs}) << c.name;
+    } else {
+      EXPECT_TRUE(Shell().sleeps.empty()) << c.name;
+    }
+    if (c.refused) {
+      ASSERT_TRUE(refused.has_value()) << c.name;
+      EXPECT_EQ(refused->end, PathEnd::kNotStarted) << c.name;
+      EXPECT_EQ(refused->error, *c.refused) << c.name;
+    } else {
+      EXPECT_EQ(refused, std::nullopt) << c.name;
+      EXPECT_EQ(process, FakeProcessHandle(1)) << c.name;
+    }
+  }
 }
 
 }  // namespace

@@ -294,6 +294,27 @@ TEST(RunWorker, NoSystemDirectoryStartsNothing) {
             u"fails too, restart Windows.");
 }
 
+// A netsh start that Windows refused for want of resources and that went
+// through the second time is not the user's concern: the box says what was
+// done, as if the first had gone through. Refused twice, it is a failure.
+TEST(RunWorker, AStartRefusedForWantOfResourcesOnceIsNotReported) {
+  ResetShell();
+  Shell().create_errors = {1359};
+  EXPECT_EQ(RunWorkerOn(u"block", {u"C:\\a.exe", u"C:\\b.exe"}), kWorkerAllDone);
+  EXPECT_EQ(Shell().netsh_starts.size(), 3u);
+  ASSERT_EQ(Shell().boxes.size(), 1u);
+  EXPECT_EQ(Shell().boxes[0].text, u"Network access was blocked for 2 programs.");
+  EXPECT_EQ(Shell().boxes[0].type, kBoxIconInformation | kBoxSetForeground);
+
+  ResetShell();
+  Shell().create_errors = {1359, 1359};
+  EXPECT_EQ(RunWorkerOn(u"block", {u"C:\\a.exe", u"C:\\b.exe"}), kWorkerSomeFailed);
+  EXPECT_EQ(Shell().netsh_starts.size(), 3u);
+  ASSERT_EQ(Shell().boxes.size(), 1u);
+  EXPECT_NE(Shell().boxes[0].text.find(u"Could not block 1 program:\na.exe: "), std::u16string::npos)
+      << std::string(Shell().boxes[0].text.begin(), Shell().boxes[0].text.end());
+}
+
 // Where the firewall answers, a program already in the wanted state gets no
 // netsh run and is counted as done; after blocking, a profile in use whose
 // firewall is off is named.

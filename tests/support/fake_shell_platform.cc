@@ -92,9 +92,17 @@ std::uint32_t Create(const char16_t* application, char16_t* command_line,
   state.netsh_start_times.push_back(state.now_ms);
   state.netsh_starts.push_back(FakeStart{Text(application), Text(command_line), creation_flags,
                                          startup_flags, show, Text(directory)});
-  if (state.create_error != 0) return state.create_error;
+  if (n < state.create_errors.size() && state.create_errors[n] != 0) return state.create_errors[n];
+  if (n >= state.create_errors.size() && state.create_error != 0) return state.create_error;
   *process = FakeProcessHandle(n);
   return 0;
+}
+
+void Pause(std::uint32_t milliseconds) {
+  AllocProbePause pause;
+  state.calls.emplace_back("Sleep");
+  state.sleeps.push_back(milliseconds);
+  state.now_ms += milliseconds;
 }
 
 // The index of a process handle the fake gave, or the number of starts.
@@ -293,7 +301,7 @@ void* FakeWorkerHandle(std::size_t n) { return reinterpret_cast<void*>(0x80000 +
 const ShellPlatform& FakeShellPlatform() {
   static const ShellPlatform platform{
       RegisterClasses, RevokeClasses, WaitForMessages, TickCount,     ForegroundWindow,
-      ShellExecute,    WaitForWorker, Create,          Wait,          ExitCode,
+      ShellExecute,    WaitForWorker, Create,          Pause,         Wait,          ExitCode,
       Close,           ProfileTypes,  ModifyState,     RegistryValue, Box,
       FindRule,        WalkRules,     WalkRulesEach,   FirewallEnabled, UiLanguage,
       StringBlock,     NumberFormat};

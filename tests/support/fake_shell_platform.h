@@ -49,6 +49,7 @@ struct FakeShell {
   std::vector<std::uint32_t> shell_execute_errors;  // each ShellExecuteExW in turn; 0 after
   bool shell_gives_process = true;  // a successful ShellExecuteExW hands out a handle
   std::vector<std::uint32_t> worker_exit_codes;  // each started worker's, once it ended; unreadable after
+  std::vector<std::uint32_t> create_errors;  // each CreateProcessW's answer in turn; create_error after
   std::uint32_t create_error = 0;  // CreateProcessW's answer; 0: started
   std::vector<FakeNetshEnd> netsh_ends;  // each started netsh in turn; exit code 0 after
   std::int32_t profile_types_result = 0;  // an HRESULT
@@ -90,6 +91,7 @@ struct FakeShell {
   std::vector<FakeStart> netsh_starts;    // each CreateProcessW
   std::vector<std::uint64_t> netsh_start_times;  // now_ms at each CreateProcessW
   std::vector<std::uint32_t> wait_times;  // each WaitForSingleObject's milliseconds
+  std::vector<std::uint32_t> sleeps;      // each Sleep's milliseconds
   std::vector<void*> closed_handles;
   std::vector<std::u16string> registry_reads;  // "<subkey>|<value>"
   std::vector<std::uint32_t> message_timeouts;  // each GetMessageW's
