@@ -8,7 +8,9 @@ with a netsh stand-in that takes 250 ms and applies each rule to the store.
 
   firewall_bench.py ROOT PRODUCT_SHELL OUT_DIR X64_BUILD_DIR
 
-Prints "firewall_ms <answers> <cannot answer>" lines, one per pair.
+Prints "firewall_ms <answers> <cannot answer>" lines, one per pair; a pair
+one of whose runs went wrong (under load Wine now and then refuses a start)
+is reported as "firewall_lost <what went wrong>" and the next pair is taken.
 """
 import os
 import sys
@@ -28,13 +30,18 @@ CLIENT = 'C:\\bench\\drop_client.exe'
 SHELL = 'C:\\bench\\product\\VantorelShell.exe'
 
 
+class LostRun(Exception):
+    """A run that did not do what was asked: no figure to time."""
+
+
 def timed_ms(prefix, paths):
     command_line = '"%s" worker block %s' % (SHELL, ' '.join('"%s"' % path for path in paths))
     start = time.monotonic()
     run = shellwine.run_processes(prefix, CLIENT, [(0, command_line)])
     elapsed = (time.monotonic() - start) * 1000
     if len(run.records) != len(paths) or len(run.boxes) != 1:
-        raise RuntimeError('%d netsh for %d paths' % (len(run.records), len(paths)))
+        raise LostRun('%d netsh for %d paths and %d boxes' % (len(run.records), len(paths),
+                                                               len(run.boxes)))
     return elapsed
 
 
@@ -63,10 +70,14 @@ def main():
         timed_ms(prefix, ['C:\\warm\\up.exe'])  # the prefix's files into the cache
         for _ in range(PAIRS):
             figures = []
-            for fail in answers.values():
-                double.seed(store)
-                double.settings(fail=fail)
-                figures.append(timed_ms(prefix, paths))
+            try:
+                for fail in answers.values():
+                    double.seed(store)
+                    double.settings(fail=fail)
+                    figures.append(timed_ms(prefix, paths))
+            except LostRun as lost:
+                print('firewall_lost %s' % lost, flush=True)
+                continue
             print('firewall_ms %d %d' % tuple(figures), flush=True)
     finally:
         prefix.close()

@@ -25,15 +25,17 @@ def md5_times(path):
 
 
 def read_results(path):
-    """({name: value}, {"wine": [(a ms, b ms)...], "wine_i686": [...],
+    """({name: value, "lost": [lines of runs lost]}, {"wine": [(a ms, b ms)...], "wine_i686": [...],
     "firewall": [(answers ms, cannot answer ms)...], "window" and
     "window_start": [(window ms, bare enumeration ms)...]}, {paths: (four at a time ms, one at a time ms)})"""
-    values, pairs, selections = {}, {"wine": [], "wine_i686": [], "firewall": [], "window": [],
-                                "window_start": []}, {}
+    values, pairs, selections = {"lost": []}, {"wine": [], "wine_i686": [], "firewall": [],
+                                               "window": [], "window_start": []}, {}
     with open(path, encoding="utf-8") as lines:
         for line in lines:
             name, *numbers = line.split()
-            if name == "firewall_ms":
+            if name.endswith("_lost"):
+                values["lost"].append(line.strip())
+            elif name == "firewall_ms":
                 pairs["firewall"].append(tuple(int(n) for n in numbers))
             elif name.endswith("_pair_us"):
                 pairs[name[:-len("_pair_us")]].append(tuple(int(n) / 1000 for n in numbers))
@@ -103,6 +105,7 @@ def main():
     if pairs["window_start"]:
         summary["window_start_vs_bare_enumeration"] = \
             f"{statistics.median(a / b for a, b in pairs['window_start']):.3f}"
+    summary["lost_runs"] = len(values["lost"])
     if "--summary" in sys.argv[4:]:
         for name, value in summary.items():
             print(name, value)
@@ -160,6 +163,10 @@ def main():
     if start:
         print(f"\nThe same with 10 rules, one of them Vantorel's: the window's own start ({len(start)} pairs)")
         print_window_pairs("start to its one row", start)
+    if values["lost"]:
+        print("\nRuns lost (not timed; the next was taken):")
+        for lost in values["lost"]:
+            print(f"  {lost}")
     print("\nSummary")
     for name, value in summary.items():
         print(f"  {name} {value}")

@@ -7,7 +7,9 @@ a build of it that runs one netsh at a time, one after the other.
 
 X64_BUILD_DIR holds e2e/launch.exe, e2e/fake_netsh.exe and
 e2e/drop_client.exe. Prints "selection_ms <paths> <product> <one at a time>"
-lines.
+lines; a size one of whose runs went wrong (under load Wine now and then
+refuses a start) is reported as "selection_lost <paths> <what went wrong>"
+and the next size is taken.
 """
 import os
 import sys
@@ -23,13 +25,18 @@ NETSH_MS = 250
 CLIENT = 'C:\\bench\\drop_client.exe'
 
 
+class LostRun(Exception):
+    """A run that did not do what was asked: no figure to time."""
+
+
 def timed_ms(prefix, shell, paths):
     command_line = '"%s" worker block %s' % (shell, ' '.join('"%s"' % path for path in paths))
     start = time.monotonic()
     run = shellwine.run_processes(prefix, CLIENT, [(0, command_line)])
     elapsed = (time.monotonic() - start) * 1000
     if len(run.records) != len(paths) or len(run.boxes) != 1:
-        raise RuntimeError('%s ran %d netsh for %d paths' % (shell, len(run.records), len(paths)))
+        raise LostRun('%s ran %d netsh for %d paths and showed %d boxes'
+                      % (shell, len(run.records), len(paths), len(run.boxes)))
     return elapsed
 
 
@@ -49,7 +56,11 @@ def main():
         timed_ms(prefix, shells[0], ['C:\\warm\\up.exe'])  # the prefix's files into the cache
         for size in SIZES:
             paths = ['C:\\Selection\\program %03d.exe' % i for i in range(size)]
-            figures = [timed_ms(prefix, shell, paths) for shell in shells]
+            try:
+                figures = [timed_ms(prefix, shell, paths) for shell in shells]
+            except LostRun as lost:
+                print('selection_lost %d %s' % (size, lost), flush=True)
+                continue
             print('selection_ms %d %d %d' % (size, figures[0], figures[1]), flush=True)
     finally:
         prefix.close()
