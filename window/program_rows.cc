@@ -2,13 +2,6 @@
 
 namespace {
 
-constexpr std::u16string_view kPrefix = u"Vantorel-";
-constexpr std::size_t kDigestDigits = 32;
-
-bool IsLowerHex(char16_t unit) {
-  return (unit >= u'0' && unit <= u'9') || (unit >= u'a' && unit <= u'f');
-}
-
 ProgramState StateOf(const FoundProgram& found) {
   if (found.missing) return ProgramState::kMissing;
   switch (found.rule.effect) {
@@ -25,18 +18,6 @@ ProgramState StateOf(const FoundProgram& found) {
 std::size_t LastSeparator(std::u16string_view path) { return path.find_last_of(u"\\/"); }
 
 }  // namespace
-
-bool IsVantorelRuleName(std::u16string_view name) {
-  // "Vantorel-", at least one unit of file name, "-", the digest.
-  if (name.size() < kPrefix.size() + 2 + kDigestDigits) return false;
-  if (name.substr(0, kPrefix.size()) != kPrefix) return false;
-  const std::size_t dash = name.size() - kDigestDigits - 1;
-  if (name[dash] != u'-') return false;
-  for (std::size_t i = dash + 1; i < name.size(); ++i) {
-    if (!IsLowerHex(name[i])) return false;
-  }
-  return true;
-}
 
 void AddProgram(ProgramTable& table, const FoundProgram& found) {
   const ProgramState state = StateOf(found);

@@ -44,11 +44,6 @@ struct ProgramTable {
   std::map<std::u16string, std::size_t> by_key;
 };
 
-// True for a name Vantorel gives its rules: "Vantorel-", a file name that
-// is not empty, "-" and 32 lower-case hexadecimal digits (the MD5 of the
-// program's path).
-bool IsVantorelRuleName(std::u16string_view name);
-
 // Adds the program's row, or merges the rule into the row of its key: a
 // program whose file no longer exists shows that; otherwise a rule that
 // blocks wins over a limited one, and that over one switched off.

@@ -8,30 +8,6 @@ namespace {
 
 const std::u16string kDigest = u"ea8c1eefc61e1ca89fbbafdc7ebbc309";
 
-TEST(IsVantorelRuleName, OnlyTheNamesVantorelGives) {
-  const struct {
-    const char* name;
-    std::u16string rule;
-    bool ours;
-  } cases[] = {
-      {"as Vantorel names it", u"Vantorel-app.exe-" + kDigest, true},
-      {"a file name with dashes", u"Vantorel-my-app-2.exe-" + kDigest, true},
-      {"a file name outside ASCII", u"Vantorel-été.exe-" + kDigest, true},
-      {"another product's rule", u"Vantorel-Updater", false},
-      {"another product's, digest-like", u"Vantorel Updater-app.exe-" + kDigest, false},
-      {"no file name", u"Vantorel--" + kDigest, false},
-      {"another case of the prefix", u"vantorel-app.exe-" + kDigest, false},
-      {"upper-case digits", u"Vantorel-app.exe-EA8C1EEFC61E1CA89FBBAFDC7EBBC309", false},
-      {"a digit short", u"Vantorel-app.exe-" + kDigest.substr(1), false},
-      {"a digit more", u"Vantorel-app.exe-" + kDigest + u"0", false},
-      {"no dash before the digest", u"Vantorel-app.exe_" + kDigest, false},
-      {"not hexadecimal", u"Vantorel-app.exe-" + kDigest.substr(1) + u"g", false},
-      {"the prefix alone", u"Vantorel-", false},
-      {"empty", u"", false},
-  };
-  for (const auto& c : cases) EXPECT_EQ(IsVantorelRuleName(c.rule), c.ours) << c.name;
-}
-
 FoundProgram Found(const std::u16string& program, RuleEffect effect, bool missing = false) {
   std::u16string key = program;
   for (char16_t& unit : key) {

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "driver/lower_case.h"
+#include "firewall/vantorel_rule.h"
 #include "handoff/absolute_path.h"
 
 namespace {

@@ -5,6 +5,7 @@
 #include "driver/request_rule.h"
 #include "firewall/rule_program.h"
 #include "firewall/rule_reach.h"
+#include "firewall/vantorel_rule.h"
 
 std::optional<PathEnd> AlreadyBlocked(const Platform& platform, const ShellPlatform& shell,
                                       std::u16string_view path) {
@@ -26,9 +27,7 @@ std::optional<std::vector<FirewallRuleSeen>> VantorelBlockRules(const ShellPlatf
   std::vector<FirewallRuleSeen> rules;
   if (shell.EnumRules(kVantorelRulePrefix, &rules) < 0) return std::nullopt;
   rules.erase(std::remove_if(rules.begin(), rules.end(),
-                             [](const FirewallRuleSeen& rule) {
-                               return ReachOf(rule) == RuleReach::kNotABlockRule;
-                             }),
+                             [](const FirewallRuleSeen& rule) { return !IsVantorelRule(rule); }),
               rules.end());
   return rules;
 }

@@ -23,9 +23,9 @@
 std::optional<PathEnd> AlreadyBlocked(const Platform& platform, const ShellPlatform& shell,
                                       std::u16string_view path);
 
-// Every outbound block rule whose name begins with "Vantorel-" (switched
-// off and limited ones too), read in one walk over the firewall's rules;
-// nothing when the firewall cannot answer.
+// Every rule of Vantorel's (IsVantorelRule: switched off and limited ones
+// too), read in one walk over the firewall's rules; nothing when the
+// firewall cannot answer.
 std::optional<std::vector<FirewallRuleSeen>> VantorelBlockRules(const ShellPlatform& shell);
 
 // The profiles in use (kProfile* bits) in which the firewall is off; 0 when

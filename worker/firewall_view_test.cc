@@ -94,22 +94,27 @@ TEST(AlreadyBlocked, NoProgramNoQuestion) {
 TEST(VantorelBlockRules, OutboundBlockRulesOfVantorelsNamesOnly) {
   ResetShell();
   Shell().rules_answer = true;
+  const std::u16string kDigest = u"-0123456789abcdef0123456789abcdef";
+  const std::u16string kA = u"Vantorel-a.exe" + kDigest, kB = u"Vantorel-b.exe" + kDigest,
+                       kC = u"Vantorel-c.exe" + kDigest;
   const FirewallRuleSeen off =
-      Changed(Rule(u"Vantorel-b", u"c:\\b.exe"), [](FirewallRuleSeen& r) { r.enabled = false; });
-  const FirewallRuleSeen narrow = Changed(Rule(u"Vantorel-c", u"c:\\c.exe"),
-                                          [](FirewallRuleSeen& r) { r.profiles = kProfilePublic; });
-  Shell().rules = {Rule(u"Vantorel-a", u"c:\\a.exe"),
+      Changed(Rule(kB, u"c:\\b.exe"), [](FirewallRuleSeen& r) { r.enabled = false; });
+  const FirewallRuleSeen narrow =
+      Changed(Rule(kC, u"c:\\c.exe"), [](FirewallRuleSeen& r) { r.profiles = kProfilePublic; });
+  Shell().rules = {Rule(kA, u"c:\\a.exe"),
                    Rule(u"Other-a", u"c:\\a.exe"),
-                   Rule(u"Vantorel-in", u"c:\\a.exe", kRuleDirectionIn),
-                   Rule(u"Vantorel-allow", u"c:\\a.exe", kRuleDirectionOut, kRuleActionAllow),
-                   Rule(u"Vantorel-all", u""),
+                   Rule(kA, u"c:\\a.exe", kRuleDirectionIn),
+                   Rule(kA, u"c:\\a.exe", kRuleDirectionOut, kRuleActionAllow),
+                   Rule(kA, u""),
+                   Rule(u"Vantorel-Updater", u"c:\\a.exe"),  // another product's, of the prefix
+                   Rule(u"Vantorel-x\" name=\"all" + kDigest, u"c:\\a.exe"),
                    off,
                    narrow};
   const std::optional<std::vector<FirewallRuleSeen>> rules = VantorelBlockRules(FakeShellPlatform());
   ASSERT_TRUE(rules.has_value());
   std::vector<std::u16string> names;
   for (const FirewallRuleSeen& rule : *rules) names.push_back(rule.name);
-  EXPECT_EQ(names, (std::vector<std::u16string>{u"Vantorel-a", u"Vantorel-b", u"Vantorel-c"}));
+  EXPECT_EQ(names, (std::vector<std::u16string>{kA, kB, kC}));
   EXPECT_EQ(Shell().rules_walked, std::vector<std::u16string>{u"Vantorel-"});
 
   for (const std::int32_t fails : {kNotImplementedResult, static_cast<std::int32_t>(0x800706BA)}) {
