@@ -16,6 +16,8 @@ enum class PathEnd {
   kNotStarted,      // netsh could not be started
   kUnread,          // netsh was started, but how it ended could not be read
   kTooLong,         // netsh's command line would pass the limit Windows has
+  kRuleLeft,        // restore: a rule of Vantorel's for it names its program in a form that
+                    // cannot be put on netsh's command line (rule tells which); it was left
   kNotAProgram,     // the path cannot name a program file (not absolute, a folder); nothing was started
   kCancelled,       // the user cancelled before netsh was started for it; nothing was changed
   // The companion's refusals, made as the user before elevating; passed to
@@ -33,6 +35,8 @@ struct PathOutcome {
   PathEnd end = PathEnd::kNotStarted;
   std::uint32_t exit_code = 0;  // netsh's, for kFailed
   std::uint32_t error = 0;      // the Win32 error, for kNotStarted; 0 when not known
+  std::u16string rule = {};     // the rule's name, for kRuleLeft
+  bool rule_seen = false;       // restore: the firewall showed the rule netsh was to delete
 };
 
 #endif  // VANTOREL_HANDOFF_PATH_OUTCOME_H_

@@ -4,9 +4,9 @@
 
 #include "driver/lower_case.h"
 #include "firewall/rule_program.h"
-#include "rules/netsh_arguments.h"
 #include "texts/messages.h"
 #include "worker/firewall_view.h"
+#include "worker/found_rule_delete.h"
 #include "worker/worker_summary.h"
 
 namespace {
@@ -63,25 +63,21 @@ void SettleRestores(const Platform& platform, const ShellPlatform& shell,
       settled.settled[n] = PathOutcome{runs[n].path, PathEnd::kWasNotBlocked, 0};
       continue;
     }
-    bool own_deleted = false;
     std::vector<std::u16string> names;  // each name once
     for (const FirewallRuleSeen& rule : blocking) {
-      const bool own = rule.name == runs[n].rule_name;
-      if ((own && own_deleted) ||
-          std::find(names.begin(), names.end(), rule.name) != names.end()) {
-        continue;
-      }
+      if (std::find(names.begin(), names.end(), rule.name) != names.end()) continue;
       names.push_back(rule.name);
-      if (own) {
-        own_deleted = true;
-        settled.left.push_back(runs[n]);
-      } else {
-        // By its own name and program, as netsh matches both.
-        settled.left.push_back(
-            NetshRun{runs[n].path, UnblockArguments(rule.name, rule.application), rule.name});
+      if (std::optional<std::u16string> arguments = FoundRuleDeleteArguments(rule)) {
+        settled.left.push_back(NetshRun{runs[n].path, std::move(*arguments), rule.name, true});
+        settled.owner.push_back(n);
+      } else if (!settled.kept[n]) {
+        PathOutcome kept{runs[n].path, PathEnd::kRuleLeft, 0, 0};
+        kept.rule = rule.name;
+        settled.kept[n] = std::move(kept);
       }
-      settled.owner.push_back(n);
     }
+    // Every rule of the program was kept: nothing for netsh to do.
+    if (settled.owner.empty() || settled.owner.back() != n) settled.settled[n] = settled.kept[n];
   }
 }
 
@@ -92,6 +88,7 @@ SettledRuns SettleRuns(const Platform& platform, const ShellPlatform& shell,
                        const std::vector<NetshRun>& runs) {
   SettledRuns settled;
   settled.settled.resize(runs.size());
+  settled.kept.resize(runs.size());
   if (verb == RuleVerb::kBlock) {
     SettleBlocks(platform, shell, worker, runs, settled);
   } else {
@@ -111,7 +108,13 @@ std::vector<PathOutcome> OutcomesOfRuns(const std::vector<NetshRun>& runs,
   }
   for (std::size_t at = 0; at < ran.size() && at < settled.owner.size(); ++at) {
     PathOutcome& outcome = outcomes[settled.owner[at]];
-    if (Succeeded(outcome.end) && !Succeeded(ran[at].end)) outcome = ran[at];
+    if (Succeeded(outcome.end) && !Succeeded(ran[at].end)) {
+      outcome = ran[at];
+      outcome.rule_seen = settled.left[at].found;
+    }
+  }
+  for (std::size_t n = 0; n < runs.size() && n < settled.kept.size(); ++n) {
+    if (Succeeded(outcomes[n].end) && settled.kept[n]) outcomes[n] = *settled.kept[n];
   }
   return outcomes;
 }

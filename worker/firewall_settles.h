@@ -23,6 +23,9 @@ struct SettledRuns {
   std::vector<std::optional<PathOutcome>> settled;
   std::vector<NetshRun> left;      // the netsh runs still to make, in order
   std::vector<std::size_t> owner;  // for each of left, the index of its run
+  // For each run: a rule of its program that no netsh text may name
+  // (kRuleLeft), or nothing.
+  std::vector<std::optional<PathOutcome>> kept;
   bool cancelled = false;          // the user cancelled while the firewall was asked
 };
 
@@ -30,9 +33,10 @@ struct SettledRuns {
 // looking at Cancel before each question and showing the program asked
 // about (line 2 the count, line 3 the path). For "unblock", reads the
 // Vantorel rules once (VantorelBlockRules): a program that none of them
-// blocks was not blocked; for one that some do, the run deletes the rule of
-// its own name (where that is among them) and one more run deletes each
-// rule of another name, by that name and its program. Where the firewall
+// names was not blocked; for one that some do, one run deletes each of them
+// (each name once) by the name and program the store holds, outbound only
+// (FoundRuleDeleteArguments); a rule whose name or program cannot be put on
+// netsh's command line is left, and kept for the box. Where the firewall
 // cannot answer, every run is left to netsh as it is.
 SettledRuns SettleRuns(const Platform& platform, const ShellPlatform& shell,
                        const WorkerPlatform& worker, RuleVerb verb,
@@ -40,7 +44,8 @@ SettledRuns SettleRuns(const Platform& platform, const ShellPlatform& shell,
 
 // One outcome per run: its settled answer, or else the outcome of its
 // netsh runs (ran, one per SettledRuns::left): the first that did not
-// succeed, or kDone.
+// succeed (marked rule_seen where it was to delete a rule the firewall had
+// shown), else the rule it kept, or kDone.
 std::vector<PathOutcome> OutcomesOfRuns(const std::vector<NetshRun>& runs,
                                         const SettledRuns& settled,
                                         const std::vector<PathOutcome>& ran);

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "driver/request_rule.h"
-#include "rules/netsh_arguments.h"
+#include "rules/netsh_arguments.h"  // the runs as the worker makes them
 #include "tests/support/fake_platform.h"
 #include "tests/support/fake_shell_platform.h"
 #include "tests/support/fake_worker_platform.h"
@@ -91,19 +91,25 @@ TEST(SettleRuns, BlockLeavesToNetshWhatTheFirewallDoesNotProve) {
   EXPECT_EQ(settled.left[0].arguments, runs[1].arguments);
 }
 
-// A restore deletes every Vantorel rule that blocks the program: its own
-// name's with netsh's usual text, another name's by that name and its
-// program; a program none blocks was not blocked.
+// A restore deletes every rule of Vantorel's that names the program, each by
+// the name and program the store holds and outbound only; a program none
+// names was not blocked. A rule of the name's prefix that is not of
+// Vantorel's form, or not an outbound block rule, is left alone.
 TEST(SettleRuns, RestoreDeletesEveryVantorelRuleOfTheProgram) {
   Reset();
-  FirewallRuleSeen switched_off = Rule(u"Vantorel-b.exe-utf8", u"c:\\b.exe");
+  // Rules another code page named (another digest of the same program).
+  const std::u16string kOtherA = u"Vantorel-a.exe-0123456789abcdef0123456789abcdef";
+  const std::u16string kOtherB = u"Vantorel-b.exe-0123456789abcdef0123456789abcdef";
+  FirewallRuleSeen switched_off = Rule(kOtherB, u"c:\\b.exe");
   switched_off.enabled = false;
-  FirewallRuleSeen inbound = Rule(u"Vantorel-d.exe-in", u"c:\\d.exe");
+  FirewallRuleSeen inbound = Rule(Name(u"C:\\d.exe"), u"c:\\d.exe");
   inbound.direction = kRuleDirectionIn;
-  Shell().rules = {Rule(Name(u"C:\\a.exe"), u"c:\\a.exe"), Rule(u"Vantorel-a.exe-utf8", u"C:\\A.exe"),
-                   Rule(u"Vantorel-a.exe-utf8", u"c:\\a.exe"), switched_off,
-                   Rule(Name(u"C:\\c.exe"), u"c:\\elsewhere\\c.exe"), inbound,
-                   Rule(u"Other-d", u"c:\\d.exe")};
+  FirewallRuleSeen allowing = Rule(Name(u"C:\\d.exe"), u"c:\\d.exe");
+  allowing.action = kRuleActionAllow;
+  Shell().rules = {Rule(Name(u"C:\\a.exe"), u"c:\\a.exe"), Rule(kOtherA, u"C:\\A.exe"),
+                   Rule(kOtherA, u"c:\\a.exe"), switched_off,
+                   Rule(Name(u"C:\\c.exe"), u"c:\\elsewhere\\c.exe"), inbound, allowing,
+                   Rule(u"Vantorel-Updater", u"c:\\d.exe"), Rule(u"Other-d", u"c:\\d.exe")};
   const std::vector<NetshRun> runs = Runs(RuleVerb::kUnblock);
   const SettledRuns settled = SettleRuns(FakePlatform(), FakeShellPlatform(),
                                          FakeWorkerPlatform(), RuleVerb::kUnblock, runs);
@@ -113,26 +119,56 @@ TEST(SettleRuns, RestoreDeletesEveryVantorelRuleOfTheProgram) {
                                                  PathEnd::kWasNotBlocked, PathEnd::kWasNotBlocked}));
   std::vector<std::u16string> texts;
   for (const NetshRun& run : settled.left) texts.push_back(run.arguments);
+  const std::u16string kDelete = u"advfirewall firewall delete rule name=\"";
   EXPECT_EQ(texts, (std::vector<std::u16string>{
-                       runs[0].arguments,
-                       UnblockArguments(u"Vantorel-a.exe-utf8", u"C:\\A.exe"),
-                       UnblockArguments(u"Vantorel-b.exe-utf8", u"c:\\b.exe")}));
+                       kDelete + Name(u"C:\\a.exe") + u"\" dir=out program=\"c:\\a.exe\"",
+                       kDelete + kOtherA + u"\" dir=out program=\"C:\\A.exe\"",
+                       kDelete + kOtherB + u"\" dir=out program=\"c:\\b.exe\""}));
   EXPECT_EQ(settled.owner, (std::vector<std::size_t>{0, 0, 1}));
-  EXPECT_EQ(settled.left[1].rule_name, u"Vantorel-a.exe-utf8");
+  EXPECT_EQ(settled.left[1].rule_name, kOtherA);
   EXPECT_EQ(settled.left[1].path, u"C:\\a.exe");
+  EXPECT_TRUE(settled.left[1].found);
 
-  // One outcome per program: the first netsh that did not succeed.
-  PathOutcome failed{u"C:\\a.exe", PathEnd::kFailed, 5};
+  // One outcome per program: the first netsh that did not succeed, named as
+  // the delete of a rule the firewall had shown.
+  PathOutcome failed{u"C:\\a.exe", PathEnd::kFailed, 1};
   const std::vector<PathOutcome> outcomes = OutcomesOfRuns(
       runs, settled,
       {failed, PathOutcome{u"C:\\a.exe", PathEnd::kDone, 0},
        PathOutcome{u"C:\\B.exe", PathEnd::kDone, 0}});
   ASSERT_EQ(outcomes.size(), 4u);
   EXPECT_EQ((outcomes[0].end), PathEnd::kFailed);
-  EXPECT_EQ(outcomes[0].exit_code, 5u);
+  EXPECT_EQ(outcomes[0].exit_code, 1u);
+  EXPECT_TRUE(outcomes[0].rule_seen);
   EXPECT_EQ(outcomes[1].end, PathEnd::kDone);
   EXPECT_EQ(outcomes[1].path, u"C:\\B.exe");
   EXPECT_EQ(outcomes[2].end, PathEnd::kWasNotBlocked);
+}
+
+// A rule of Vantorel's whose stored program cannot stand between netsh's
+// quotes as it is (here a control character, as a path a script passed may
+// hold) is never put on netsh's command line: it is kept for the box, and
+// the other programs' rules are deleted all the same.
+TEST(SettleRuns, RestoreLeavesARuleNetshCannotBeGiven) {
+  Reset();
+  const std::u16string kTabbed = u"C:\\x\\a\tb.exe";
+  const std::u16string kKept = u"Vantorel-ab.exe-0123456789abcdef0123456789abcdef";
+  Shell().rules = {Rule(kKept, u"c:\\x\\a\tb.exe"), Rule(Name(u"C:\\c.exe"), u"c:\\c.exe")};
+  const std::vector<NetshRun> runs = {::Run(kTabbed, RuleVerb::kUnblock),
+                                      ::Run(u"C:\\c.exe", RuleVerb::kUnblock)};
+  const SettledRuns settled = SettleRuns(FakePlatform(), FakeShellPlatform(),
+                                         FakeWorkerPlatform(), RuleVerb::kUnblock, runs);
+  ASSERT_TRUE(settled.settled[0].has_value());
+  EXPECT_EQ(settled.settled[0]->end, PathEnd::kRuleLeft);
+  EXPECT_EQ(settled.settled[0]->rule, kKept);
+  EXPECT_EQ(settled.owner, (std::vector<std::size_t>{1}));
+  for (const NetshRun& run : settled.left) {
+    EXPECT_EQ(run.arguments.find(u'\t'), std::u16string::npos) << "stored text on netsh's line";
+  }
+  const std::vector<PathOutcome> outcomes =
+      OutcomesOfRuns(runs, settled, {PathOutcome{u"C:\\c.exe", PathEnd::kDone, 0}});
+  EXPECT_EQ(outcomes[0].end, PathEnd::kRuleLeft);
+  EXPECT_EQ(outcomes[1].end, PathEnd::kDone);
 }
 
 TEST(SettleRuns, RestoreWhereTheFirewallCannotTellOrTheUserCancelled) {

@@ -27,6 +27,7 @@ struct NetshRun {
   std::u16string path;       // shown in the progress window
   std::u16string arguments;  // netsh's text
   std::u16string rule_name;  // the rule it adds or deletes
+  bool found = false;        // it deletes a rule the firewall has just shown
 };
 
 // "Program 3 of 150" (IDS_PROGRESS_COUNT): line 2 of the progress window

@@ -40,6 +40,7 @@ Group GroupOf(PathEnd end) {
     case PathEnd::kNotStarted:
     case PathEnd::kUnread:
     case PathEnd::kTooLong:
+    case PathEnd::kRuleLeft:
       break;
   }
   return Group::kFailed;
@@ -62,8 +63,11 @@ std::u16string ExitCodeText(std::uint32_t code) {
 
 std::u16string NetshFailed(const Messages& messages, const PathOutcome& outcome, bool block) {
   // netsh's exit code 1 says little: from "add rule" any failure; from
-  // "delete rule" mostly that no rule matched.
-  if (!block && outcome.exit_code == 1) return Text(messages, IDS_NO_RULE_TO_DELETE);
+  // "delete rule" mostly that no rule matched, unless the firewall had just
+  // shown the rule.
+  if (!block && outcome.exit_code == 1 && !outcome.rule_seen) {
+    return Text(messages, IDS_NO_RULE_TO_DELETE);
+  }
   return Text(messages, block ? IDS_ADD_FAILED : IDS_DELETE_FAILED,
               {ExitCodeText(outcome.exit_code)});
 }
@@ -107,6 +111,7 @@ std::uint32_t ReasonId(PathEnd end) {
     case PathEnd::kFailed:
     case PathEnd::kTimedOut:
     case PathEnd::kNotStarted:
+    case PathEnd::kRuleLeft:
     case PathEnd::kDone:
     case PathEnd::kAlreadyBlocked:
     case PathEnd::kWasNotBlocked:
@@ -126,6 +131,8 @@ std::u16string Reason(const Messages& messages, const PathOutcome& outcome, bool
       return CountText(messages, IDS_NETSH_TIMED_OUT_ONE, kNetshTimeoutMs / kMsPerSecond);
     case PathEnd::kNotStarted:
       return NotStarted(messages, outcome.error);
+    case PathEnd::kRuleLeft:
+      return Text(messages, IDS_RULE_LEFT, {outcome.rule});
     default:
       break;
   }

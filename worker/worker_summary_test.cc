@@ -21,6 +21,17 @@ PathOutcome Done(const std::u16string& path) { return Ended(path, PathEnd::kDone
 PathOutcome Failed(const std::u16string& path, std::uint32_t code) {
   return {path, PathEnd::kFailed, code, 0};
 }
+// A delete of a rule the firewall had just shown, failed with code.
+PathOutcome SeenFailed(const std::u16string& path, std::uint32_t code) {
+  PathOutcome outcome = Failed(path, code);
+  outcome.rule_seen = true;
+  return outcome;
+}
+PathOutcome RuleLeft(const std::u16string& path, const std::u16string& rule) {
+  PathOutcome outcome = Ended(path, PathEnd::kRuleLeft);
+  outcome.rule = rule;
+  return outcome;
+}
 PathOutcome NotStarted(const std::u16string& path, std::uint32_t error) {
   return {path, PathEnd::kNotStarted, 0, error};
 }
@@ -118,6 +129,17 @@ TEST(WorkerSummary, TextsAndIcons) {
        u"b.exe: netsh could not delete the rule (exit code 2). Check that the Windows Defender "
        u"Firewall service is running, then try again.",
        kError},
+      {"a rule the firewall showed that netsh could not delete; a rule left alone",
+       Report(kRestore, {Done(u"C:\\ok.exe"), SeenFailed(u"C:\\a.exe", 1),
+                         RuleLeft(u"C:\\x\\b.exe", u"Vantorel-b.exe-0123456789abcdef0123456789abcdef")}),
+       u"Network access was restored for 1 program.\n\n"
+       u"Could not restore network access for 2 programs:\n"
+       u"a.exe: netsh could not delete the rule (exit code 1). Check that the Windows Defender "
+       u"Firewall service is running, then try again.\n"
+       u"b.exe: Vantorel's rule “Vantorel-b.exe-0123456789abcdef0123456789abcdef” names the "
+       u"program in a form that cannot be passed to netsh, so it was left as it is. Delete it in "
+       u"Windows Defender Firewall with Advanced Security (wf.msc).",
+       kWarn},
       {"one program not blocked", Report(kBlock, {Failed(u"C:\\a.exe", 1)}),
        u"Could not block 1 program:\na.exe: " + kAddFailed, kError},
       {"same file name in two folders",

@@ -324,7 +324,7 @@ TEST(RunWorker, FirewallViewSettlesPathsWithoutNetsh) {
   const struct {
     const char* name;
     std::u16string verb;
-    std::u16string netsh_for;  // the one path netsh ran for
+    std::u16string netsh_for;  // the one path netsh ran for (a restore: as the store holds it)
     std::uint32_t icon;
     std::u16string text;
     bool off_asked;
@@ -334,7 +334,7 @@ TEST(RunWorker, FirewallViewSettlesPathsWithoutNetsh) {
        u"added for it.\n\nWindows Defender Firewall is turned off in the active public profile, "
        u"so these rules have no effect there until it is turned on.",
        true},
-      {"restore: b was not blocked, a deleted", u"unblock", u"c:\\a.exe",
+      {"restore: b was not blocked, a deleted", u"unblock", u"C:\\A.exe",
        kBoxIconInformation,
        u"Network access was restored for 1 program. 1 program was not blocked, so there was "
        u"nothing to restore.",
@@ -359,6 +359,10 @@ TEST(RunWorker, FirewallViewSettlesPathsWithoutNetsh) {
     ASSERT_EQ(Shell().netsh_starts.size(), 1u) << c.name;
     EXPECT_NE(Shell().netsh_starts[0].command_line.find(u"program=\"" + c.netsh_for + u"\""),
               std::u16string::npos)
+        << c.name;
+    // The rule a restore found is deleted outbound only.
+    EXPECT_EQ(Shell().netsh_starts[0].command_line.find(u"\" dir=out program=") != std::u16string::npos,
+              c.verb == u"unblock")
         << c.name;
     ASSERT_EQ(Shell().boxes.size(), 1u) << c.name;
     EXPECT_EQ(Shell().boxes[0].text, c.text) << c.name;

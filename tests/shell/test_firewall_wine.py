@@ -163,12 +163,46 @@ class FirewallStateUnderWine(unittest.TestCase):
         self.assertEqual((text, status), (
             'Network access was restored for 3 programs. 1 program was not blocked, so there was '
             'nothing to restore.', 0))
+        # Each rule the walk found goes by its own name and program, outbound only.
         self.assertEqual(sorted(winetest.split_program(record.command_line)[1]
                                 for record in records), sorted(
-            'advfirewall firewall delete rule name="%s" program="%s"' % (name, path.lower())
+            'advfirewall firewall delete rule name="%s" dir=out program="%s"' % (name, path.lower())
             for name, path in ((name_1252(own), own), (name_utf8(other_page), other_page),
                                (name_1252(switched_off), switched_off))))
         self.assert_rules([foreign])
+
+    def test_a_restore_touches_only_rules_of_vantorels_form(self):
+        # Rules whose names only begin as Vantorel's do, or hold what would be
+        # netsh syntax on its command line, for the very program restored:
+        # neither is deleted, and no netsh is started for them.
+        path = 'C:\\Apps\\agent.exe'
+        others = [rule('Vantorel-Updater', path.lower()),
+                  rule('Vantorel-x" name="all', path.lower()),
+                  rule('Vantorel-agent.exe-%s' % ('0' * 31), path.lower())]  # a digit short
+        self.double.seed(others)
+        text, status, records = self.run_worker('unblock', [path])
+        self.assertEqual(records, [])
+        self.assert_rules(others)
+        self.assertEqual(status, 0)
+        self.assertNotIn('restored for', text)
+
+    def test_a_delete_that_fails_after_the_walk_saw_the_rule_is_a_failure(self):
+        # netsh's exit code 1 from a delete mostly means "no rules match";
+        # not where the firewall has just shown the rule.
+        path = 'C:\\Restore\\stuck.exe'
+        kept = netsh_rule(path)
+        self.double.seed([kept])
+        exits = self.prefix.unix_path(BUILD.system32 + '\\netsh.exe.exits')
+        with open(exits, 'w', encoding='ascii') as out:
+            out.write('1 %s\n' % winetest.wide('\\stuck.exe').hex())
+        self.addCleanup(os.remove, exits)
+        text, status, records = self.run_worker('unblock', [path])
+        self.assertEqual(len(records), 1)
+        self.assertEqual(status, 1)
+        self.assertEqual(text, 'Could not restore network access for 1 program:\nstuck.exe: netsh '
+                               'could not delete the rule (exit code 1). Check that the Windows '
+                               'Defender Firewall service is running, then try again.')
+        self.assert_rules([kept])
 
     def test_without_the_walk_nothing_is_claimed_and_netsh_decides(self):
         # The firewall cannot answer (its service not running): the worker

@@ -45,16 +45,18 @@ def blocked_text(verb, count):
     return 'Network access was %s for %d program%s.' % (done, count, '' if count == 1 else 's')
 
 
-def ascii_arguments(verb, path):
+def ascii_arguments(verb, path, found=False):
     """netsh's arguments for a path that code page 1252 holds, computed here
-    from the rule-name scheme."""
+    from the rule-name scheme; found: the delete of the rule the firewall
+    showed, outbound only."""
     lower = path.lower()
     rule = 'Vantorel-%s-%s' % (lower.rsplit('\\', 1)[1],
                                hashlib.md5(lower.encode('cp1252')).hexdigest())
     if verb == 'block':
         return 'advfirewall firewall add rule name="%s" dir=out action=block program="%s"' % (
             rule, lower)
-    return 'advfirewall firewall delete rule name="%s" program="%s"' % (rule, lower)
+    return 'advfirewall firewall delete rule name="%s"%s program="%s"' % (
+        rule, ' dir=out' if found else '', lower)
 
 
 class ShellUnderWine(unittest.TestCase):
@@ -261,7 +263,7 @@ class ShellUnderWine(unittest.TestCase):
                          (ascii_arguments('block', path).split('"')[1], path.lower(), True,
                           firewalldouble.DIR_OUT, firewalldouble.BLOCK, firewalldouble.PROFILES_ALL))
         restored = self.drop('unblock', 'C:\\Twice Answered', ['agent.exe'])
-        self.assert_runs(restored, [(['"%s" %s' % (NETSH, ascii_arguments('unblock', path))],
+        self.assert_runs(restored, [(['"%s" %s' % (NETSH, ascii_arguments('unblock', path, True))],
                                      blocked_text('unblock', 1), 0)])
         self.assertEqual(double.rules(), [])
 

@@ -213,7 +213,7 @@ class WindowUnderWine(unittest.TestCase):
         self.assertEqual(seen.reads[1].rows, [['beta.exe', 'c:\\apps', BLOCKED]])
         records = self.prefix.take_records()
         self.assertEqual(sorted(winetest.split_program(record.command_line)[1] for record in records),
-                         sorted('advfirewall firewall delete rule name="%s" program="%s"'
+                         sorted('advfirewall firewall delete rule name="%s" dir=out program="%s"'
                                 % (rule_name(path), path.lower()) for path in (paths[0], paths[2])))
         # One worker, started by the window as Explorer's restore starts it
         # (a 64-bit client cannot read a 32-bit process's command line).

@@ -94,6 +94,9 @@
 #define IDS_REFUSED_SHORTCUT 273
 #define IDS_REFUSED_UNREADABLE 274
 #define IDS_REFUSED_LINK 275
+// %1 the name of a rule of Vantorel's whose program cannot be put on netsh's
+// command line as it is.
+#define IDS_RULE_LEFT 256
 #define IDS_NETSH_TIMED_OUT_ONE 276
 #define IDS_NETSH_TIMED_OUT_FEW 277
 #define IDS_NETSH_TIMED_OUT_MANY 278
