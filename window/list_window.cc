@@ -39,7 +39,11 @@ struct ListWindow {
   bool reading = false;
   bool rows_waiting = false;        // rows taken but not yet shown
   std::size_t workers_running = 0;  // restore's workers not yet ended
+  std::vector<std::u16string> restoring;        // the programs those workers were given
+  std::vector<std::u16string> restore_waiting;  // asked for while reading or restoring
 };
+
+void StartRestore(ListWindow& list, std::vector<std::u16string> programs);
 
 std::u16string HexResult(std::int32_t result) {
   static const char16_t kDigits[] = u"0123456789ABCDEF";
@@ -137,6 +141,8 @@ void ReadingEnded(ListWindow& list, std::int32_t result) {
         CountText(list.messages, IDS_WINDOW_COUNT_ONE, list.table.rows.size()));
   }
   UpdateButtons(list);
+  // A restore asked for meanwhile starts now, on the rules as they are.
+  if (!list.restore_waiting.empty()) StartRestore(list, std::exchange(list.restore_waiting, {}));
 }
 
 // Reads the rules on a thread of its own (on this one where no thread can
@@ -193,19 +199,43 @@ std::vector<std::size_t> SelectedRows(const ListWindow& list) {
   return RowsAt(list, list.window.GetSelectedRows());
 }
 
-void Restore(ListWindow& list) {
-  const std::vector<std::size_t> rows = SelectedRows(list);
-  if (rows.empty() || list.reading || list.workers_running > 0) return;
-  ShellDrop programs{u"unblock", {}, false};
-  for (const std::size_t row : rows) programs.paths.push_back(list.table.rows[row].program);
+void StartRestore(ListWindow& list, std::vector<std::u16string> programs) {
+  ShellDrop drop{u"unblock", std::move(programs), false};
   list.window.SetStatusText(Text(list.messages, IDS_WINDOW_RESTORING));
   std::vector<void*> workers;
-  StartWorkers(list.platform, list.shell, list.worker, list.messages, list.own_path, programs, {}, {},
+  StartWorkers(list.platform, list.shell, list.worker, list.messages, list.own_path, drop, {}, {},
                &workers);
   for (void* worker : workers) list.window.WatchProcess(worker);
   list.workers_running = workers.size();
+  list.restoring = std::move(drop.paths);
   // Declined, or nothing that can be waited for: the rules as they are now.
   if (workers.empty()) StartReading(list);
+}
+
+// The selected programs go to the worker; while the rules are read or the
+// window's own restore runs, those not already being restored wait for the
+// reading that follows, and the status line says so.
+void Restore(ListWindow& list) {
+  const std::vector<std::size_t> rows = SelectedRows(list);
+  if (rows.empty()) return;
+  std::vector<std::u16string> programs;
+  for (const std::size_t row : rows) programs.push_back(list.table.rows[row].program);
+  if (!list.reading && list.workers_running == 0) {
+    StartRestore(list, std::move(programs));
+    return;
+  }
+  const auto asked = [&list](const std::u16string& program) {
+    const auto among = [&program](const std::vector<std::u16string>& programs) {
+      return std::find(programs.begin(), programs.end(), program) != programs.end();
+    };
+    return among(list.restore_waiting) || (list.workers_running > 0 && among(list.restoring));
+  };
+  for (std::u16string& program : programs) {
+    if (!asked(program)) list.restore_waiting.push_back(std::move(program));
+  }
+  list.window.SetStatusText(Text(list.messages, list.restore_waiting.empty()
+                                                     ? IDS_WINDOW_RESTORING
+                                                     : IDS_WINDOW_RESTORE_QUEUED));
 }
 
 void WorkerEnded(ListWindow& list, void* process) {
@@ -319,7 +349,7 @@ bool RunListWindow(const Platform& platform, const ShellPlatform& shell,
                    const WindowPlatform& window, const RuleWalk& walk,
                    std::u16string_view own_path) {
   ListWindow list{platform, shell, worker, items, window, walk, std::u16string(own_path),
-                  MessagesFor(shell), {}, {}, {}, {}, {}, false, false, 0};
+                  MessagesFor(shell), {}, {}, {}, {}, {}, false, false, 0, {}, {}};
   list.states = StateTextsOf(list.messages);
   ListSource source;
   source.cell = [&list](std::size_t position, std::size_t column) -> std::u16string_view {

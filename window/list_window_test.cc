@@ -314,6 +314,56 @@ TEST_F(ListWindowTest, RestoreHandsTheSelectionToTheWorker) {
   EXPECT_TRUE(Shell().boxes.empty());
 }
 
+// Restore asked for while the rules are read, or while the window's own
+// restore runs, is neither dropped nor made on rows about to change: its
+// programs wait for the reading that comes next, the status line says so,
+// and a program already being restored is not asked for twice.
+TEST_F(ListWindowTest, RestoreAskedForMeanwhileWaitsForTheReading) {
+  Blocked({u"C:\\Apps\\a.exe", u"C:\\Apps\\b.exe", u"C:\\Apps\\c.exe"});
+  Window().threads_wait = true;
+  std::size_t starts_while_reading = 99;
+  std::u16string status_while_reading;
+  std::size_t starts_while_restoring = 99;
+  std::u16string status_while_restoring;
+  Window().events = {
+      TaskEvent(RunWaitingThreads),  // the first reading
+      CommandEvent(WindowCommand::kRefresh),
+      TaskEvent([]() {
+        // The second reading: its rows shown, its end not taken yet.
+        Window().hold_posted = true;
+        RunWaitingThreads();
+        ReleaseHeld(1);
+      }),
+      Select({0}), CommandEvent(WindowCommand::kRestore),
+      TaskEvent([&]() {
+        starts_while_reading = Shell().shell_starts.size();
+        status_while_reading = Window().statuses.back();
+        ReleaseHeld(1);  // the reading ends: a.exe's restore starts
+      }),
+      Select({0, 1}), CommandEvent(WindowCommand::kRestore),  // a.exe again, and b.exe
+      TaskEvent([&]() {
+        starts_while_restoring = Shell().shell_starts.size();
+        status_while_restoring = Window().statuses.back();
+      }),
+      ProcessEndedEvent(FakeWorkerHandle(0)), TaskEvent(RunWaitingThreads),
+      ProcessEndedEvent(FakeWorkerHandle(1)), TaskEvent(RunWaitingThreads)};
+  Run();
+  const std::u16string kQueued =
+      u"Network access for the selected programs will be restored once the rules have been read.";
+  EXPECT_EQ(starts_while_reading, 0u);
+  EXPECT_EQ(status_while_reading, kQueued);
+  EXPECT_EQ(starts_while_restoring, 1u);
+  EXPECT_EQ(status_while_restoring, kQueued);
+  std::vector<std::u16string> restored;
+  for (const FakeShellStart& start : Shell().shell_starts) {
+    const std::optional<WorkerCommand> command = ParseWorkerCommand(
+        SplitCommandLine((u"\"" + start.file + u"\" " + start.parameters).c_str(), start.file));
+    ASSERT_TRUE(command.has_value());
+    restored.insert(restored.end(), command->paths.begin(), command->paths.end());
+  }
+  EXPECT_EQ(restored, (std::vector<std::u16string>{u"C:\\Apps\\a.exe", u"C:\\Apps\\b.exe"}));
+}
+
 // A selection too long for one command line goes in runs, as from
 // Explorer; the rules are read again once the last worker has ended.
 TEST_F(ListWindowTest, RestoreInSeveralRunsWaitsForAll) {

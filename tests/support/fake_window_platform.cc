@@ -136,7 +136,7 @@ bool StartThread(std::function<void()> work) {
 void Post(std::function<void()> task) {
   AllocProbePause pause;
   state.calls.emplace_back("PostTask");
-  state.posted.push_back(std::move(task));
+  (state.hold_posted ? state.held : state.posted).push_back(std::move(task));
 }
 
 void Watch(void* process) {
@@ -165,6 +165,14 @@ void RunWaitingThreads() {
   std::vector<std::function<void()>> waiting = std::move(state.waiting_threads);
   state.waiting_threads.clear();
   for (const std::function<void()>& work : waiting) work();
+}
+
+void ReleaseHeld(std::size_t count) {
+  state.hold_posted = false;
+  for (; count > 0 && !state.held.empty(); --count) {
+    state.posted.push_back(std::move(state.held.front()));
+    state.held.pop_front();
+  }
 }
 
 void RunPostedTasks() {

@@ -58,6 +58,10 @@ struct FakeWindow {
   std::size_t threads_started = 0;
   std::vector<std::function<void()>> waiting_threads;
   std::deque<std::function<void()>> posted;
+  // While set, posted tasks wait in held (as a reading thread's do while it
+  // goes on) until ReleaseHeld.
+  bool hold_posted = false;
+  std::deque<std::function<void()>> held;
   // ShownRows() at each SnapshotEvent, with the selection then.
   std::vector<std::vector<std::vector<std::u16string>>> snapshots;
   std::vector<std::set<std::size_t>> selections;
@@ -69,6 +73,10 @@ const WindowPlatform& FakeWindowPlatform();
 
 // The waiting threads' work, run now (for threads_wait).
 void RunWaitingThreads();
+
+// The first count of the held tasks (all: count past their number), to be
+// run as posted ones; posting goes on as usual from then on.
+void ReleaseHeld(std::size_t count);
 
 // The posted tasks, run now and until none is left, as the window's loop
 // would run them while a thread goes on (from a thread's work run by
