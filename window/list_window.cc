@@ -218,8 +218,9 @@ void StartRestore(ListWindow& list, std::vector<std::u16string> programs) {
 void Restore(ListWindow& list) {
   const std::vector<std::size_t> rows = SelectedRows(list);
   if (rows.empty()) return;
-  std::vector<std::u16string> programs;
-  for (const std::size_t row : rows) programs.push_back(list.table.rows[row].program);
+  std::vector<std::u16string> programs(rows.size());
+  std::transform(rows.begin(), rows.end(), programs.begin(),
+                 [&list](std::size_t row) { return list.table.rows[row].program; });
   if (!list.reading && list.workers_running == 0) {
     StartRestore(list, std::move(programs));
     return;
