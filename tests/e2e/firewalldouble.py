@@ -8,7 +8,8 @@ netsh would. Standard library only; beside winetest.py.
                            # an empty store, the default settings
     double.seed([rule('Vantorel-x', 'c:\\\\x.exe', enabled=False)])
     double.settings(profiles=PRIVATE, enabled=(1, 0, 1), modify_state=1,
-                    fail={'Item': E_ACCESSDENIED}, delay={'Item': 200})
+                    fail={'Item': E_ACCESSDENIED}, delay={'Item': 200},
+                    hold={'rule': (100, 'C:\\\\go.txt')})
     double.rules()         # [dict], the store's rules in order
     double.remove()        # no store: the stand-in records only
 
@@ -165,13 +166,16 @@ class FirewallDouble:
             pass
 
     def settings(self, profiles=PUBLIC, enabled=(1, 1, 1), modify_state=0, fail=None,
-                 delay=None):
+                 delay=None, hold=None):
         """What the double answers; fail {call: HRESULT}, delay {call: ms}
-        (calls as in tests/firewall/store_win32.h, '*' for every one)."""
+        (calls as in tests/firewall/store_win32.h, '*' for every one); hold
+        {call: (n, windows_path)}: of a policy object's calls, those after
+        the first n wait until the file at windows_path exists."""
         lines = ['profiles %d' % profiles, 'enabled %d %d %d' % tuple(enabled),
                  'modify_state %d' % modify_state]
         lines += ['fail %s %08x' % item for item in (fail or {}).items()]
         lines += ['delay %s %d' % item for item in (delay or {}).items()]
+        lines += ['hold %s %d %s' % (call, free, path) for call, (free, path) in (hold or {}).items()]
         path = self.prefix.unix_path(SETTINGS)
         os.makedirs(os.path.dirname(path), exist_ok=True)
         with open(path, 'w', encoding='ascii') as out:

@@ -15,9 +15,14 @@ and sets it, with the folders below):
   x64         out/x64/*.exe with the x86-64 helpers (build/x64/e2e) under
               wine64.
   i686-wow64  the shipped out/*.exe with the i686 helpers (build/i686/e2e)
-              under wine64 with Debian's 32-bit Wine DLLs (WINEDLLPATH): 64-bit
-              Windows. A 32-bit program's system32 is syswow64 on disk, so
-              the stand-in goes there; a 32-bit program installs under
+              under wine64 with Debian's 32-bit Wine beside it (a copy of the
+              machine's wine64 next to the 32-bit loader, as wine32 installs
+              them; WINEDLLPATH): 64-bit Windows, each 32-bit program a
+              32-bit process, as on a machine with wine32 installed. (The
+              machine's wine64 alone would run it in Wine 8's experimental
+              WoW64 mode, whose 32-bit GDI refuses every object.) A 32-bit
+              program's system32 is syswow64 on disk, so the stand-in goes
+              there; a 32-bit program installs under
               "Program Files (x86)" and registers in the 32-bit view. The
               client acting as Explorer is the x86-64 one.
   i686-32     the same programs and helpers under the unpacked 32-bit wine
@@ -122,6 +127,8 @@ BUILDS = ('x64', 'i686-wow64', 'i686-32')
 # Inside the folder tests/wine32/fetch.sh fills.
 WINE32_DLL_PATH = 'root/usr/lib/i386-linux-gnu/wine'
 WINE32_LOADER = 'root/usr/lib/wine/wine'
+# The 64-bit loader of the WoW64 prefixes, with the 32-bit one beside it.
+WOW64_LOADER = 'wow64/usr/lib/wine/wine64'
 # NAME=value lines that every run of the 32-bit Wine takes.
 WINE32_ENVIRONMENT = 'environment'
 # The locale that gives Wine each ANSI code page.
@@ -171,10 +178,11 @@ def check_wine32(wine32_dir):
         raise BuildMissing('the 32-bit Wine files are missing from %s: %s; see its output '
                            'in the test.sh log' % (wine32_dir, fetch)) from None
     installed = _installed_wine_version()
-    if cached.split(' layout ')[0] != installed or not os.path.exists(
-            os.path.join(wine32_dir, WINE32_ENVIRONMENT)):
-        raise BuildMissing('%s holds 32-bit Wine %s, but Wine %s is installed: %s again'
-                           % (wine32_dir, cached, installed, fetch))
+    if cached.split(' layout ')[0] != installed or not all(
+            os.path.exists(os.path.join(wine32_dir, name))
+            for name in (WINE32_ENVIRONMENT, WOW64_LOADER)):
+        raise BuildMissing('%s holds 32-bit Wine %s, but Wine %s is installed, or its files '
+                           'are of an older layout: %s again' % (wine32_dir, cached, installed, fetch))
     loader = os.path.join(wine32_dir, WINE32_LOADER)
     try:
         subprocess.run([loader, '--version'], stdout=subprocess.DEVNULL,
@@ -211,7 +219,8 @@ def build_for(name, out_dir, x64_build_dir, i686_build_dir=None, wine32_dir=None
     environment = wine32_environment(wine32_dir)
     environment['WINEDLLPATH'] = os.path.join(wine32_dir, WINE32_DLL_PATH)
     if name == 'i686-wow64':
-        return Build(name, 32, out_dir, i686_tools, x64_tools, WINE, environment, SYSWOW64,
+        return Build(name, 32, out_dir, i686_tools, x64_tools,
+                     os.path.join(wine32_dir, WOW64_LOADER), environment, SYSWOW64,
                      'C:\\Program Files (x86)', '/reg:32', '/reg:64')
     environment.update(WINEARCH='win32', WINESERVER=WINESERVER)
     return Build(name, 32, out_dir, i686_tools, i686_tools,

@@ -72,6 +72,20 @@ std::shared_ptr<const Store> cached;
 
 HRESULT DoubleSettings::Gate(const char* call) const {
   for (const char* key : {call, "*"}) {
+    const auto held = hold.find(key);
+    if (held == hold.end()) continue;
+    if (::InterlockedIncrement(&held->second.calls) > held->second.free_calls) {
+      // A guard against a test that never lets go, as the clients' own.
+      constexpr ULONGLONG kMostHoldMs = 120000;
+      const ULONGLONG until = ::GetTickCount64() + kMostHoldMs;
+      while (::GetFileAttributesW(held->second.path.c_str()) == INVALID_FILE_ATTRIBUTES &&
+             ::GetTickCount64() < until) {
+        ::Sleep(10);
+      }
+    }
+    break;
+  }
+  for (const char* key : {call, "*"}) {
     const auto slow = delay.find(key);
     if (slow != delay.end()) {
       ::Sleep(slow->second);
@@ -114,6 +128,12 @@ DoubleSettings ReadDoubleSettings() {
       DWORD ms = 0;
       words >> call >> ms;
       settings.delay[call] = ms;
+    } else if (key == "hold") {
+      std::string call, path;
+      DoubleSettings::Hold held;
+      words >> call >> held.free_calls >> path;
+      held.path.assign(path.begin(), path.end());
+      settings.hold[call] = held;
     }
   }
   return settings;

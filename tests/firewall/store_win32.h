@@ -12,6 +12,9 @@
 //   modify_state <n>           get_LocalPolicyModifyState (default 0)
 //   fail <call> <hresult hex>  the call answers that HRESULT
 //   delay <call> <ms>          the call waits that long first
+//   hold <call> <n> <path>     the calls after the first n (of one policy
+//                              object and what it hands out) wait until
+//                              the file at path (ASCII, no blanks) exists
 // where <call> is create (the class factory), get_CurrentProfileTypes,
 // get_FirewallEnabled, get_LocalPolicyModifyState, get_Rules, Item,
 // _NewEnum, Next, get_Count, Add, Remove, rule (any property of a rule), or
@@ -37,6 +40,12 @@ struct DoubleSettings {
   LONG modify_state = 0;
   std::map<std::string, HRESULT> fail;
   std::map<std::string, DWORD> delay;
+  struct Hold {
+    LONG free_calls = 0;
+    std::wstring path;
+    mutable LONG calls = 0;  // counted by Gate, from any thread
+  };
+  std::map<std::string, Hold> hold;
 
   // Waits as the settings ask for call, then its HRESULT (S_OK, or the one
   // it is made to fail with).

@@ -21,7 +21,7 @@ sys.path[:0] = [os.path.join(HERE, '..', 'e2e'), os.path.join(HERE, '..', 'shell
 import firewalldouble as fd  # noqa: E402
 import shellwine  # noqa: E402
 import winetest  # noqa: E402
-from windowsession import CLIENT_FOLDER, WindowSession  # noqa: E402
+from windowsession import CLIENT_FOLDER, GO_FILE, WindowSession  # noqa: E402
 
 LVS_REPORT = 0x1
 LVS_SINGLESEL = 0x4
@@ -455,12 +455,16 @@ class WindowUnderWine(unittest.TestCase):
         self.assertLessEqual(read.places['status'][3], read.places['button0'][1])
 
     def test_answers_while_it_reads(self):
-        # Each rule's properties take their time: the reading lasts seconds.
+        # The reading stops after its first rules until the client's go: by
+        # then the window has had the rows so far (each rule's properties
+        # take their time, longer than the reading's batch time in all), and
+        # it is read and asked to answer while the reading waits.
         rules = [self.blocked('C:\\Slow\\tool%02d.exe' % n) for n in range(40)]
         self.double.seed(rules)
-        self.double.settings(delay={'rule': 5})
+        self.double.settings(delay={'rule': 5}, hold={'rule': (100, GO_FILE)})
         seen = (self.session().add('wait-rows-over', 0).add('key', 'tab').add('read')
-                .add('busy', 500).add('wait-status', count_status(40)).add('read').run())
+                .add('busy', 500).add('go').add('wait-status', count_status(40)).add('read')
+                .run())
         while_reading, done = seen.reads
         # Rows are shown as they arrive, and the keyboard is served meanwhile.
         self.assertTrue(while_reading.status.startswith("Reading the firewall's rules… "),

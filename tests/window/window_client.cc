@@ -3,8 +3,10 @@
 // starts it in a job, finds its window, presses keys and clicks through
 // SendInput as a keyboard and a mouse would, and reads the window from
 // outside its process: the list's rows with LVM_GETITEMTEXTW and the
-// header's items with HDM_GETITEMW in memory put into the window's process
-// (as screen readers read list views), the other controls' texts, states
+// header's items with HDM_GETITEMW in memory put into the window's process,
+// in the layout of that process's bitness (as screen readers read list
+// views: a 64-bit client writes a 32-bit program's structures as 32-bit
+// code lays them out), the other controls' texts, states
 // and places, the focus and the clipboard. Boxes captioned "Vantorel" that
 // appear meanwhile (the worker's) are read and closed, progress windows read.
 //
@@ -81,6 +83,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace {
@@ -104,6 +107,7 @@ struct Client {
   HANDLE port = nullptr;
   HANDLE process = nullptr;  // the window's
   DWORD pid = 0;
+  bool narrow = false;  // the window's process is 32-bit and this client 64-bit
   HWND window = nullptr;
   std::set<HWND> boxes_seen;
   std::map<HWND, std::wstring> progress_texts;
@@ -302,6 +306,9 @@ void Start(const std::wstring& command_line) {
   CloseHandle(started.hThread);
   client.process = started.hProcess;
   client.pid = started.dwProcessId;
+  BOOL wow64 = FALSE;
+  if (!IsWow64Process(client.process, &wow64)) Fail("wow64", GetLastError());
+  client.narrow = sizeof(void*) == 8 && wow64 != FALSE;
   WaitFor("window", []() {
     HWND found = nullptr;
     EnumWindows(FindOwnWindow, reinterpret_cast<LPARAM>(&found));
@@ -321,6 +328,7 @@ struct Remote {
     base = static_cast<char*>(
         VirtualAllocEx(process, nullptr, size, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
     if (base == nullptr) Fail("remote-memory", GetLastError());
+    if (client.narrow && reinterpret_cast<ULONG_PTR>(base) + size > 0xFFFFFFFFu) Fail("remote-memory", 0);
   }
   ~Remote() {
     VirtualFreeEx(process, base, 0, MEM_RELEASE);
@@ -336,32 +344,104 @@ struct Remote {
   }
 };
 
-std::wstring CellText(const Remote& remote, HWND list, int row, int column) {
-  LVITEMW item{};
+// LVITEMW and HDITEMW as 32-bit code lays them out (pointers and LPARAMs of
+// 4 bytes), for a 32-bit window read by this client built for x86-64.
+struct ListItem32 {
+  UINT mask;
+  int iItem;
+  int iSubItem;
+  UINT state;
+  UINT stateMask;
+  ULONG pszText;
+  int cchTextMax;
+  int iImage;
+  ULONG lParam;
+  int iIndent;
+  int iGroupId;
+  UINT cColumns;
+  ULONG puColumns;
+  ULONG piColFmt;
+  int iGroup;
+};
+static_assert(sizeof(ListItem32) == 60, "LVITEMW of 32-bit code");
+struct HeaderItem32 {
+  UINT mask;
+  int cxy;
+  ULONG pszText;
+  ULONG hbm;
+  int cchTextMax;
+  int fmt;
+  ULONG lParam;
+  int iImage;
+  int iOrder;
+  UINT type;
+  ULONG pvFilter;
+  UINT state;
+};
+static_assert(sizeof(HeaderItem32) == 48, "HDITEMW of 32-bit code");
+
+// The remote memory of a read: the item's structure, then its text.
+constexpr SIZE_T kItemBytes = 128;
+static_assert(sizeof(LVITEMW) <= kItemBytes && sizeof(HDITEMW) <= kItemBytes, "room for an item");
+constexpr SIZE_T kReadBytes = kItemBytes + kTextUnits * sizeof(wchar_t);
+
+// The address of the item's text, as the item's field holds it.
+template <typename Field>
+Field TextAddress(const Remote& remote) {
+  char* const text = remote.base + kItemBytes;
+  if constexpr (std::is_pointer_v<Field>) {
+    return reinterpret_cast<Field>(text);
+  } else {
+    return static_cast<Field>(reinterpret_cast<ULONG_PTR>(text));
+  }
+}
+
+std::wstring ReadText(const Remote& remote) {
+  wchar_t text[kTextUnits] = {};
+  remote.Read(kItemBytes, text, sizeof text - sizeof(wchar_t));
+  return text;
+}
+
+// Item: LVITEMW or ListItem32. The length of the cell's text.
+template <typename Item>
+LRESULT AskCellText(const Remote& remote, HWND list, int row, int column) {
+  Item item{};
   item.iSubItem = column;
   item.cchTextMax = kTextUnits;
-  item.pszText = reinterpret_cast<LPWSTR>(remote.base + sizeof item);
+  item.pszText = TextAddress<decltype(item.pszText)>(remote);
   remote.Write(0, &item, sizeof item);
-  const LRESULT length = SendMessageW(list, LVM_GETITEMTEXTW, row, reinterpret_cast<LPARAM>(remote.base));
-  wchar_t text[kTextUnits] = {};
-  remote.Read(sizeof item, text, sizeof text);
-  return std::wstring(text, length > 0 ? static_cast<size_t>(length) : 0);
+  return SendMessageW(list, LVM_GETITEMTEXTW, row, reinterpret_cast<LPARAM>(remote.base));
+}
+
+std::wstring CellText(const Remote& remote, HWND list, int row, int column) {
+  const LRESULT length = client.narrow ? AskCellText<ListItem32>(remote, list, row, column)
+                                       : AskCellText<LVITEMW>(remote, list, row, column);
+  const std::wstring text = ReadText(remote);
+  return text.substr(0, length > 0 ? static_cast<size_t>(length) : 0);
+}
+
+// Item: HDITEMW or HeaderItem32. The column's format; its text is left in
+// the remote memory.
+template <typename Item>
+int AskHeaderItem(const Remote& remote, HWND header, int column) {
+  Item item{};
+  item.mask = HDI_TEXT | HDI_FORMAT;
+  item.cchTextMax = kTextUnits;
+  item.pszText = TextAddress<decltype(item.pszText)>(remote);
+  remote.Write(0, &item, sizeof item);
+  SendMessageW(header, HDM_GETITEMW, column, reinterpret_cast<LPARAM>(remote.base));
+  remote.Read(0, &item, sizeof item);
+  return item.fmt;
 }
 
 void PrintHeader(const Remote& remote, HWND list) {
   const HWND header = reinterpret_cast<HWND>(SendMessageW(list, LVM_GETHEADER, 0, 0));
   const int count = static_cast<int>(SendMessageW(header, HDM_GETITEMCOUNT, 0, 0));
   for (int column = 0; column < count; ++column) {
-    HDITEMW item{};
-    item.mask = HDI_TEXT | HDI_FORMAT;
-    item.cchTextMax = kTextUnits;
-    item.pszText = reinterpret_cast<LPWSTR>(remote.base + sizeof item);
-    remote.Write(0, &item, sizeof item);
-    SendMessageW(header, HDM_GETITEMW, column, reinterpret_cast<LPARAM>(remote.base));
-    remote.Read(0, &item, sizeof item);
-    wchar_t text[kTextUnits] = {};
-    remote.Read(sizeof item, text, sizeof text);
-    std::printf("header %d %s %x\n", column, Hex(text).c_str(), static_cast<unsigned>(item.fmt));
+    const int format = client.narrow ? AskHeaderItem<HeaderItem32>(remote, header, column)
+                                     : AskHeaderItem<HDITEMW>(remote, header, column);
+    std::printf("header %d %s %x\n", column, Hex(ReadText(remote)).c_str(),
+                static_cast<unsigned>(format));
     std::printf("width %d %ld\n", column,
                 static_cast<long>(SendMessageW(list, LVM_GETCOLUMNWIDTH, column, 0)));
   }
@@ -398,7 +478,7 @@ void Read() {
   std::printf("label %s %d\n", Hex(TextOf(Control(kLabelId))).c_str(),
               IsWindowVisible(Control(kLabelId)) ? 1 : 0);
   std::printf("listname %s\n", Hex(TextOf(list)).c_str());
-  const Remote remote(sizeof(LVITEMW) + sizeof(HDITEMW) + kTextUnits * sizeof(wchar_t));
+  const Remote remote(kReadBytes);
   PrintHeader(remote, list);
   const int rows = static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
   std::printf("rows %d\n", rows);

@@ -8,6 +8,11 @@
 #   <cache>/root/usr/lib/i386-linux-gnu/wine   WINEDLLPATH for wine64 (WoW64)
 #                                              and for the 32-bit wine
 #   <cache>/root/usr/lib/wine/wine             the 32-bit loader (WINEARCH=win32)
+#   <cache>/wow64/usr/lib/wine/wine64          the 64-bit loader that runs the
+#                                              WoW64 prefixes: a copy of the
+#                                              machine's, beside a copy of the
+#                                              32-bit one, as a machine with
+#                                              wine32 installed has them
 #   <cache>/environment                        NAME=value lines every 32-bit
 #                                              Wine run takes (the libraries'
 #                                              folders)
@@ -18,7 +23,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 cache=${1:-$PWD/build/wine32}
-layout=2  # raised when what the cache holds changes
+layout=3  # raised when what the cache holds changes
 
 wine_version=$(dpkg-query -W -f='${Version}' libwine 2>/dev/null) || {
   echo "fetch.sh: libwine is not installed: run build.sh first" >&2
@@ -26,7 +31,7 @@ wine_version=$(dpkg-query -W -f='${Version}' libwine 2>/dev/null) || {
 }
 version="$wine_version layout $layout"
 if [ -f "$cache/version" ] && [ "$(cat "$cache/version")" = "$version" ] &&
-  [ -x "$cache/root/usr/lib/wine/wine" ]; then
+  [ -x "$cache/root/usr/lib/wine/wine" ] && [ -x "$cache/wow64/usr/lib/wine/wine64" ]; then
   exit 0
 fi
 
@@ -76,6 +81,23 @@ if [ ! -x "$cache/root/usr/lib/wine/wine" ] ||
   echo "fetch.sh: the unpacked packages lack usr/lib/wine/wine, the i386 DLLs or FreeType" >&2
   exit 1
 fi
+# WoW64 as Debian's wine64 and wine32 give it when both are installed: the
+# 64-bit loader finds the 32-bit one beside itself (in its own folder, symlinks
+# resolved) and starts each 32-bit program with it, a 32-bit process whose
+# kernel side is the 64-bit wineserver; each finds its DLLs and data from its
+# own folder. The machine's wine64 alone has no 32-bit loader beside it, and
+# Wine 8 then runs a 32-bit program in its experimental WoW64 mode instead, in
+# which the 32-bit GDI refuses every object (SelectObject fails with
+# ERROR_INVALID_HANDLE): no text has a size and no font is drawn. Copies, not
+# symlinks, of the two loaders, so that their own folder is this one.
+wow64=$cache/wow64/usr/lib
+mkdir -p "$wow64/wine" "$wow64/x86_64-linux-gnu" "$wow64/i386-linux-gnu" "$cache/wow64/usr/share"
+cp /usr/lib/wine/wine64 "$wow64/wine/wine64"
+cp "$cache/root/usr/lib/wine/wine" "$wow64/wine/wine"
+ln -s /usr/lib/wine/wineserver "$wow64/wine/wineserver"
+ln -s /usr/lib/x86_64-linux-gnu/wine "$wow64/x86_64-linux-gnu/wine"
+ln -s "$cache/root/usr/lib/i386-linux-gnu/wine" "$wow64/i386-linux-gnu/wine"
+ln -s /usr/share/wine "$cache/wow64/usr/share/wine"
 # Wine's 32-bit side finds the unpacked libraries there (64-bit programs pass
 # over them).
 echo "LD_LIBRARY_PATH=$cache/root/usr/lib/i386-linux-gnu:$cache/root/lib/i386-linux-gnu" >"$cache/environment"
