@@ -103,8 +103,11 @@ void ShowTaken(ListWindow& list) {
   if (!list.rows_waiting) return;
   list.rows_waiting = false;
   Reorder(list);
+  // A restore asked for meanwhile keeps saying that it waits.
   list.window.SetStatusText(
-      CountText(list.messages, IDS_WINDOW_READING_ONE, list.table.rows.size()));
+      list.restore_waiting.empty()
+          ? CountText(list.messages, IDS_WINDOW_READING_ONE, list.table.rows.size())
+          : Text(list.messages, IDS_WINDOW_RESTORE_QUEUED));
 }
 
 // Takes a batch into the rows. They are shown by a task queued behind the

@@ -474,6 +474,32 @@ class WindowUnderWine(unittest.TestCase):
         self.assertEqual(len(done.rows), 40)
         self.assertGreater(seen.busy[0][1], 1)
 
+    def test_a_restore_asked_for_while_it_reads_waits_for_the_reading(self):
+        # Delete on a row shown while the reading is held: nothing starts, the
+        # status line says the restore waits, and once the reading ends the
+        # worker restores that program.
+        rules = [self.blocked('C:\\Slow\\tool%02d.exe' % n) for n in range(40)]
+        self.double.seed(rules)
+        self.double.settings(delay={'rule': 5}, hold={'rule': (100, GO_FILE)})
+        held = {}
+
+        def while_held():
+            held['records'] = self.prefix.take_records()
+            held['rules'] = len(self.double.rules())
+
+        seen = (self.session().add('wait-rows-over', 0).add('key', 'home').add('key', 'delete')
+                .add('read').add('go').add('wait-status', count_status(39)).add('read')
+                .run(during=while_held))
+        asked, done = seen.reads
+        self.assertEqual(asked.status, 'Network access for the selected programs will be restored '
+                                       'once the rules have been read.')
+        self.assertEqual((held['records'], held['rules']), ([], 40))
+        self.assertEqual(len(done.rows), 39)
+        self.assertNotIn('tool00.exe', [row[0] for row in done.rows])
+        self.assertEqual([text for _, text in seen.boxes],
+                         ['Network access was restored for 1 program.'])
+        self.assert_window_closed_cleanly(seen)
+
     def test_keeps_nothing(self):
         self.double.seed([self.blocked(self.program('C:\\Apps\\a.exe'))])
 
