@@ -290,6 +290,8 @@ void Heartbeat() {
   state.watchdog.push_back(FakeWatchdogCall{Shell().now_ms, true, 0, u"", false});
 }
 
+void WatchdogBox() { Called("ShowWatchdogBox"); }
+
 }  // namespace
 
 FakeWorker& Worker() { return state; }
@@ -325,6 +327,6 @@ const WorkerPlatform& FakeWorkerPlatform() {
       StartProgress, Line,       Progress,         Cancelled, StopProgress,
       Job,           Assign,     Terminate,        WaitPumping, PrivateNamespace,
       Mutex,         OpenMutex,  Release,          Semaphore, Count,
-      Event,         Signal,     Watchdog,         Heartbeat};
+      Event,         Signal,     Watchdog,         Heartbeat, WatchdogBox};
   return platform;
 }

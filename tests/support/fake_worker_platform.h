@@ -22,7 +22,7 @@
 // worker_lives_ms[n] has passed after its start (never by default).
 //
 // The watchdog only records: each SetWatchdog and Heartbeat, with the
-// clock's time.
+// clock's time; ShowWatchdogBox is only a call among calls.
 #ifndef VANTOREL_TESTS_SUPPORT_FAKE_WORKER_PLATFORM_H_
 #define VANTOREL_TESTS_SUPPORT_FAKE_WORKER_PLATFORM_H_
 
