@@ -156,18 +156,22 @@ class WindowsEdgeUnderWine(unittest.TestCase):
 
     def test_the_watchdogs_box_comes_after_the_worker_is_gone(self):
         # A worker stands still with its ticket and two processes in its
-        # job. When its watchdog's box appears, the worker has ended with
+        # job, which another handle keeps open: its end alone would not end
+        # them. When its watchdog's box appears, the worker has ended with
         # status 3, the processes of its job have ended, and the next worker
         # takes the ticket at once (given up, or abandoned: the turn takes
         # either); the box is another process's, with the worker's own text.
         self.with_windows()
         fields = self.probe('stalled-box', 'Local\\VantorelProbe.Stalled')
-        self.assertEqual(int(fields['worker_status']), 3, 'the worker still ran under the box')
-        self.assertEqual((fields['box_by_worker'], fields['box_in_job']), ('0', '1'))
-        self.assertEqual((fields['others'], fields['others_running']), ('2', '0'))
-        self.assertIn(int(fields['ticket'], 16), (WAIT_OBJECT_0, WAIT_ABANDONED))
-        self.assertEqual(fields['box_text'], '1')
-        self.assertEqual(int(fields['box_status']), 3)
+        self.assertEqual(int(fields['worker_status']), 3,
+                         'the watchdog had not ended the worker when its box appeared: %r' % fields)
+        self.assertEqual((fields['box_by_worker'], fields['box_in_job']), ('0', '1'), fields)
+        # Both joined it (Wine adds a console host for each), none runs.
+        self.assertGreaterEqual(int(fields['job_processes']), 2, fields)
+        self.assertEqual(fields['job_running'], '0', fields)
+        self.assertIn(int(fields['ticket'], 16), (WAIT_OBJECT_0, WAIT_ABANDONED), fields)
+        self.assertEqual(fields['box_text'], '1', fields)
+        self.assertEqual(int(fields['box_status']), 3, fields)
 
     def test_a_program_held_open_by_another_is_still_read(self):
         # A download being written, an updater about to replace it: the

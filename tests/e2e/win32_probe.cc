@@ -62,23 +62,25 @@
 //       ms milliseconds keeps still, calls Heartbeat every 100 ms, or first
 //       disarms it; ends with status 0 when the watchdog did not end it
 //       first (with status 3).
-//   win32_probe.exe stall <ticket name>
+//   win32_probe.exe stall <ticket name> <keeper's process ID>
 //       a worker that stands still: owns the ticket (the worker table's
 //       CreateMutexW), starts two of this program with "sleep" through the
-//       shell table into a job from the worker table, arms the watchdog for
-//       1 s with the box "probe stalled" captioned "Vantorel", then waits
-//       30 s and ends with status 0.
+//       shell table into a job from the worker table, gives the keeper a
+//       handle of that job and prints "job <its value there, hex>", arms the
+//       watchdog for 1 s with the box "probe stalled" captioned
+//       "Vantorel", then waits 30 s and ends with status 0.
 //   win32_probe.exe stalled-box <ticket name>
-//       starts this program with "stall" in a job of its own, whose
-//       completion port names each process that joins it, and waits (60 s
-//       at most) for a box captioned "Vantorel" of one of them. As soon as
-//       it is seen: "worker_status <the stalled one's exit status, 259
-//       while it runs>", "box_by_worker <0|1>", "box_in_job <0|1>",
-//       "others <n>" and "others_running <n>" (the processes of the job
-//       besides those two that run this program), "ticket <hex>" (MsgWaitForMultipleObjects for
-//       the ticket, made or opened through the worker table, not waiting)
-//       and "box_text <0|1>" (the box says "probe stalled"); then closes
-//       the box and prints "box_status <exit status of its process>".
+//       starts this program with "stall", as its keeper, in a job of its
+//       own whose completion port names each process that joins it, and
+//       waits (60 s at most) for a box captioned "Vantorel" of one of them.
+//       As soon as it is seen: "worker_status <the stalled one's exit
+//       status, 259 while it runs>", "box_by_worker <0|1>", "box_in_job
+//       <0|1>", "job_processes <n>" and "job_running <n>" (of the stalled
+//       one's job, which the keeper's handle keeps from closing), "ticket
+//       <hex>" (MsgWaitForMultipleObjects for the ticket, made or opened
+//       through the worker table, not waiting) and "box_text <0|1>" (the
+//       box says "probe stalled"); then closes the box and prints
+//       "box_status <exit status of its process>".
 //   win32_probe.exe watchdog-box
 //       the worker table's ShowWatchdogBox, as the companion runs it.
 //   win32_probe.exe read-held <file> <write|delete>
@@ -438,7 +440,7 @@ std::wstring OwnPath() {
   return own;
 }
 
-int Stall(const wchar_t* ticket) {
+int Stall(const wchar_t* ticket, DWORD keeper) {
   constexpr std::uint32_t kArmMs = 1000;
   constexpr DWORD kStillMs = 30000;
   constexpr int kSleepers = 2;
@@ -462,22 +464,24 @@ int Stall(const wchar_t* ticket) {
       return Fail("start");
     }
   }
+  // The keeper's handle keeps the job from closing with this process.
+  const HANDLE keeper_process = ::OpenProcess(PROCESS_DUP_HANDLE, FALSE, keeper);
+  HANDLE kept = nullptr;
+  if (keeper_process == nullptr ||
+      ::DuplicateHandle(::GetCurrentProcess(), static_cast<HANDLE>(job), keeper_process, &kept, 0,
+                        FALSE, DUPLICATE_SAME_ACCESS) == FALSE) {
+    return Fail("keeper");
+  }
+  std::printf("job %llx\n", static_cast<unsigned long long>(reinterpret_cast<ULONG_PTR>(kept)));
+  std::fflush(stdout);
   worker.SetWatchdog(kArmMs, u"probe stalled", u"Vantorel", true);
   ::Sleep(kStillMs);
   return 0;
 }
 
-// A process that joined the job: its handle (null when it was gone
-// already), and whether it runs this program (not Wine's desktop, which
-// the box may have started, nor a console).
-struct Joiner {
-  HANDLE process = nullptr;
-  bool probe = false;
-};
-
 // A message box captioned "Vantorel" of one of the processes watched.
 struct BoxSearch {
-  const std::map<DWORD, Joiner>* watched = nullptr;
+  const std::map<DWORD, HANDLE>* watched = nullptr;
   HWND box = nullptr;
   DWORD process = 0;
 };
@@ -498,27 +502,30 @@ BOOL CALLBACK FindBox(HWND window, LPARAM context) {
   return FALSE;
 }
 
-// The processes that joined the job since last asked, opened at once.
-void Joined(HANDLE port, std::map<DWORD, Joiner>& watched) {
+// The processes that joined the job since last asked, opened at once (null
+// for one gone already).
+void Joined(HANDLE port, std::map<DWORD, HANDLE>& watched) {
   DWORD message = 0;
   ULONG_PTR key = 0;
   OVERLAPPED* value = nullptr;
   while (::GetQueuedCompletionStatus(port, &message, &key, &value, 0) != FALSE) {
     if (message != JOB_OBJECT_MSG_NEW_PROCESS) continue;
     const auto id = static_cast<DWORD>(reinterpret_cast<ULONG_PTR>(value));
-    if (watched.count(id) != 0) continue;
-    Joiner& joiner = watched[id];
-    joiner.process = ::OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, id);
-    wchar_t image[MAX_PATH];
-    DWORD length = MAX_PATH;
-    if (joiner.process != nullptr &&
-        ::QueryFullProcessImageNameW(joiner.process, 0, image, &length) != FALSE) {
-      const std::wstring name = image;
-      const std::wstring own = L"\\win32_probe.exe";
-      joiner.probe = name.size() >= own.size() &&
-                     ::lstrcmpiW(name.c_str() + name.size() - own.size(), own.c_str()) == 0;
+    if (watched.count(id) == 0) {
+      watched[id] = ::OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, id);
     }
   }
+}
+
+// The stalled one's job, as it printed it: a handle of this process.
+HANDLE StalledJob(HANDLE output) {
+  std::string line;
+  char c = 0;
+  DWORD got = 0;
+  while (::ReadFile(output, &c, 1, &got, nullptr) != FALSE && got == 1 && c != '\n') line += c;
+  if (line.rfind("job ", 0) != 0) return nullptr;
+  return reinterpret_cast<HANDLE>(
+      static_cast<ULONG_PTR>(std::strtoull(line.c_str() + 4, nullptr, 16)));
 }
 
 int StalledBox(const wchar_t* ticket) {
@@ -537,21 +544,37 @@ int StalledBox(const wchar_t* ticket) {
                                 sizeof limits) == FALSE) {
     return Fail("job");
   }
+  SECURITY_ATTRIBUTES inherited{sizeof inherited, nullptr, TRUE};
+  HANDLE output = nullptr;
+  HANDLE output_end = nullptr;
+  if (::CreatePipe(&output, &output_end, &inherited, 0) == FALSE ||
+      ::SetHandleInformation(output, HANDLE_FLAG_INHERIT, 0) == FALSE) {
+    return Fail("pipe");
+  }
   const std::wstring own = OwnPath();
-  std::wstring command_line = L"\"" + own + L"\" stall " + ticket;
+  std::wstring command_line = L"\"" + own + L"\" stall " + ticket + L" " +
+                              std::to_wstring(::GetCurrentProcessId());
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdOutput = output_end;
+  startup.hStdError = output_end;
   PROCESS_INFORMATION stalled{};
-  if (::CreateProcessW(own.c_str(), command_line.data(), nullptr, nullptr, FALSE, CREATE_SUSPENDED,
+  if (::CreateProcessW(own.c_str(), command_line.data(), nullptr, nullptr, TRUE, CREATE_SUSPENDED,
                        nullptr, nullptr, &startup, &stalled) == FALSE) {
     return Fail("start");
   }
+  ::CloseHandle(output_end);
   if (::AssignProcessToJobObject(job, stalled.hProcess) == FALSE) {
     ::TerminateProcess(stalled.hProcess, 1);
     return Fail("assign");
   }
   ::ResumeThread(stalled.hThread);
-  std::map<DWORD, Joiner> watched;
+  // Kept open here, the stalled one's job outlives it: only its watchdog
+  // can end the job's processes.
+  const HANDLE stalled_job = StalledJob(output);
+  if (stalled_job == nullptr) return Fail("stall");
+  std::map<DWORD, HANDLE> watched;
   BoxSearch search;
   search.watched = &watched;
   const ULONGLONG give_up = ::GetTickCount64() + kGiveUpMs;
@@ -564,29 +587,29 @@ int StalledBox(const wchar_t* ticket) {
   // What the box sees, before anything else.
   DWORD worker_status = 0;
   ::GetExitCodeProcess(stalled.hProcess, &worker_status);
-  Joined(port, watched);
-  int others = 0;
-  int others_running = 0;
-  for (const auto& [id, joiner] : watched) {
-    if (id == stalled.dwProcessId || id == search.process || !joiner.probe) continue;
-    ++others;
-    if (::WaitForSingleObject(joiner.process, 0) == WAIT_TIMEOUT) ++others_running;
+  JOBOBJECT_BASIC_ACCOUNTING_INFORMATION accounting{};
+  if (::QueryInformationJobObject(stalled_job, JobObjectBasicAccountingInformation, &accounting,
+                                  sizeof accounting, nullptr) == FALSE) {
+    return Fail("accounting");
   }
   const WorkerPlatform& worker = WorkerWin32Platform();
   bool existed = false;
   void* next = worker.CreateMutexW(reinterpret_cast<const char16_t*>(ticket), false, &existed);
-  const std::uint32_t taken = next == nullptr ? 0xFFFFFFFF : worker.MsgWaitForMultipleObjects(1, &next, 0);
+  const std::uint32_t taken =
+      next == nullptr ? 0xFFFFFFFF : worker.MsgWaitForMultipleObjects(1, &next, 0);
   wchar_t text[64] = L"";
   ::GetDlgItemTextW(search.box, 0xFFFF, text, 64);
-  std::printf("worker_status %lu\nbox_by_worker %d\nbox_in_job %d\nothers %d\n"
-              "others_running %d\nticket %x\nbox_text %d\n",
+  std::printf("worker_status %lu\nbox_by_worker %d\nbox_in_job %d\njob_processes %lu\n"
+              "job_running %lu\nticket %x\nbox_text %d\n",
               static_cast<unsigned long>(worker_status),
               search.process == stalled.dwProcessId ? 1 : 0,
-              watched.count(search.process) != 0 ? 1 : 0, others, others_running, taken,
+              watched.count(search.process) != 0 ? 1 : 0,
+              static_cast<unsigned long>(accounting.TotalProcesses),
+              static_cast<unsigned long>(accounting.ActiveProcesses), taken,
               std::wstring(text) == L"probe stalled" ? 1 : 0);
   ::PostMessageW(search.box, WM_COMMAND, IDOK, 0);
   DWORD box_status = STILL_ACTIVE;
-  const HANDLE box_process = watched[search.process].process;
+  const HANDLE box_process = watched[search.process];
   if (box_process != nullptr && ::WaitForSingleObject(box_process, kBoxEndMs) == WAIT_OBJECT_0) {
     ::GetExitCodeProcess(box_process, &box_status);
   }
@@ -751,7 +774,9 @@ int main() {
   if (what == L"mutex" && count == 3) return Mutex(arguments[2]);
   if (what == L"release" && count == 3) return Release(arguments[2]);
   if (what == L"event" && count == 3) return Event(arguments[2]);
-  if (what == L"stall" && count == 3) return Stall(arguments[2]);
+  if (what == L"stall" && count == 4) {
+    return Stall(arguments[2], static_cast<DWORD>(std::wcstoul(arguments[3], nullptr, 10)));
+  }
   if (what == L"stalled-box" && count == 3) return StalledBox(arguments[2]);
   if (what == L"watchdog-box" && count == 2) {
     WorkerWin32Platform().ShowWatchdogBox();
