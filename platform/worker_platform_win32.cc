@@ -5,11 +5,12 @@
 #include <shlguid.h>
 #include <shlobj.h>
 
-#include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/export_win32.h"
+#include "platform/watchdog_box.h"
 #include "platform/wide_win32.h"
 
 namespace {
@@ -231,7 +232,7 @@ struct Watchdog {
   HANDLE thread = nullptr;
   ULONGLONG deadline = 0;      // 0: disarmed
   ULONGLONG period = 0;
-  std::u16string input;        // the box's: caption, a null, text
+  std::u16string input;        // the box's (watchdog_box.h)
   std::wstring program;        // this program's full path, for the box
   std::wstring command_line;   // the box's
   bool show = false;
@@ -358,9 +359,6 @@ DWORD WINAPI Watch(void* /*unused*/) {
   }
 }
 
-// The box's input: caption, a null, text, at most this many units.
-constexpr std::size_t kMostBoxUnits = 65536;
-
 void ShowWatchdogBox() {
   const HANDLE input = ::GetStdHandle(STD_INPUT_HANDLE);
   if (input == nullptr || input == INVALID_HANDLE_VALUE) return;
@@ -374,18 +372,11 @@ void ShowWatchdogBox() {
     }
     if (got == 0) break;
     bytes.append(buffer, got);
-    if (bytes.size() > kMostBoxUnits * sizeof(char16_t)) return;
+    if (bytes.size() > kMostWatchdogBoxBytes) return;
   }
-  if (bytes.size() % sizeof(char16_t) != 0) return;
-  std::u16string units(bytes.size() / sizeof(char16_t), u'\0');
-  bytes.copy(reinterpret_cast<char*>(&units[0]), bytes.size());
-  const std::size_t end_of_caption = units.find(u'\0');
-  if (end_of_caption == std::u16string::npos || end_of_caption == 0 ||
-      end_of_caption + 1 == units.size()) {
-    return;
-  }
-  units[end_of_caption] = u'\0';
-  ::MessageBoxW(nullptr, Wide(units.c_str() + end_of_caption + 1), Wide(units.c_str()),
+  const std::optional<WatchdogBox> box = ReadWatchdogBox(bytes);
+  if (!box) return;
+  ::MessageBoxW(nullptr, Wide(box->text.c_str()), Wide(box->caption.c_str()),
                 MB_OK | MB_ICONERROR | MB_SETFOREGROUND);
 }
 
@@ -402,12 +393,8 @@ void StopIfFired(Watchdog& watchdog) {
 void SetWatchdog(std::uint32_t milliseconds, const char16_t* box_text, const char16_t* box_caption,
                  bool show) {
   Watchdog& watchdog = TheWatchdog();
-  std::u16string kept_input;
-  if (milliseconds != 0 && show) {
-    kept_input = box_caption;
-    kept_input.push_back(u'\0');
-    kept_input.append(box_text);
-  }
+  std::u16string kept_input =
+      milliseconds != 0 && show ? WatchdogBoxInput(box_caption, box_text) : u"";
   std::wstring program;
   std::wstring command_line;
   if (milliseconds != 0 && watchdog.thread == nullptr) {
