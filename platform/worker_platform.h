@@ -27,7 +27,11 @@ struct WorkerPlatform {
 
   // A job object whose processes end when its last handle is closed (also
   // when the worker itself ends in any way); null when it cannot be made.
+  // Until CloseJob, the watchdog ends its processes should it fire.
   void* (*CreateJobObjectW)();
+  // CloseHandle of such a job: its processes end. Once the watchdog has
+  // fired, does not return (the watchdog is ending the job).
+  void (*CloseJob)(void* job);
   bool (*AssignProcessToJobObject)(void* job, void* process);
   bool (*TerminateProcess)(void* process, std::uint32_t exit_code);
 
@@ -68,8 +72,8 @@ struct WorkerPlatform {
 
   // The worker's watchdog, a thread of its own: should milliseconds pass
   // without a further SetWatchdog or Heartbeat, it ends the processes of
-  // every job CreateJobObjectW made and waits (a few seconds at most) for
-  // them to end, then, when show, starts this program with
+  // every job CreateJobObjectW made and CloseJob did not close, waits (a few
+  // seconds at most) for them to end, then, when show, starts this program with
   // kWatchdogBoxArgument alone and writes caption and text to its standard
   // input, then ends its own process with exit status 3, whatever the
   // worker's own thread is waiting for: the box waits for that end (and so

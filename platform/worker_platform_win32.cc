@@ -58,6 +58,7 @@ void StopProgress() {
 }
 
 void KeepForTheWatchdog(HANDLE job);
+void CloseJob(void* job);
 
 void* Job() {
   const HANDLE job = ::CreateJobObjectW(nullptr, nullptr);
@@ -237,7 +238,7 @@ struct Watchdog {
   std::wstring command_line;   // the box's
   bool show = false;
   bool fired = false;
-  std::vector<HANDLE> jobs;    // the watchdog's own handles of the jobs made
+  std::vector<HANDLE> jobs;    // the jobs made and not yet closed
 };
 
 Watchdog& TheWatchdog() {
@@ -245,20 +246,15 @@ Watchdog& TheWatchdog() {
   return watchdog;
 }
 
-// A handle of its own, so that the job can still be ended after the
-// worker closed its handle (the job then ends with the process).
+// The job's own handle, not a copy: a copy would keep the job, and so its
+// processes, alive after the worker closed it. Should it not be kept (no
+// memory), the job still ends with the process.
 void KeepForTheWatchdog(HANDLE job) {
-  HANDLE kept = nullptr;
-  if (::DuplicateHandle(::GetCurrentProcess(), job, ::GetCurrentProcess(), &kept, 0, FALSE,
-                        DUPLICATE_SAME_ACCESS) == FALSE) {
-    return;
-  }
   Watchdog& watchdog = TheWatchdog();
   ::EnterCriticalSection(&watchdog.lock);
   try {
-    watchdog.jobs.push_back(kept);
+    watchdog.jobs.push_back(job);
   } catch (...) {
-    ::CloseHandle(kept);
   }
   ::LeaveCriticalSection(&watchdog.lock);
 }
@@ -416,6 +412,22 @@ void SetWatchdog(std::uint32_t milliseconds, const char16_t* box_text, const cha
   if (watchdog.wake != nullptr) ::SetEvent(watchdog.wake);
 }
 
+// Under the watchdog's lock, so that the watchdog never ends a job by a
+// handle already closed.
+void CloseJob(void* job) {
+  Watchdog& watchdog = TheWatchdog();
+  ::EnterCriticalSection(&watchdog.lock);
+  StopIfFired(watchdog);
+  for (auto kept = watchdog.jobs.begin(); kept != watchdog.jobs.end(); ++kept) {
+    if (*kept == job) {
+      watchdog.jobs.erase(kept);
+      break;
+    }
+  }
+  ::CloseHandle(static_cast<HANDLE>(job));
+  ::LeaveCriticalSection(&watchdog.lock);
+}
+
 void Heartbeat() {
   Watchdog& watchdog = TheWatchdog();
   ::EnterCriticalSection(&watchdog.lock);
@@ -428,7 +440,7 @@ void Heartbeat() {
 
 const WorkerPlatform& WorkerWin32Platform() {
   static const WorkerPlatform platform{
-      StartProgress, Line,    Progress,   Cancelled, StopProgress,     Job,
+      StartProgress, Line,    Progress,   Cancelled, StopProgress,     Job,     CloseJob,
       Assign,        Terminate, WaitPumping, PrivateNamespace, Mutex, OpenMutex,
       Release,       Semaphore, Count,      Event,      Signal,           SetWatchdog,
       Heartbeat,     ShowWatchdogBox};

@@ -20,7 +20,7 @@
 //   win32_probe.exe job
 //       starts this program (with "sleep") through the shell table, puts it
 //       in a job from the worker table's CreateJobObjectW, closes the job's
-//       only handle, and waits up to 10 s for the process. Prints "assigned
+//       only handle (the worker table's CloseJob), and waits up to 10 s for the process. Prints "assigned
 //       <0|1>" and "ended <0|1>"; ends a process still running.
 //   win32_probe.exe start <program>
 //       starts program through the shell table's CreateProcessW and prints
@@ -229,7 +229,7 @@ int Job() {
     return Fail("start");
   }
   const bool assigned = WorkerWin32Platform().AssignProcessToJobObject(job, process);
-  shell.CloseHandle(job);
+  WorkerWin32Platform().CloseJob(job);
   const bool ended = shell.WaitForSingleObject(process, kWaitMs) == WAIT_OBJECT_0;
   if (!ended) ::TerminateProcess(static_cast<HANDLE>(process), 1);
   shell.CloseHandle(process);
