@@ -5,6 +5,8 @@
 #include <shlguid.h>
 #include <shlobj.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
@@ -288,7 +290,8 @@ void EndJobs(const std::vector<HANDLE>& jobs) {
 
 // The full path of this program, or "".
 std::wstring OwnPath() {
-  std::vector<wchar_t> path(32768);
+  constexpr std::size_t kLongestPath = 32768;  // units, with its null: Windows' longest
+  std::vector<wchar_t> path(kLongestPath);
   const DWORD length = ::GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
   return length == 0 || length >= path.size() ? std::wstring() : std::wstring(path.data(), length);
 }
@@ -316,7 +319,7 @@ void StartBox(const std::wstring& program, std::wstring& command_line,
   startup.dwFlags = STARTF_USESTDHANDLES;
   startup.hStdInput = read_end;
   PROCESS_INFORMATION started{};
-  const bool running = ::CreateProcessW(program.c_str(), &command_line[0], nullptr, nullptr, TRUE,
+  const bool running = ::CreateProcessW(program.c_str(), command_line.data(), nullptr, nullptr, TRUE,
                                         0, nullptr, nullptr, &startup, &started) != FALSE;
   ::CloseHandle(read_end);
   if (!running) return;
@@ -359,7 +362,8 @@ void ShowWatchdogBox() {
   const HANDLE input = ::GetStdHandle(STD_INPUT_HANDLE);
   if (input == nullptr || input == INVALID_HANDLE_VALUE) return;
   std::string bytes;
-  char buffer[4096];
+  constexpr std::size_t kReadBytes = 4096;
+  char buffer[kReadBytes];
   for (;;) {
     DWORD got = 0;
     if (::ReadFile(input, buffer, sizeof buffer, &got, nullptr) == FALSE) {
@@ -418,12 +422,8 @@ void CloseJob(void* job) {
   Watchdog& watchdog = TheWatchdog();
   ::EnterCriticalSection(&watchdog.lock);
   StopIfFired(watchdog);
-  for (auto kept = watchdog.jobs.begin(); kept != watchdog.jobs.end(); ++kept) {
-    if (*kept == job) {
-      watchdog.jobs.erase(kept);
-      break;
-    }
-  }
+  const auto kept = std::find(watchdog.jobs.begin(), watchdog.jobs.end(), job);
+  if (kept != watchdog.jobs.end()) watchdog.jobs.erase(kept);
   ::CloseHandle(static_cast<HANDLE>(job));
   ::LeaveCriticalSection(&watchdog.lock);
 }
