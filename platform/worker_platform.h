@@ -27,7 +27,11 @@ struct WorkerPlatform {
 
   // A job object whose processes end when its last handle is closed (also
   // when the worker itself ends in any way); null when it cannot be made.
+  // Until CloseJob, the watchdog ends its processes should it fire.
   void* (*CreateJobObjectW)();
+  // CloseHandle of such a job: its processes end. Once the watchdog has
+  // fired, does not return (the watchdog is ending the job).
+  void (*CloseJob)(void* job);
   bool (*AssignProcessToJobObject)(void* job, void* process);
   bool (*TerminateProcess)(void* process, std::uint32_t exit_code);
 
@@ -67,15 +71,28 @@ struct WorkerPlatform {
   bool (*SetEvent)(const char16_t* name);
 
   // The worker's watchdog, a thread of its own: should milliseconds pass
-  // without a further SetWatchdog or Heartbeat, it shows text in a box
-  // captioned caption (when show), then ends the process with exit status 3,
-  // whatever the worker's own thread is waiting for. SetWatchdog arms it
-  // with a text (milliseconds 0 disarms it); Heartbeat starts its time
-  // again. Once it has fired, neither returns: the process is ending.
+  // without a further SetWatchdog or Heartbeat, it ends the processes of
+  // every job CreateJobObjectW made and CloseJob did not close, waits (a few
+  // seconds at most) for them to end, then, when show, starts this program with
+  // kWatchdogBoxArgument alone and writes caption and text to its standard
+  // input, then ends its own process with exit status 3, whatever the
+  // worker's own thread is waiting for: the box waits for that end (and so
+  // for the tickets its threads owned to be let go) before it appears.
+  // SetWatchdog arms it with a text (milliseconds 0 disarms it); Heartbeat
+  // starts its time again. Once it has fired, neither returns: the process
+  // is ending.
   void (*SetWatchdog)(std::uint32_t milliseconds, const char16_t* text, const char16_t* caption,
                       bool show);
   void (*Heartbeat)();
+  // In the process the watchdog started: reads the caption and text from
+  // standard input up to its end, which comes when the process that wrote
+  // them has ended, and shows them in a box. Shows nothing for any other
+  // input (none, cut short, too long).
+  void (*ShowWatchdogBox)();
 };
+
+// The only argument of the process that shows the watchdog's box.
+constexpr char16_t kWatchdogBoxArgument[] = u"watchdog-box";
 
 constexpr std::uint32_t kWaitAbandoned0 = 0x80;  // WAIT_ABANDONED_0
 

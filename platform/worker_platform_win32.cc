@@ -5,9 +5,14 @@
 #include <shlguid.h>
 #include <shlobj.h>
 
+#include <algorithm>
+#include <cstddef>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/export_win32.h"
+#include "platform/watchdog_box.h"
 #include "platform/wide_win32.h"
 
 namespace {
@@ -54,6 +59,9 @@ void StopProgress() {
   if (progress_initialized_com) ::CoUninitialize();
 }
 
+void KeepForTheWatchdog(HANDLE job);
+void CloseJob(void* job);
+
 void* Job() {
   const HANDLE job = ::CreateJobObjectW(nullptr, nullptr);
   if (job == nullptr) return nullptr;
@@ -64,6 +72,7 @@ void* Job() {
     ::CloseHandle(job);
     return nullptr;
   }
+  KeepForTheWatchdog(job);
   return job;
 }
 
@@ -226,10 +235,12 @@ struct Watchdog {
   HANDLE thread = nullptr;
   ULONGLONG deadline = 0;      // 0: disarmed
   ULONGLONG period = 0;
-  std::u16string text;
-  std::u16string caption;
+  std::u16string input;        // the box's (watchdog_box.h)
+  std::wstring program;        // this program's full path, for the box
+  std::wstring command_line;   // the box's
   bool show = false;
   bool fired = false;
+  std::vector<HANDLE> jobs;    // the jobs made and not yet closed
 };
 
 Watchdog& TheWatchdog() {
@@ -237,9 +248,93 @@ Watchdog& TheWatchdog() {
   return watchdog;
 }
 
-// Ends the process, after its box where one is shown: the worker's own
-// thread may be waiting for ever. TerminateProcess, not ExitProcess: the
-// waiting thread may hold a lock that the end of a DLL would need.
+// The job's own handle, not a copy: a copy would keep the job, and so its
+// processes, alive after the worker closed it. Should it not be kept (no
+// memory), the job still ends with the process.
+void KeepForTheWatchdog(HANDLE job) {
+  Watchdog& watchdog = TheWatchdog();
+  ::EnterCriticalSection(&watchdog.lock);
+  try {
+    watchdog.jobs.push_back(job);
+  } catch (...) {
+  }
+  ::LeaveCriticalSection(&watchdog.lock);
+}
+
+// Ends the processes of each job and waits for them: a process that
+// TerminateJobObject ended may still be running for a moment.
+void EndJobs(const std::vector<HANDLE>& jobs) {
+  constexpr DWORD kEndMs = 5000;
+  for (const HANDLE job : jobs) ::TerminateJobObject(job, 3);
+  for (const HANDLE job : jobs) {
+    struct {
+      JOBOBJECT_BASIC_PROCESS_ID_LIST list;
+      ULONG_PTR more[MAXIMUM_WAIT_OBJECTS];
+    } ids{};
+    ids.list.NumberOfAssignedProcesses = MAXIMUM_WAIT_OBJECTS;
+    if (::QueryInformationJobObject(job, JobObjectBasicProcessIdList, &ids, sizeof ids,
+                                    nullptr) == FALSE) {
+      continue;
+    }
+    HANDLE processes[MAXIMUM_WAIT_OBJECTS];
+    DWORD count = 0;
+    for (DWORD n = 0; n < ids.list.NumberOfProcessIdsInList && count < MAXIMUM_WAIT_OBJECTS; ++n) {
+      const HANDLE process =
+          ::OpenProcess(SYNCHRONIZE, FALSE, static_cast<DWORD>(ids.list.ProcessIdList[n]));
+      if (process != nullptr) processes[count++] = process;  // else it is gone already
+    }
+    if (count != 0) ::WaitForMultipleObjects(count, processes, TRUE, kEndMs);
+    for (DWORD n = 0; n < count; ++n) ::CloseHandle(processes[n]);
+  }
+}
+
+// The full path of this program, or "".
+std::wstring OwnPath() {
+  constexpr std::size_t kLongestPath = 32768;  // units, with its null: Windows' longest
+  std::vector<wchar_t> path(kLongestPath);
+  const DWORD length = ::GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+  return length == 0 || length >= path.size() ? std::wstring() : std::wstring(path.data(), length);
+}
+
+// Starts this program with kWatchdogBoxArgument, by its full path, its
+// standard input the read end of a pipe that holds the box's input. The
+// write end stays open, not inheritable: it closes when this process ends,
+// and only then does the box appear. All was made when the watchdog was
+// armed: the stuck thread may hold the heap's lock.
+void StartBox(const std::wstring& program, std::wstring& command_line,
+              const std::u16string& input) {
+  if (program.empty()) return;
+  const auto bytes = static_cast<DWORD>(input.size() * sizeof(char16_t));
+  SECURITY_ATTRIBUTES inherited{sizeof inherited, nullptr, TRUE};
+  HANDLE read_end = nullptr;
+  HANDLE write_end = nullptr;
+  if (::CreatePipe(&read_end, &write_end, &inherited, bytes) == FALSE) return;
+  if (::SetHandleInformation(write_end, HANDLE_FLAG_INHERIT, 0) == FALSE) {
+    ::CloseHandle(read_end);
+    ::CloseHandle(write_end);
+    return;
+  }
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdInput = read_end;
+  PROCESS_INFORMATION started{};
+  const bool running = ::CreateProcessW(program.c_str(), command_line.data(), nullptr, nullptr, TRUE,
+                                        0, nullptr, nullptr, &startup, &started) != FALSE;
+  ::CloseHandle(read_end);
+  if (!running) return;
+  ::CloseHandle(started.hThread);
+  ::CloseHandle(started.hProcess);
+  DWORD written = 0;
+  ::WriteFile(write_end, input.data(), bytes, &written, nullptr);
+}
+
+// Ends what the worker started, then the process, before any box: a box
+// shown here would wait for a click while the worker's stuck thread kept
+// its ticket (a mutex, let go only when that thread ends) and held up
+// every later selection. The box is shown by another process, started
+// first, that waits for this one's end. TerminateProcess, not ExitProcess:
+// the waiting thread may hold a lock that the end of a DLL would need.
 DWORD WINAPI Watch(void* /*unused*/) {
   Watchdog& watchdog = TheWatchdog();
   for (;;) {
@@ -248,6 +343,8 @@ DWORD WINAPI Watch(void* /*unused*/) {
     const ULONGLONG deadline = watchdog.deadline;
     const bool due = deadline != 0 && now >= deadline;
     if (due) watchdog.fired = true;
+    std::vector<HANDLE> jobs;
+    if (due) jobs.swap(watchdog.jobs);
     ::LeaveCriticalSection(&watchdog.lock);
     if (!due) {
       ::WaitForSingleObject(watchdog.wake,
@@ -255,12 +352,32 @@ DWORD WINAPI Watch(void* /*unused*/) {
       continue;
     }
     // From here only this thread touches the texts.
-    if (watchdog.show) {
-      ::MessageBoxW(nullptr, Wide(watchdog.text.c_str()), Wide(watchdog.caption.c_str()),
-                    MB_OK | MB_ICONERROR | MB_SETFOREGROUND);
-    }
+    EndJobs(jobs);
+    if (watchdog.show) StartBox(watchdog.program, watchdog.command_line, watchdog.input);
     ::TerminateProcess(::GetCurrentProcess(), 3);
   }
+}
+
+void ShowWatchdogBox() {
+  const HANDLE input = ::GetStdHandle(STD_INPUT_HANDLE);
+  if (input == nullptr || input == INVALID_HANDLE_VALUE) return;
+  std::string bytes;
+  constexpr std::size_t kReadBytes = 4096;
+  char buffer[kReadBytes];
+  for (;;) {
+    DWORD got = 0;
+    if (::ReadFile(input, buffer, sizeof buffer, &got, nullptr) == FALSE) {
+      if (::GetLastError() != ERROR_BROKEN_PIPE) return;  // not the writer's end
+      break;
+    }
+    if (got == 0) break;
+    bytes.append(buffer, got);
+    if (bytes.size() > kMostWatchdogBoxBytes) return;
+  }
+  const std::optional<WatchdogBox> box = ReadWatchdogBox(bytes);
+  if (!box) return;
+  ::MessageBoxW(nullptr, Wide(box->text.c_str()), Wide(box->caption.c_str()),
+                MB_OK | MB_ICONERROR | MB_SETFOREGROUND);
 }
 
 // Once fired, the worker's thread stays here until the watchdog ends the
@@ -276,20 +393,39 @@ void StopIfFired(Watchdog& watchdog) {
 void SetWatchdog(std::uint32_t milliseconds, const char16_t* box_text, const char16_t* box_caption,
                  bool show) {
   Watchdog& watchdog = TheWatchdog();
-  std::u16string kept_text = milliseconds != 0 ? box_text : u"";
-  std::u16string kept_caption = milliseconds != 0 ? box_caption : u"";
+  std::u16string kept_input =
+      milliseconds != 0 && show ? WatchdogBoxInput(box_caption, box_text) : u"";
+  std::wstring program;
+  std::wstring command_line;
+  if (milliseconds != 0 && watchdog.thread == nullptr) {
+    program = OwnPath();
+    command_line = L"\"" + program + L"\" " + Wide(kWatchdogBoxArgument);
+  }
   ::EnterCriticalSection(&watchdog.lock);
   StopIfFired(watchdog);
-  watchdog.text.swap(kept_text);
-  watchdog.caption.swap(kept_caption);
+  watchdog.input.swap(kept_input);
   watchdog.show = show;
   watchdog.period = milliseconds;
   watchdog.deadline = milliseconds != 0 ? ::GetTickCount64() + milliseconds : 0;
   if (watchdog.thread == nullptr && milliseconds != 0 && watchdog.wake != nullptr) {
+    watchdog.program.swap(program);
+    watchdog.command_line.swap(command_line);
     watchdog.thread = ::CreateThread(nullptr, 0, Watch, nullptr, 0, nullptr);
   }
   ::LeaveCriticalSection(&watchdog.lock);
   if (watchdog.wake != nullptr) ::SetEvent(watchdog.wake);
+}
+
+// Under the watchdog's lock, so that the watchdog never ends a job by a
+// handle already closed.
+void CloseJob(void* job) {
+  Watchdog& watchdog = TheWatchdog();
+  ::EnterCriticalSection(&watchdog.lock);
+  StopIfFired(watchdog);
+  const auto kept = std::find(watchdog.jobs.begin(), watchdog.jobs.end(), job);
+  if (kept != watchdog.jobs.end()) watchdog.jobs.erase(kept);
+  ::CloseHandle(static_cast<HANDLE>(job));
+  ::LeaveCriticalSection(&watchdog.lock);
 }
 
 void Heartbeat() {
@@ -304,9 +440,9 @@ void Heartbeat() {
 
 const WorkerPlatform& WorkerWin32Platform() {
   static const WorkerPlatform platform{
-      StartProgress, Line,    Progress,   Cancelled, StopProgress,     Job,
+      StartProgress, Line,    Progress,   Cancelled, StopProgress,     Job,     CloseJob,
       Assign,        Terminate, WaitPumping, PrivateNamespace, Mutex, OpenMutex,
       Release,       Semaphore, Count,      Event,      Signal,           SetWatchdog,
-      Heartbeat};
+      Heartbeat,     ShowWatchdogBox};
   return platform;
 }

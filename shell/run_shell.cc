@@ -31,6 +31,13 @@ static_assert(kWorkerToldFault == kWorkerFault, "the worker's fault status, as t
 
 namespace {
 
+// The watchdog of an elevated worker starts the companion so to show its
+// box once the worker has ended: the box's text comes from the worker
+// alone (platform/worker_platform.h), never from a command line.
+bool IsWatchdogBox(const ArgumentList& arguments) {
+  return ArgumentCount(arguments) == 1 && ArgumentAt(arguments, 1) == kWatchdogBoxArgument;
+}
+
 // COM starts a local server with this switch.
 bool IsComLaunch(const ArgumentList& arguments) {
   const std::u16string& argument = ArgumentAt(arguments, 1);
@@ -47,6 +54,10 @@ std::uint32_t Run(const Platform& platform, const ShellPlatform& shell,
       SplitCommandLine(command_line != nullptr ? command_line : u"", own_path);
   if (ArgumentCount(arguments) == 0) {
     return RunListWindow(platform, shell, worker, items, window, FirewallWalk(shell), own_path) ? 0 : 1;
+  }
+  if (IsWatchdogBox(arguments)) {
+    worker.ShowWatchdogBox();
+    return kWorkerFault;  // as the worker that stalled ended
   }
   if (IsComLaunch(arguments)) return ServeDrops(platform, shell, items, worker, own_path) ? 0 : 1;
   // A line cut short in a quoted path would name a prefix of that path.

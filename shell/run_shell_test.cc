@@ -40,6 +40,7 @@ TEST(RunShell, TheCommandLineNamesTheRole) {
     std::size_t netsh_starts;
     bool window = false;
     bool window_made = true;
+    bool watchdog_box = false;
   } cases[] = {
       {"started by COM", u"\"" + kOwn + u"\" -Embedding", true, 0, true, 0},
       {"started by COM, other spelling", u"VantorelShell.exe /Embedding", true, 0, true, 0},
@@ -60,6 +61,12 @@ TEST(RunShell, TheCommandLineNamesTheRole) {
        u"VantorelShell.exe worker unblock \"C:\\a.exe\" \"", true, kWorkerUsage, false, 0},
       {"quotes closed", u"VantorelShell.exe worker block \"C:\\a b\\c.exe\"", true,
        kWorkerAllDone, false, 1},
+      {"the watchdog's box", u"\"" + kOwn + u"\" watchdog-box", true, kWorkerFault, false, 0,
+       false, true, true},
+      {"the watchdog's box and more", u"VantorelShell.exe watchdog-box C:\\a.exe", true,
+       kWorkerUsage, false, 0},
+      {"the watchdog's box as a worker's path", u"VantorelShell.exe worker block watchdog-box",
+       true, kWorkerSomeFailed, false, 0},
   };
   for (const auto& c : cases) {
     ResetShell();
@@ -74,6 +81,9 @@ TEST(RunShell, TheCommandLineNamesTheRole) {
     EXPECT_EQ(Shell().netsh_starts.size(), c.netsh_starts) << c.name;
     EXPECT_TRUE(Shell().shell_starts.empty()) << c.name;
     EXPECT_TRUE(Fake().starts.empty()) << c.name;
+    // The watchdog's box process does that alone: no ticket, no watchdog.
+    EXPECT_EQ(Worker().calls == std::vector<std::string>{"ShowWatchdogBox"}, c.watchdog_box)
+        << c.name;
     // Nothing, not even a ticket, for a usage error.
     if (c.status == kWorkerUsage) {
       EXPECT_TRUE(Worker().calls.empty()) << c.name;

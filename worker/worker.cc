@@ -97,7 +97,7 @@ void ChangeInTurn(const Platform& platform, const ShellPlatform& shell,
         before_netsh();
         void* job = worker.CreateJobObjectW();
         ran = RunNetshSideBySide(platform, shell, worker, job, settled.left, &report.cancelled);
-        if (job != nullptr) shell.CloseHandle(job);
+        if (job != nullptr) worker.CloseJob(job);
       }
       outcomes = OutcomesOfRuns(runs, settled, ran);
     }

@@ -44,8 +44,9 @@ constexpr std::uint32_t kStallMs = 5 * 60 * 1000;
 // without paths (refusals, folders where nothing was found) runs nothing
 // and takes no turn. From its texts to its box its watchdog is armed
 // (SetWatchdog, with kStallMs): should Windows not answer a call for that
-// long (the firewall, the progress window, a start of netsh), the worker
-// still ends, and its box (IDS_STALLED_*) says what it could not finish.
+// long (the firewall, the progress window, a start of netsh), its netsh
+// runs and the worker still end, and then a box (IDS_STALLED_*) says what
+// it could not finish.
 WorkerStatus RunWorker(const Platform& platform, const ShellPlatform& shell,
                        const WorkerPlatform& worker, const WorkerCommand& command);
 

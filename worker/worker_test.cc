@@ -94,7 +94,9 @@ TEST(RunWorker, TicketWindowTurnJobThenBox) {
             (std::vector<void*>{FakeProcessHandle(0), FakeProcessHandle(1), FakeProcessHandle(2)}));
   EXPECT_EQ(Worker().lines.at(0), u"title|Vantorel");
   EXPECT_EQ(Worker().lines.at(2), u"1|Blocking network access for the selected programs");
-  // The job is closed after the last netsh, then the own ticket is let go.
+  // The job is closed after the last netsh, then the own ticket is let go;
+  // closed as a job, so that the watchdog no longer ends it.
+  EXPECT_EQ(Worker().jobs_closed, std::vector<void*>{FakeJobHandle()});
   const std::vector<void*>& closed = Shell().closed_handles;
   const auto job = std::find(closed.begin(), closed.end(), FakeJobHandle());
   ASSERT_NE(job, closed.end());

@@ -20,6 +20,8 @@ POLICY_KEY = 'SOFTWARE\\Policies\\Microsoft\\WindowsFirewall\\PrivateProfile'
 ERROR_FILE_NOT_FOUND = 2
 SYNCHRONIZE = 0x100000
 MUTEX_MODIFY_STATE = 0x1
+WAIT_OBJECT_0 = 0x0
+WAIT_ABANDONED = 0x80
 
 
 class WindowsEdgeUnderWine(unittest.TestCase):
@@ -152,6 +154,25 @@ class WindowsEdgeUnderWine(unittest.TestCase):
                 self.assertEqual(self.prefix.run('"%s" watchdog %s %d' % (PROBE, how, ms), 'C:\\',
                                                  PROBE), status)
 
+    def test_the_watchdogs_box_comes_after_the_worker_is_gone(self):
+        # A worker stands still with its ticket and two processes in its
+        # job, which another handle keeps open: its end alone would not end
+        # them. When its watchdog's box appears, the worker has ended with
+        # status 3, the processes of its job have ended, and the next worker
+        # takes the ticket at once (given up, or abandoned: the turn takes
+        # either); the box is another process's, with the worker's own text.
+        self.with_windows()
+        fields = self.probe('stalled-box', 'Local\\VantorelProbe.Stalled')
+        self.assertEqual(int(fields['worker_status']), 3,
+                         'the watchdog had not ended the worker when its box appeared: %r' % fields)
+        self.assertEqual((fields['box_by_worker'], fields['box_in_job']), ('0', '1'), fields)
+        # Both joined it (Wine adds a console host for each), none runs.
+        self.assertGreaterEqual(int(fields['job_processes']), 2, fields)
+        self.assertEqual(fields['job_running'], '0', fields)
+        self.assertIn(int(fields['ticket'], 16), (WAIT_OBJECT_0, WAIT_ABANDONED), fields)
+        self.assertEqual(fields['box_text'], '1', fields)
+        self.assertEqual(int(fields['box_status']), 3, fields)
+
     def test_a_program_held_open_by_another_is_still_read(self):
         # A download being written, an updater about to replace it: the
         # program check shares writing and deleting, so it reads the header.
@@ -208,6 +229,18 @@ class WindowsEdgeUnderWine(unittest.TestCase):
         # No value at all is the file-not-found the worker expects.
         self.assertEqual(int(self.probe('policy', POLICY_KEY, 'AllowLocalPolicyMerge')['result']),
                          ERROR_FILE_NOT_FOUND)
+
+    def with_windows(self):
+        """Wine's null display driver in this prefix (once), so that a box
+        is a real window without a display, as the shell tests have it."""
+        if getattr(type(self), 'windows', False):
+            return
+        self.reg('add', 'HKCU\\Software\\Wine\\Drivers', '/v', 'Graphics', '/d', 'null', '/f')
+        for step in ('-k', '-w', '-p'):
+            self.prefix._wine(winetest.WINESERVER, step)
+        status, _, errors = self.prefix._wine(self.prefix.wine, 'wineboot')
+        self.assertEqual(status, 0, 'wineboot: %r' % errors)
+        type(self).windows = True
 
     def firewall(self):
         """The firewall double, installed in this prefix (once)."""

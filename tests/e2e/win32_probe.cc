@@ -20,7 +20,7 @@
 //   win32_probe.exe job
 //       starts this program (with "sleep") through the shell table, puts it
 //       in a job from the worker table's CreateJobObjectW, closes the job's
-//       only handle, and waits up to 10 s for the process. Prints "assigned
+//       only handle (the worker table's CloseJob), and waits up to 10 s for the process. Prints "assigned
 //       <0|1>" and "ended <0|1>"; ends a process still running.
 //   win32_probe.exe start <program>
 //       starts program through the shell table's CreateProcessW and prints
@@ -62,6 +62,27 @@
 //       ms milliseconds keeps still, calls Heartbeat every 100 ms, or first
 //       disarms it; ends with status 0 when the watchdog did not end it
 //       first (with status 3).
+//   win32_probe.exe stall <ticket name> <keeper's process ID>
+//       a worker that stands still: owns the ticket (the worker table's
+//       CreateMutexW), starts two of this program with "sleep" through the
+//       shell table into a job from the worker table, gives the keeper a
+//       handle of that job and prints "job <its value there, hex>", arms the
+//       watchdog for 1 s with the box "probe stalled" captioned
+//       "Vantorel", then waits 30 s and ends with status 0.
+//   win32_probe.exe stalled-box <ticket name>
+//       starts this program with "stall", as its keeper, in a job of its
+//       own whose completion port names each process that joins it, and
+//       waits (60 s at most) for a box captioned "Vantorel" of one of them.
+//       As soon as it is seen: "worker_status <the stalled one's exit
+//       status, 259 while it runs>", "box_by_worker <0|1>", "box_in_job
+//       <0|1>", "job_processes <n>" and "job_running <n>" (of the stalled
+//       one's job, which the keeper's handle keeps from closing), "ticket
+//       <hex>" (MsgWaitForMultipleObjects for the ticket, made or opened
+//       through the worker table, not waiting) and "box_text <0|1>" (the
+//       box says "probe stalled"); then closes the box and prints
+//       "box_status <exit status of its process>".
+//   win32_probe.exe watchdog-box
+//       the worker table's ShowWatchdogBox, as the companion runs it.
 //   win32_probe.exe read-held <file> <write|delete>
 //       holds the file open as a download (writing) or an updater (to
 //       delete or rename it) holds it, then reads its header through the
@@ -92,6 +113,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -207,7 +229,7 @@ int Job() {
     return Fail("start");
   }
   const bool assigned = WorkerWin32Platform().AssignProcessToJobObject(job, process);
-  shell.CloseHandle(job);
+  WorkerWin32Platform().CloseJob(job);
   const bool ended = shell.WaitForSingleObject(process, kWaitMs) == WAIT_OBJECT_0;
   if (!ended) ::TerminateProcess(static_cast<HANDLE>(process), 1);
   shell.CloseHandle(process);
@@ -412,6 +434,189 @@ int Watchdog(const std::wstring& how, DWORD ms) {
   return 0;
 }
 
+std::wstring OwnPath() {
+  std::wstring own(MAX_PATH, L'\0');
+  own.resize(::GetModuleFileNameW(nullptr, own.data(), MAX_PATH));
+  return own;
+}
+
+int Stall(const wchar_t* ticket, DWORD keeper) {
+  constexpr std::uint32_t kArmMs = 1000;
+  constexpr DWORD kStillMs = 30000;
+  constexpr int kSleepers = 2;
+  const WorkerPlatform& worker = WorkerWin32Platform();
+  const ShellPlatform& shell = ShellWin32Platform();
+  bool existed = false;
+  if (worker.CreateMutexW(reinterpret_cast<const char16_t*>(ticket), true, &existed) == nullptr ||
+      existed) {
+    return Fail("ticket");
+  }
+  void* job = worker.CreateJobObjectW();
+  if (job == nullptr) return Fail("job");
+  const std::wstring own = OwnPath();
+  for (int n = 0; n < kSleepers; ++n) {
+    std::u16string command_line = u"\"" + Narrow16(own.c_str()) + u"\" sleep";
+    void* process = nullptr;
+    if (shell.CreateProcessW(reinterpret_cast<const char16_t*>(own.c_str()), command_line.data(),
+                             kCreateNoWindow, kUseShowWindow, kShowHidden, nullptr, &process) !=
+            kErrorSuccess ||
+        !worker.AssignProcessToJobObject(job, process)) {
+      return Fail("start");
+    }
+  }
+  // The keeper's handle keeps the job from closing with this process.
+  const HANDLE keeper_process = ::OpenProcess(PROCESS_DUP_HANDLE, FALSE, keeper);
+  HANDLE kept = nullptr;
+  if (keeper_process == nullptr ||
+      ::DuplicateHandle(::GetCurrentProcess(), static_cast<HANDLE>(job), keeper_process, &kept, 0,
+                        FALSE, DUPLICATE_SAME_ACCESS) == FALSE) {
+    return Fail("keeper");
+  }
+  std::printf("job %llx\n", static_cast<unsigned long long>(reinterpret_cast<ULONG_PTR>(kept)));
+  std::fflush(stdout);
+  worker.SetWatchdog(kArmMs, u"probe stalled", u"Vantorel", true);
+  ::Sleep(kStillMs);
+  return 0;
+}
+
+// A message box captioned "Vantorel" of one of the processes watched.
+struct BoxSearch {
+  const std::map<DWORD, HANDLE>* watched = nullptr;
+  HWND box = nullptr;
+  DWORD process = 0;
+};
+
+BOOL CALLBACK FindBox(HWND window, LPARAM context) {
+  auto& search = *reinterpret_cast<BoxSearch*>(context);
+  wchar_t name[16];
+  wchar_t caption[16];
+  DWORD process = 0;
+  ::GetWindowThreadProcessId(window, &process);
+  if (search.watched->count(process) == 0 || ::GetClassNameW(window, name, 16) == 0 ||
+      std::wstring(name) != L"#32770" || ::GetWindowTextW(window, caption, 16) == 0 ||
+      std::wstring(caption) != L"Vantorel") {
+    return TRUE;
+  }
+  search.box = window;
+  search.process = process;
+  return FALSE;
+}
+
+// The processes that joined the job since last asked, opened at once (null
+// for one gone already).
+void Joined(HANDLE port, std::map<DWORD, HANDLE>& watched) {
+  DWORD message = 0;
+  ULONG_PTR key = 0;
+  OVERLAPPED* value = nullptr;
+  while (::GetQueuedCompletionStatus(port, &message, &key, &value, 0) != FALSE) {
+    if (message != JOB_OBJECT_MSG_NEW_PROCESS) continue;
+    const auto id = static_cast<DWORD>(reinterpret_cast<ULONG_PTR>(value));
+    if (watched.count(id) == 0) {
+      watched[id] = ::OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, id);
+    }
+  }
+}
+
+// The stalled one's job, as it printed it: a handle of this process.
+HANDLE StalledJob(HANDLE output) {
+  std::string line;
+  char c = 0;
+  DWORD got = 0;
+  while (::ReadFile(output, &c, 1, &got, nullptr) != FALSE && got == 1 && c != '\n') line += c;
+  if (line.rfind("job ", 0) != 0) return nullptr;
+  return reinterpret_cast<HANDLE>(
+      static_cast<ULONG_PTR>(std::strtoull(line.c_str() + 4, nullptr, 16)));
+}
+
+int StalledBox(const wchar_t* ticket) {
+  constexpr ULONGLONG kGiveUpMs = 60000;
+  constexpr DWORD kLookMs = 20;
+  constexpr DWORD kBoxEndMs = 10000;
+  const HANDLE job = ::CreateJobObjectW(nullptr, nullptr);
+  const HANDLE port = ::CreateIoCompletionPort(INVALID_HANDLE_VALUE, nullptr, 0, 1);
+  JOBOBJECT_ASSOCIATE_COMPLETION_PORT association{job, port};
+  JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
+  limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+  if (job == nullptr || port == nullptr ||
+      ::SetInformationJobObject(job, JobObjectAssociateCompletionPortInformation, &association,
+                                sizeof association) == FALSE ||
+      ::SetInformationJobObject(job, JobObjectExtendedLimitInformation, &limits,
+                                sizeof limits) == FALSE) {
+    return Fail("job");
+  }
+  SECURITY_ATTRIBUTES inherited{sizeof inherited, nullptr, TRUE};
+  HANDLE output = nullptr;
+  HANDLE output_end = nullptr;
+  if (::CreatePipe(&output, &output_end, &inherited, 0) == FALSE ||
+      ::SetHandleInformation(output, HANDLE_FLAG_INHERIT, 0) == FALSE) {
+    return Fail("pipe");
+  }
+  const std::wstring own = OwnPath();
+  std::wstring command_line = L"\"" + own + L"\" stall " + ticket + L" " +
+                              std::to_wstring(::GetCurrentProcessId());
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdOutput = output_end;
+  startup.hStdError = output_end;
+  PROCESS_INFORMATION stalled{};
+  if (::CreateProcessW(own.c_str(), command_line.data(), nullptr, nullptr, TRUE, CREATE_SUSPENDED,
+                       nullptr, nullptr, &startup, &stalled) == FALSE) {
+    return Fail("start");
+  }
+  ::CloseHandle(output_end);
+  if (::AssignProcessToJobObject(job, stalled.hProcess) == FALSE) {
+    ::TerminateProcess(stalled.hProcess, 1);
+    return Fail("assign");
+  }
+  ::ResumeThread(stalled.hThread);
+  // Kept open here, the stalled one's job outlives it: only its watchdog
+  // can end the job's processes.
+  const HANDLE stalled_job = StalledJob(output);
+  if (stalled_job == nullptr) return Fail("stall");
+  std::map<DWORD, HANDLE> watched;
+  BoxSearch search;
+  search.watched = &watched;
+  const ULONGLONG give_up = ::GetTickCount64() + kGiveUpMs;
+  while (search.box == nullptr) {
+    if (::GetTickCount64() > give_up) return Fail("no-box");
+    ::Sleep(kLookMs);
+    Joined(port, watched);
+    ::EnumWindows(FindBox, reinterpret_cast<LPARAM>(&search));
+  }
+  // What the box sees, before anything else.
+  DWORD worker_status = 0;
+  ::GetExitCodeProcess(stalled.hProcess, &worker_status);
+  JOBOBJECT_BASIC_ACCOUNTING_INFORMATION accounting{};
+  if (::QueryInformationJobObject(stalled_job, JobObjectBasicAccountingInformation, &accounting,
+                                  sizeof accounting, nullptr) == FALSE) {
+    return Fail("accounting");
+  }
+  const WorkerPlatform& worker = WorkerWin32Platform();
+  bool existed = false;
+  void* next = worker.CreateMutexW(reinterpret_cast<const char16_t*>(ticket), false, &existed);
+  const std::uint32_t taken =
+      next == nullptr ? 0xFFFFFFFF : worker.MsgWaitForMultipleObjects(1, &next, 0);
+  wchar_t text[64] = L"";
+  ::GetDlgItemTextW(search.box, 0xFFFF, text, 64);
+  std::printf("worker_status %lu\nbox_by_worker %d\nbox_in_job %d\njob_processes %lu\n"
+              "job_running %lu\nticket %x\nbox_text %d\n",
+              static_cast<unsigned long>(worker_status),
+              search.process == stalled.dwProcessId ? 1 : 0,
+              watched.count(search.process) != 0 ? 1 : 0,
+              static_cast<unsigned long>(accounting.TotalProcesses),
+              static_cast<unsigned long>(accounting.ActiveProcesses), taken,
+              std::wstring(text) == L"probe stalled" ? 1 : 0);
+  ::PostMessageW(search.box, WM_COMMAND, IDOK, 0);
+  DWORD box_status = STILL_ACTIVE;
+  const HANDLE box_process = watched[search.process];
+  if (box_process != nullptr && ::WaitForSingleObject(box_process, kBoxEndMs) == WAIT_OBJECT_0) {
+    ::GetExitCodeProcess(box_process, &box_status);
+  }
+  std::printf("box_status %lu\n", static_cast<unsigned long>(box_status));
+  return 0;
+}
+
 int ReadHeld(const wchar_t* path, const std::wstring& how) {
   DWORD access = 0;
   DWORD share = 0;
@@ -569,6 +774,14 @@ int main() {
   if (what == L"mutex" && count == 3) return Mutex(arguments[2]);
   if (what == L"release" && count == 3) return Release(arguments[2]);
   if (what == L"event" && count == 3) return Event(arguments[2]);
+  if (what == L"stall" && count == 4) {
+    return Stall(arguments[2], static_cast<DWORD>(std::wcstoul(arguments[3], nullptr, 10)));
+  }
+  if (what == L"stalled-box" && count == 3) return StalledBox(arguments[2]);
+  if (what == L"watchdog-box" && count == 2) {
+    WorkerWin32Platform().ShowWatchdogBox();
+    return 3;
+  }
   if (what == L"read-held" && count == 4) return ReadHeld(arguments[2], arguments[3]);
   if (what == L"watchdog" && count == 4) {
     return Watchdog(arguments[2], static_cast<DWORD>(std::wcstoul(arguments[3], nullptr, 10)));

@@ -121,6 +121,14 @@ void* Job() {
   return state.job_made ? JobHandle() : nullptr;
 }
 
+void CloseJob(void* job) {
+  {
+    AllocProbePause pause;
+    state.jobs_closed.push_back(job);
+  }
+  FakeShellPlatform().CloseHandle(job);
+}
+
 bool Assign(void* /*job*/, void* process) {
   AllocProbePause pause;
   Called("AssignProcessToJobObject");
@@ -290,6 +298,8 @@ void Heartbeat() {
   state.watchdog.push_back(FakeWatchdogCall{Shell().now_ms, true, 0, u"", false});
 }
 
+void WatchdogBox() { Called("ShowWatchdogBox"); }
+
 }  // namespace
 
 FakeWorker& Worker() { return state; }
@@ -323,8 +333,8 @@ std::u16string FakeNameOf(void* handle) {
 const WorkerPlatform& FakeWorkerPlatform() {
   static const WorkerPlatform platform{
       StartProgress, Line,       Progress,         Cancelled, StopProgress,
-      Job,           Assign,     Terminate,        WaitPumping, PrivateNamespace,
+      Job,           CloseJob,   Assign,     Terminate,        WaitPumping, PrivateNamespace,
       Mutex,         OpenMutex,  Release,          Semaphore, Count,
-      Event,         Signal,     Watchdog,         Heartbeat};
+      Event,         Signal,     Watchdog,         Heartbeat, WatchdogBox};
   return platform;
 }

@@ -22,7 +22,7 @@
 // worker_lives_ms[n] has passed after its start (never by default).
 //
 // The watchdog only records: each SetWatchdog and Heartbeat, with the
-// clock's time.
+// clock's time; ShowWatchdogBox is only a call among calls.
 #ifndef VANTOREL_TESTS_SUPPORT_FAKE_WORKER_PLATFORM_H_
 #define VANTOREL_TESTS_SUPPORT_FAKE_WORKER_PLATFORM_H_
 
@@ -73,6 +73,7 @@ struct FakeWorker {
   std::vector<std::string> calls;  // also added to Shell().calls
   std::vector<std::u16string> lines;  // "<line>|<text>" of each SetLine
   std::vector<std::uint64_t> progress_done;  // each SetProgress64's completed
+  std::vector<void*> jobs_closed;     // each job CloseJob closed (through the shell's CloseHandle)
   std::vector<void*> assigned;        // each process put into the job
   std::vector<void*> terminated;
   std::vector<std::vector<void*>> waits;   // the handles of each MsgWaitForMultipleObjects
