@@ -133,6 +133,29 @@ std::optional<std::u16string> CanonicalPath(std::u16string_view path) {
   return Normalized(plain);
 }
 
+std::u16string RootOf(std::u16string_view canonical) {
+  std::size_t server = 2;  // after "\\"
+  if (canonical.substr(0, kVerbatim.size()) == kVerbatim) {
+    const std::u16string_view rest = canonical.substr(kVerbatim.size());
+    if (StartsDrive(rest)) return std::u16string(canonical.substr(0, kVerbatim.size() + 3));
+    server = kVerbatim.size() + kUnc.size();
+  } else if (StartsDrive(canonical)) {
+    return std::u16string(canonical.substr(0, 3));
+  }
+  const std::size_t server_end = canonical.find(u'\\', server);
+  const std::size_t share_end =
+      server_end == canonical.npos ? canonical.npos : canonical.find(u'\\', server_end + 1);
+  return std::u16string(share_end == canonical.npos ? canonical : canonical.substr(0, share_end + 1));
+}
+
+std::u16string VerbatimForm(std::u16string_view canonical) {
+  if (canonical.size() < kMaxPath || canonical.substr(0, kVerbatim.size()) == kVerbatim) {
+    return std::u16string(canonical);
+  }
+  if (StartsDrive(canonical)) return std::u16string(kVerbatim) + std::u16string(canonical);
+  return std::u16string(kVerbatim) + std::u16string(kUnc) + std::u16string(canonical.substr(2));
+}
+
 std::u16string ProgramKey(const Platform& platform, std::u16string_view path) {
   const std::optional<std::u16string> canonical = CanonicalPath(path);
   return LowerWide(platform, canonical ? std::u16string_view(*canonical) : path);

@@ -21,6 +21,14 @@
 // no file name may hold (a control character, " < > | * ?).
 std::optional<std::u16string> CanonicalPath(std::u16string_view path);
 
+// The root of a canonical path: "X:\", "\\server\share\", or either after
+// the "\\?\" (or "\\?\UNC\") prefix it kept.
+std::u16string RootOf(std::u16string_view canonical);
+
+// A canonical path as it reaches the file system whatever its length: with
+// the "\\?\" (or "\\?\UNC\") prefix from MAX_PATH units on.
+std::u16string VerbatimForm(std::u16string_view canonical);
+
 // The key Vantorel compares programs by when it does not look at the file:
 // the canonical path lower-cased (LowerWide), or the text itself
 // lower-cased where it has no canonical form.

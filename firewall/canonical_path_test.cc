@@ -122,6 +122,25 @@ TEST(CanonicalPath, LongAndOddTexts) {
   }
 }
 
+TEST(CanonicalPath, RootAndVerbatimForm) {
+  const struct {
+    std::u16string canonical;
+    std::u16string root;
+  } roots[] = {
+      {u"C:\\Apps\\tool.exe", u"C:\\"},
+      {u"\\\\server\\share\\Apps\\tool.exe", u"\\\\server\\share\\"},
+      {u"\\\\?\\C:\\Apps\\tool.exe.", u"\\\\?\\C:\\"},
+      {u"\\\\?\\UNC\\server\\share\\..\\tool.exe", u"\\\\?\\UNC\\server\\share\\"},
+  };
+  for (const auto& c : roots) EXPECT_EQ(RootOf(c.canonical), c.root) << Narrow(c.canonical);
+  const std::u16string name(300, u'a');
+  EXPECT_EQ(VerbatimForm(u"C:\\" + name), u"\\\\?\\C:\\" + name);
+  EXPECT_EQ(VerbatimForm(u"\\\\server\\share\\" + name),
+            u"\\\\?\\UNC\\server\\share\\" + name);
+  EXPECT_EQ(VerbatimForm(u"C:\\a.exe"), u"C:\\a.exe");
+  EXPECT_EQ(VerbatimForm(u"\\\\?\\C:\\" + name + u"."), u"\\\\?\\C:\\" + name + u".");
+}
+
 // The key is the canonical path lower-cased by the system, or the text
 // lower-cased.
 TEST(ProgramKey, CanonicalThenLowerCased) {
