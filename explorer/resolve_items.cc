@@ -3,6 +3,7 @@
 #include <set>
 
 #include "driver/lower_case.h"
+#include "firewall/canonical_path.h"
 #include "platform/shell_platform.h"
 
 namespace {
@@ -93,7 +94,7 @@ ResolvedItems ResolveItems(const Platform& platform, const ItemPlatform& items,
       outcome.path = path;
       outcome.end = *refusal;
       resolved.refused.push_back(std::move(outcome));
-    } else if (programs_seen.insert(program_lower).second) {
+    } else if (programs_seen.insert(ProgramKey(platform, program)).second) {
       resolved.programs.push_back(std::move(program));
     }
   }
