@@ -130,6 +130,8 @@ void ReadingEnded(ListWindow& list, std::int32_t result) {
   ShowTaken(list);
   list.reading = false;
   list.looked = true;
+  // Before a notice hides the list: the focus it leaves goes to a button on.
+  UpdateButtons(list);
   if (result < 0) {
     list.window.ShowNotice(Text(list.messages, IDS_FIREWALL_UNREADABLE, {HexResult(result)}));
     list.window.SetStatusText(u"");

@@ -510,7 +510,11 @@ class WindowUnderWine(unittest.TestCase):
         self.assertTrue(while_reading.status.startswith("Reading the firewall's rules… "),
                         while_reading.status)
         self.assertLess(len(while_reading.rows), 40)
-        self.assertEqual(while_reading.focus, 'button2')
+        # "Remove rules of missing programs" is off until the files were
+        # looked at: Tab goes on to Refresh.
+        self.assertEqual([enabled for _, enabled in while_reading.buttons],
+                         [False, False, False, True])
+        self.assertEqual(while_reading.focus, 'button3')
         self.assertEqual(len(done.rows), 40)
         self.assertGreater(seen.busy[0][1], 1)
 
