@@ -106,4 +106,20 @@ TEST(BlockRulesOfProgram, EverySpellingOfTheFile) {
   }
 }
 
+// Where the file's identity cannot be read, its long name still finds the
+// rule of its long spelling.
+TEST(BlockRulesOfProgram, ByTheLongNameWhereTheFileGivesNoIdentity) {
+  ResetFake();
+  ResetItems();
+  AddProgram(u"C:\\Apps\\LongName.exe");
+  AddAlias(u"C:\\Apps\\LONGNA~1.EXE", u"C:\\Apps\\LongName.exe");
+  Items().files[u"C:\\Apps\\LONGNA~1.EXE"].identity_error = 5;  // access denied
+  const std::vector<FirewallRuleSeen> found =
+      BlockRulesOfProgram(FakePlatform(), FakeItemPlatform(),
+                          {Rule(u"Vantorel-LongName.exe-1", u"c:\\apps\\longname.exe")},
+                          u"C:\\Apps\\LONGNA~1.EXE");
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_EQ(found[0].name, u"Vantorel-LongName.exe-1");
+}
+
 }  // namespace
