@@ -117,6 +117,9 @@ TEST_F(ReadProgramsTest, MissingOnlyWhenWindowsSaysSo) {
   Items().files[u"\\\\server\\share\\x.exe"] = unreadable(kBadNetPath);
   Items().files[u"C:\\gone\\x.exe"] = unreadable(kErrorPathNotFound);
   Items().files[u"X:\\"] = unreadable(kErrorPathNotFound);  // no drive X: now
+  // A path of MAX_PATH units or more reaches the file only as "\\?\\...".
+  const std::u16string deep = u"C:\\" + std::u16string(300, u'd') + u"\\deep.exe";
+  AddProgram(u"\\\\?\\" + deep);
   const struct {
     std::u16string program;
     std::u16string key;
@@ -133,6 +136,7 @@ TEST_F(ReadProgramsTest, MissingOnlyWhenWindowsSaysSo) {
       {u"\\\\server\\share\\x.exe", u"\\\\server\\share\\x.exe", Looked::kUnavailable},
       {u"app.exe", u"app.exe", Looked::kThere},  // no full path: not looked at
       {u"\\??\\C:\\nt.exe", u"\\??\\c:\\nt.exe", Looked::kThere},
+      {deep, u"c:\\" + std::u16string(300, u'd') + u"\\deep.exe", Looked::kThere},
   };
   std::vector<ListedRule> rules;
   for (const auto& c : cases) rules.push_back(Rule(c.program));
@@ -149,13 +153,14 @@ TEST_F(ReadProgramsTest, MissingOnlyWhenWindowsSaysSo) {
   // available.
   ASSERT_EQ(read.batches.size(), 2u);
   EXPECT_EQ(read.batches[0].size(), rules.size());
-  EXPECT_EQ(read.batches[1].size(), 6u);
+  EXPECT_EQ(read.batches[1].size(), 6u);  // the gone and the unavailable
   std::vector<std::u16string> looks = Items().looked_at;
   std::sort(looks.begin(), looks.end());
-  const std::vector<std::u16string> expected_looks = {
+  std::vector<std::u16string> expected_looks = {
       u"C:\\", u"C:\\a\\here.exe", u"C:\\b\\deleted.exe", u"C:\\gone\\x.exe",
       u"C:\\locked\\x.exe", u"C:\\s\\LONGNA~1.EXE", u"C:\\t\\Third.exe",
-      u"X:\\", u"X:\\Apps\\x.exe", u"Y:\\", u"Y:\\y.exe", u"\\\\server\\share\\x.exe"};
+      u"X:\\", u"X:\\Apps\\x.exe", u"Y:\\", u"Y:\\y.exe", u"\\\\server\\share\\x.exe", u"\\\\?\\" + deep};
+  std::sort(expected_looks.begin(), expected_looks.end());
   EXPECT_EQ(looks, expected_looks);
 }
 
