@@ -197,8 +197,14 @@ class FirewallStateUnderWine(unittest.TestCase):
                         lower)
 
         spelled = [made_for(spelling) for spelling in spellings.values()]
-        alike = made_for('C:\\Spelled\\tool.exe2')
-        self.double.seed(spelled + [alike])
+        # Rules that only look alike, some of texts no rule of Vantorel.exe
+        # holds: each of the same file name is looked at, and stays.
+        longest = 'c:\\deep' + '\\abcdefg' * 4094
+        longest += '\\' + 'x' * (32767 - len(longest) - 10) + '\\tool.exe'
+        alike = [made_for(spelling) for spelling in (
+            'C:\\Spelled\\tool.exe2', 'C:\\Spelled\\Old\\tool.exe', '%temp%\\..\\tool.exe',
+            '"c:\\spelled\\tool.exe"', '\\??\\c:\\spelled\\tool.exe', longest)]
+        self.double.seed(spelled + alike)
         text, status, records = self.run_worker(
             'unblock', list(files.values()) + ['C:\\Spelled\\none.exe'])
         self.assertEqual((text, status), (
@@ -208,7 +214,7 @@ class FirewallStateUnderWine(unittest.TestCase):
                                 for record in records), sorted(
             'advfirewall firewall delete rule name="%s" dir=out program="%s"' % (
                 found['name'], found['application']) for found in spelled))
-        self.assert_rules([alike])
+        self.assert_rules(alike)
 
     def test_a_restore_touches_only_rules_of_vantorels_form(self):
         # Rules whose names only begin as Vantorel's do, or hold what would be

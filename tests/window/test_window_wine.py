@@ -302,6 +302,33 @@ class WindowUnderWine(unittest.TestCase):
                          'access to remove its rule.')
         self.assert_window_closed_cleanly(seen)
 
+    def test_any_program_text_in_the_store_makes_a_row(self):
+        # Programs no rule of Vantorel.exe holds, as a store may: each has a
+        # row that shows its text and its rule's state, none but the full
+        # path is looked at as a file, and the window ends cleanly.
+        longest = 'c:\\deep' + '\\abcdefg' * 4094
+        longest += 'x' * (32767 - len(longest) - 4) + '.exe'
+        self.assertEqual(len(longest), 32767)
+        programs = ['"c:\\apps\\quoted.exe"', 'c:\\apps\\tab\there.exe',
+                    '%programfiles%\\app\\env.exe', 'relative\\app.exe',
+                    '\\??\\c:\\apps\\nt.exe', '\\\\.\\pipe\\device.exe', 'c:app.exe']
+        self.double.seed([fd.rule('Vantorel-odd%d.exe-%s' % (n, hashlib.md5(path.encode()).hexdigest()),
+                                  path) for n, path in enumerate(programs + [longest])])
+        seen = (self.session().add('wait-status', count_status(len(programs) + 1)).add('read')
+                .run())
+        read = seen.reads[0]
+        self.assertEqual(len(read.rows), len(programs) + 1)
+        states = {}
+        for name, folder, state in read.rows:
+            states.setdefault(state, []).append(name)
+        # The longest path with its "\\\\?\\" is longer than any path Windows
+        # takes: whether it exists cannot be told.
+        self.assertEqual(states.get(UNAVAILABLE), [longest.rsplit('\\', 1)[1]])
+        self.assertEqual(sorted(states[BLOCKED]), sorted(
+            re.split(r'[\\\\/]', path)[-1] for path in programs))
+        self.assertEqual(seen.boxes, [])
+        self.assert_window_closed_cleanly(seen)
+
     def test_keyboard(self):
         paths = [self.program('C:\\Apps\\Gamma.exe'), self.program('C:\\Apps\\alpha.exe'),
                  self.program('C:\\Apps\\Beta.exe'), self.program('C:\\Tools\\Galaxy.exe')]
