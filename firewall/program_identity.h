@@ -23,6 +23,11 @@ struct ProgramIdentity {
 ProgramIdentity IdentifyProgram(const Platform& platform, const ItemPlatform& items,
                                 std::u16string_view path);
 
+// The identity's key alone: ProgramKey with each name in full where the file
+// exists (GetLongPathNameW), without opening the file.
+std::u16string LongProgramKey(const Platform& platform, const ItemPlatform& items,
+                              std::u16string_view path);
+
 // Whether two identities are one program: the same key, or both files
 // there with one identity.
 bool SameProgram(const ProgramIdentity& one, const ProgramIdentity& other);

@@ -8,6 +8,7 @@
 #include "driver/lower_case.h"
 #include "firewall/vantorel_rule.h"
 #include "firewall/canonical_path.h"
+#include "firewall/program_identity.h"
 
 namespace {
 
@@ -75,9 +76,16 @@ std::int32_t ReadPrograms(const Platform& platform, const ItemPlatform& items,
     deliver(std::exchange(batch, {}));
     last_delivery = shell.GetTickCount64();
   };
+  std::map<std::u16string, std::u16string> long_keys;  // of keys that may hold an 8.3 name
   const std::int32_t result = walk([&](const ListedRule& rule) {
     if (IsVantorelRuleName(rule.name)) {
       FoundProgram found{rule, ProgramKey(platform, rule.program), false, false};
+      // Only a path with a "~" may hold an 8.3 name: asked once for its long one.
+      if (found.key.find(u'~') != std::u16string::npos) {
+        const auto [at, added] = long_keys.emplace(found.key, std::u16string());
+        if (added) at->second = LongProgramKey(platform, items, rule.program);
+        found.key = at->second;
+      }
       if (seen.insert(found.key).second) firsts.push_back(found);
       batch.push_back(std::move(found));
     }

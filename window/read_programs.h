@@ -31,7 +31,8 @@ constexpr std::size_t kListFolderFrom = 2;
 
 // Walks the rules once, keeps those named as Vantorel names its rules
 // (IsVantorelRuleName), and delivers each as a FoundProgram keyed by
-// ProgramKey, in batches and in the walk's order, the last when the walk
+// ProgramKey (LongProgramKey for a path with a "~", which may hold an 8.3
+// name, so that its row is the long spelling's), in batches and in the walk's order, the last when the walk
 // ends. Then delivers, in one batch, each program whose file is gone (its
 // first rule with missing set) or cannot be looked at now (unavailable):
 // gone only when the folder's list (for a folder that holds several of the

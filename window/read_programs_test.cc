@@ -128,7 +128,7 @@ TEST_F(ReadProgramsTest, MissingOnlyWhenWindowsSaysSo) {
       {u"C:\\a\\here.exe", u"c:\\a\\here.exe", Looked::kThere},
       {u"C:\\b\\deleted.exe", u"c:\\b\\deleted.exe", Looked::kMissing},  // ERROR_FILE_NOT_FOUND
       {u"C:\\gone\\x.exe", u"c:\\gone\\x.exe", Looked::kMissing},        // ERROR_PATH_NOT_FOUND
-      {u"C:\\s\\LONGNA~1.EXE", u"c:\\s\\longna~1.exe", Looked::kThere},  // an 8.3 name
+      {u"C:\\s\\LONGNA~1.EXE", u"c:\\s\\longname.exe", Looked::kThere},  // an 8.3 name
       {u"C:\\t\\Third.exe.", u"c:\\t\\third.exe", Looked::kThere},      // a trailing dot
       {u"X:\\Apps\\x.exe", u"x:\\apps\\x.exe", Looked::kUnavailable},     // no volume
       {u"Y:\\y.exe", u"y:\\y.exe", Looked::kUnavailable},                 // its root not there either
@@ -142,6 +142,7 @@ TEST_F(ReadProgramsTest, MissingOnlyWhenWindowsSaysSo) {
   for (const auto& c : cases) rules.push_back(Rule(c.program));
   rules.push_back(Rule(u"C:\\B\\DELETED.exe", RuleEffect::kLimited));
   rules.push_back(Rule(u"C:/b/deleted.exe", RuleEffect::kLimited));
+  rules.push_back(Rule(u"C:\\s\\LongName.exe"));  // the 8.3 name's program
   const Read read = ReadWith(WalkOver(rules));
   const std::map<std::u16string, Looked> looked = LookedAt(read);
   ASSERT_EQ(looked.size(), std::size(cases));
@@ -158,16 +159,16 @@ TEST_F(ReadProgramsTest, MissingOnlyWhenWindowsSaysSo) {
   std::sort(looks.begin(), looks.end());
   std::vector<std::u16string> expected_looks = {
       u"C:\\", u"C:\\a\\here.exe", u"C:\\b\\deleted.exe", u"C:\\gone\\x.exe",
-      u"C:\\locked\\x.exe", u"C:\\s\\LONGNA~1.EXE", u"C:\\t\\Third.exe",
+      u"C:\\locked\\x.exe", u"C:\\s\\LONGNA~1.EXE", u"C:\\s\\LONGNA~1.EXE", u"C:\\t\\Third.exe",
       u"X:\\", u"X:\\Apps\\x.exe", u"Y:\\", u"Y:\\y.exe", u"\\\\server\\share\\x.exe", u"\\\\?\\" + deep};
   std::sort(expected_looks.begin(), expected_looks.end());
   EXPECT_EQ(looks, expected_looks);
 }
 
 // A folder that holds several programs is listed once, its names compared
-// lower-cased; a file the list does not show (gone, or an 8.3 name), and
-// each file of a folder that is gone or cannot be listed, is looked at
-// itself.
+// lower-cased; a file the list does not show, and each file of a folder
+// that is gone or cannot be listed, is looked at itself. A path with an 8.3
+// name is its long spelling's program.
 TEST_F(ReadProgramsTest, FoldersOfSeveralProgramsAreListed) {
   AddFolder(u"c:\\");
   AddFolder(u"c:\\apps");
@@ -186,13 +187,14 @@ TEST_F(ReadProgramsTest, FoldersOfSeveralProgramsAreListed) {
   const std::map<std::u16string, Looked> expected = {
       {u"c:\\apps\\one.exe", Looked::kThere},    {u"c:\\apps\\two.exe", Looked::kThere},
       {u"c:\\apps\\three.exe", Looked::kThere},  {u"c:\\apps\\four.exe", Looked::kMissing},
-      {u"c:\\apps\\two~1.exe", Looked::kThere},  {u"c:\\gone\\a.exe", Looked::kMissing},
-      {u"c:\\gone\\b.exe", Looked::kMissing},    {u"c:\\denied\\a.exe", Looked::kThere},
-      {u"c:\\denied\\b.exe", Looked::kMissing}};
+      {u"c:\\gone\\a.exe", Looked::kMissing},    {u"c:\\gone\\b.exe", Looked::kMissing},
+      {u"c:\\denied\\a.exe", Looked::kThere},    {u"c:\\denied\\b.exe", Looked::kMissing}};
   EXPECT_EQ(LookedAt(read), expected);
-  // Folders by their keys: apps, denied, gone; the root asked once.
+  // The 8.3 name's long one during the walk; then folders by their keys:
+  // apps, denied, gone; the root asked once.
   const std::vector<std::string> calls = {
-      "FindFirstFileExW",   "GetFileAttributesW", "GetFileAttributesW", "GetFileAttributesW",
+      "GetLongPathNameW",
+      "FindFirstFileExW",   "GetFileAttributesW", "GetFileAttributesW",
       "FindFirstFileExW",   "GetFileAttributesW", "GetFileAttributesW",
       "FindFirstFileExW",   "GetFileAttributesW", "GetFileAttributesW"};
   EXPECT_EQ(Items().calls, calls);

@@ -280,7 +280,8 @@ class WindowUnderWine(unittest.TestCase):
             return fd.rule('Vantorel-%s-%s' % (name, hashlib.md5(path.lower().encode()).hexdigest()),
                            path.lower())
 
-        self.double.seed([named(path) for path in programs + [absent, gone]])
+        # The long spelling's rule too: one program, one row (the first met's).
+        self.double.seed([named(path) for path in programs + [long_path, absent, gone]])
         seen = (self.session().add('wait-status', count_status(7)).add('read')
                 .add('key', 'alt+m').add('read').run())
         listed, selected = seen.reads
