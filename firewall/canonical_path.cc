@@ -1,5 +1,6 @@
 #include "firewall/canonical_path.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <vector>
 
@@ -26,11 +27,29 @@ bool StartsWithUnc(std::u16string_view path) {
 }
 
 bool IsInvalidUnit(char16_t unit) {
-  return unit < 0x20 || unit == u'"' || unit == u'<' || unit == u'>' || unit == u'|' ||
+  constexpr char16_t kFirstPrintable = 0x20;  // below it, the control characters
+  return unit < kFirstPrintable || unit == u'"' || unit == u'<' || unit == u'>' || unit == u'|' ||
          unit == u'*' || unit == u'?';
 }
 
-bool OnlyDots(std::u16string_view name) { return name.find_first_not_of(u'.') == name.npos; }
+bool OnlyDots(std::u16string_view name) {
+  return name.find_first_not_of(u'.') == std::u16string_view::npos;
+}
+
+// A name as Win32 takes it: the last without its trailing dots and blanks,
+// a folder's without one trailing dot (a name of dots only is kept).
+std::u16string_view Trimmed(std::u16string_view name, bool last) {
+  if (last) {
+    while (!name.empty() && (name.back() == u'.' || name.back() == u' ')) name.remove_suffix(1);
+  } else if (name.back() == u'.' && !OnlyDots(name)) {
+    name.remove_suffix(1);
+  }
+  return name;
+}
+
+bool HoldsInvalidUnit(std::u16string_view text) {
+  return std::any_of(text.begin(), text.end(), IsInvalidUnit);
+}
 
 // The names after a root, split at runs of separators, with "." and ".."
 // taken out and trailing dots and blanks dropped as Win32 drops them.
@@ -39,8 +58,8 @@ std::optional<std::vector<std::u16string_view>> Names(std::u16string_view rest) 
   std::size_t at = 0;
   while (at < rest.size()) {
     std::size_t end = rest.find(u'\\', at);
-    if (end == rest.npos) end = rest.size();
-    std::u16string_view name = rest.substr(at, end - at);
+    if (end == std::u16string_view::npos) end = rest.size();
+    const std::u16string_view name = rest.substr(at, end - at);
     const bool last = end == rest.size();
     at = end + 1;
     if (name.empty() || name == u".") continue;
@@ -48,16 +67,10 @@ std::optional<std::vector<std::u16string_view>> Names(std::u16string_view rest) 
       if (!names.empty()) names.pop_back();
       continue;
     }
-    if (last) {
-      while (!name.empty() && (name.back() == u'.' || name.back() == u' ')) name.remove_suffix(1);
-      if (name.empty()) continue;
-    } else if (name.back() == u'.' && !OnlyDots(name)) {
-      name.remove_suffix(1);
-    }
-    for (const char16_t unit : name) {
-      if (IsInvalidUnit(unit)) return std::nullopt;
-    }
-    names.push_back(name);
+    const std::u16string_view kept = Trimmed(name, last);
+    if (kept.empty()) continue;
+    if (HoldsInvalidUnit(kept)) return std::nullopt;
+    names.push_back(kept);
   }
   return names;
 }
@@ -71,14 +84,12 @@ std::optional<std::u16string> Normalized(std::u16string_view path) {
     rest = path.substr(3);
   } else if (path.size() > 2 && path[0] == u'\\' && path[1] == u'\\') {
     const std::size_t server_end = path.find(u'\\', 2);
-    if (server_end == path.npos || server_end == 2) return std::nullopt;
+    if (server_end == std::u16string_view::npos || server_end == 2) return std::nullopt;
     const std::size_t share_end = path.find(u'\\', server_end + 1);
-    if (share_end == path.npos || share_end == server_end + 1) return std::nullopt;
+    if (share_end == std::u16string_view::npos || share_end == server_end + 1) return std::nullopt;
     const std::u16string_view server = path.substr(2, server_end - 2);
     const std::u16string_view share = path.substr(server_end + 1, share_end - server_end - 1);
-    for (const char16_t unit : std::u16string(server) + std::u16string(share)) {
-      if (IsInvalidUnit(unit)) return std::nullopt;
-    }
+    if (HoldsInvalidUnit(server) || HoldsInvalidUnit(share)) return std::nullopt;
     root = u"\\\\" + std::u16string(server) + u"\\" + std::u16string(share) + u"\\";
     rest = path.substr(share_end + 1);
   } else {
@@ -111,9 +122,7 @@ std::optional<std::u16string> CanonicalPath(std::u16string_view path) {
     const std::u16string_view rest = path.substr(kVerbatim.size());
     const std::optional<std::u16string> plain = DevicePath(rest);
     if (!plain) return std::nullopt;
-    for (const char16_t unit : *plain) {
-      if (IsInvalidUnit(unit) || unit == u'/') return std::nullopt;
-    }
+    if (HoldsInvalidUnit(*plain) || plain->find(u'/') != std::u16string::npos) return std::nullopt;
     // Win32 would read the plain form otherwise than the file system does
     // (a name with a trailing dot, a name ".."): the prefix stays.
     const std::optional<std::u16string> normal = Normalized(*plain);
@@ -121,12 +130,11 @@ std::optional<std::u16string> CanonicalPath(std::u16string_view path) {
     return *normal == *plain ? *normal : std::u16string(path);
   }
   std::u16string separated(path);
-  for (char16_t& unit : separated) {
-    if (unit == u'/') unit = u'\\';
-  }
+  std::replace(separated.begin(), separated.end(), u'/', u'\\');
   const std::u16string_view plain = separated;
   // "//?/" is no verbatim path: Win32 takes it as a device path.
-  if (plain.substr(0, kDevice.size()) == kDevice || plain.substr(0, kVerbatim.size()) == kVerbatim) {
+  if (plain.substr(0, kDevice.size()) == kDevice ||
+      plain.substr(0, kVerbatim.size()) == kVerbatim) {
     const std::optional<std::u16string> device = DevicePath(plain.substr(kDevice.size()));
     return device ? Normalized(*device) : std::nullopt;
   }
@@ -143,9 +151,11 @@ std::u16string RootOf(std::u16string_view canonical) {
     return std::u16string(canonical.substr(0, 3));
   }
   const std::size_t server_end = canonical.find(u'\\', server);
-  const std::size_t share_end =
-      server_end == canonical.npos ? canonical.npos : canonical.find(u'\\', server_end + 1);
-  return std::u16string(share_end == canonical.npos ? canonical : canonical.substr(0, share_end + 1));
+  const std::size_t share_end = server_end == std::u16string_view::npos
+                                    ? std::u16string_view::npos
+                                    : canonical.find(u'\\', server_end + 1);
+  return std::u16string(
+      share_end == std::u16string_view::npos ? canonical : canonical.substr(0, share_end + 1));
 }
 
 std::u16string VerbatimForm(std::u16string_view canonical) {

@@ -33,14 +33,15 @@ TEST(CanonicalPath, SpellingsOfOnePath) {
       {u"//?/C:/Apps/tool.exe.", u"C:\\Apps\\tool.exe"},  // slashes: a device path, made canonical
       {u"\\\\server\\share\\Apps\\tool.exe", u"\\\\server\\share\\Apps\\tool.exe"},
       {u"//server/share/Apps//tool.exe", u"\\\\server\\share\\Apps\\tool.exe"},
-      {u"\\\\server\\share\\..\\tool.exe", u"\\\\server\\share\\tool.exe"},  // never above the share
+      {u"\\\\server\\share\\..\\tool.exe",
+       u"\\\\server\\share\\tool.exe"},  // never above the share
       {u"\\\\?\\UNC\\server\\share\\Apps\\tool.exe", u"\\\\server\\share\\Apps\\tool.exe"},
       {u"\\\\?\\unc\\server\\share\\tool.exe", u"\\\\server\\share\\tool.exe"},
       {u"\\\\.\\UNC\\server\\share\\x\\..\\tool.exe", u"\\\\server\\share\\tool.exe"},
       {u"C:\\Apps\\LONG~13C.EXE", u"C:\\Apps\\LONG~13C.EXE"},  // the file system knows the rest
       {u"C:\\Program Files\\%VAR%\\a b.exe", u"C:\\Program Files\\%VAR%\\a b.exe"},
       {u"C:\\Apps\\...\\tool.exe", u"C:\\Apps\\...\\tool.exe"},  // "..." is a name
-      {u"C:\\Apps\\tool.exe\\", u"C:\\Apps\\tool.exe\\"},       // a folder stays one
+      {u"C:\\Apps\\tool.exe\\", u"C:\\Apps\\tool.exe\\"},        // a folder stays one
       // A verbatim path the file system reads otherwise than Win32 keeps its prefix.
       {u"\\\\?\\C:\\Apps\\tool.exe.", u"\\\\?\\C:\\Apps\\tool.exe."},
       {u"\\\\?\\C:\\Apps\\..\\tool.exe", u"\\\\?\\C:\\Apps\\..\\tool.exe"},
@@ -96,13 +97,14 @@ TEST(CanonicalPath, TwoPathsThatLookAlike) {
       {u"\\\\server\\share\\a.exe", u"\\\\servershare\\a.exe"},
       {u"C:\\Apps\\a .exe", u"C:\\Apps\\a.exe"},
       {u"C:\\Apps\\a..exe", u"C:\\Apps\\a.exe"},
-      {u"C:\\Apps \\a.exe", u"C:\\Apps\\a.exe"},  // a folder's blank stays
+      {u"C:\\Apps \\a.exe", u"C:\\Apps\\a.exe"},   // a folder's blank stays
       {u"C:\\Apps..\\a.exe", u"C:\\Apps\\a.exe"},  // only one dot goes
       {u"\\\\?\\C:\\Apps\\a.exe.", u"C:\\Apps\\a.exe"},
       {u"C:\\Apps\\a.exe\\", u"C:\\Apps\\a.exe"},
   };
   for (const auto& c : cases) {
-    EXPECT_NE(CanonicalPath(c.one), CanonicalPath(c.other)) << Narrow(c.one) << " " << Narrow(c.other);
+    EXPECT_NE(CanonicalPath(c.one), CanonicalPath(c.other))
+        << Narrow(c.one) << " " << Narrow(c.other);
   }
 }
 
@@ -135,8 +137,7 @@ TEST(CanonicalPath, RootAndVerbatimForm) {
   for (const auto& c : roots) EXPECT_EQ(RootOf(c.canonical), c.root) << Narrow(c.canonical);
   const std::u16string name(300, u'a');
   EXPECT_EQ(VerbatimForm(u"C:\\" + name), u"\\\\?\\C:\\" + name);
-  EXPECT_EQ(VerbatimForm(u"\\\\server\\share\\" + name),
-            u"\\\\?\\UNC\\server\\share\\" + name);
+  EXPECT_EQ(VerbatimForm(u"\\\\server\\share\\" + name), u"\\\\?\\UNC\\server\\share\\" + name);
   EXPECT_EQ(VerbatimForm(u"C:\\a.exe"), u"C:\\a.exe");
   EXPECT_EQ(VerbatimForm(u"\\\\?\\C:\\" + name + u"."), u"\\\\?\\C:\\" + name + u".");
 }

@@ -64,9 +64,10 @@ TEST_F(ProgramIdentityTest, KeyAndWhatIsAsked) {
       IdentifyProgram(FakePlatform(), FakeItemPlatform(), u"C:/Apps/./LONGNA~1.EXE");
   EXPECT_EQ(alias.key, u"c:\\apps\\longname.exe");
   EXPECT_TRUE(alias.file.has_value());
-  EXPECT_EQ(Items().looked_at, (std::vector<std::u16string>{u"C:\\Apps\\LONGNA~1.EXE",
-                                                            u"C:\\Apps\\LONGNA~1.EXE"}));
-  const ProgramIdentity gone = IdentifyProgram(FakePlatform(), FakeItemPlatform(), u"C:\\Gone.EXE.");
+  EXPECT_EQ(Items().looked_at,
+            (std::vector<std::u16string>{u"C:\\Apps\\LONGNA~1.EXE", u"C:\\Apps\\LONGNA~1.EXE"}));
+  const ProgramIdentity gone =
+      IdentifyProgram(FakePlatform(), FakeItemPlatform(), u"C:\\Gone.EXE.");
   EXPECT_EQ(gone.key, u"c:\\gone.exe");
   EXPECT_FALSE(gone.file.has_value());
   ResetItems();

@@ -10,14 +10,14 @@ namespace {
 
 std::u16string_view NameOf(std::u16string_view key) {
   const std::size_t separator = key.find_last_of(u"\\/");
-  return separator == key.npos ? key : key.substr(separator + 1);
+  return separator == std::u16string_view::npos ? key : key.substr(separator + 1);
 }
 
 // Whether a path of key may reach the file of the program's key: only then
 // is its file looked at.
 bool MayBeOneFile(std::u16string_view key, std::u16string_view program_key) {
-  return NameOf(key) == NameOf(program_key) || key.find(u'~') != key.npos ||
-         program_key.find(u'~') != program_key.npos;
+  return NameOf(key) == NameOf(program_key) || key.find(u'~') != std::u16string_view::npos ||
+         program_key.find(u'~') != std::u16string_view::npos;
 }
 
 }  // namespace
@@ -38,10 +38,9 @@ std::vector<FirewallRuleSeen> BlockRulesOfProgram(const Platform& platform,
   for (const FirewallRuleSeen& rule : rules) {
     if (ReachOf(rule) == RuleReach::kNotABlockRule || rule.application.empty()) continue;
     const std::u16string key = ProgramKey(platform, rule.application);
-    const bool named =
-        key == plain || key == program.key ||
-        (program.file && MayBeOneFile(key, program.key) &&
-         SameProgram(program, IdentifyProgram(platform, items, rule.application)));
+    const bool named = key == plain || key == program.key ||
+                       (program.file && MayBeOneFile(key, program.key) &&
+                        SameProgram(program, IdentifyProgram(platform, items, rule.application)));
     if (named) found.push_back(rule);
   }
   return found;

@@ -5,6 +5,9 @@
 #include <shlobj.h>
 #include <shobjidl.h>
 
+#include <string>
+#include <string_view>
+
 #include "platform/wide_win32.h"
 
 namespace {
@@ -99,10 +102,13 @@ std::int32_t ShortcutTarget(const char16_t* path, std::u16string* target) {
 
 // Paths of MAX_PATH units or more reach the file system only with the
 // "\\?\" prefix; the path is full and canonical already.
+constexpr std::u16string_view kVerbatim = u"\\\\?\\";
+constexpr std::u16string_view kVerbatimUnc = u"\\\\?\\UNC\\";
+
 std::u16string Verbatim(const std::u16string& path) {
-  if (path.size() < MAX_PATH || path.compare(0, 4, u"\\\\?\\") == 0) return path;
-  if (path.compare(0, 2, u"\\\\") == 0) return u"\\\\?\\UNC" + path.substr(1);
-  return u"\\\\?\\" + path;
+  if (path.size() < MAX_PATH || path.compare(0, kVerbatim.size(), kVerbatim) == 0) return path;
+  if (path.compare(0, 2, u"\\\\") == 0) return std::u16string(kVerbatimUnc) + path.substr(2);
+  return std::u16string(kVerbatim) + path;
 }
 
 std::uint32_t LongPath(const char16_t* path, std::u16string* long_path) {
@@ -115,8 +121,9 @@ std::uint32_t LongPath(const char16_t* path, std::u16string* long_path) {
   if (length >= size) return ERROR_INSUFFICIENT_BUFFER;  // renamed meanwhile: not this path
   answer.resize(length);
   if (asked.size() != std::u16string(path).size()) {  // the prefix added goes again
-    answer = answer.compare(0, 8, u"\\\\?\\UNC\\") == 0 ? u"\\" + answer.substr(7)
-                                                      : answer.substr(4);
+    answer = answer.compare(0, kVerbatimUnc.size(), kVerbatimUnc) == 0
+                 ? u"\\\\" + answer.substr(kVerbatimUnc.size())
+                 : answer.substr(kVerbatim.size());
   }
   *long_path = std::move(answer);
   return ERROR_SUCCESS;
