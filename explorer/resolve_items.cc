@@ -3,6 +3,7 @@
 #include <set>
 
 #include "driver/lower_case.h"
+#include "firewall/canonical_path.h"
 #include "platform/shell_platform.h"
 
 namespace {
@@ -75,7 +76,6 @@ ResolvedItems ResolveItems(const Platform& platform, const ItemPlatform& items,
     if (!items_seen.insert(lower).second) continue;
     std::optional<PathEnd> refusal = RefusalOfFile(items, path);
     std::u16string program = path;
-    std::u16string program_lower = lower;
     // A shortcut file is a shortcut whatever its header; only one that can
     // be read is looked into.
     if (IsShortcut(lower) && refusal != PathEnd::kRefusedMissing &&
@@ -83,8 +83,8 @@ ResolvedItems ResolveItems(const Platform& platform, const ItemPlatform& items,
       std::u16string target;
       refusal = PathEnd::kRefusedShortcut;
       if (items.IShellLinkW_GetPath(path.c_str(), &target) >= 0 && IsAbsolute(target)) {
-        program_lower = LowerWide(platform, target);
-        if (!IsShortcut(program_lower) && !RefusalOfFile(items, target)) refusal = std::nullopt;
+        const bool to_shortcut = IsShortcut(LowerWide(platform, target));
+        if (!to_shortcut && !RefusalOfFile(items, target)) refusal = std::nullopt;
         program = std::move(target);
       }
     }
@@ -93,7 +93,7 @@ ResolvedItems ResolveItems(const Platform& platform, const ItemPlatform& items,
       outcome.path = path;
       outcome.end = *refusal;
       resolved.refused.push_back(std::move(outcome));
-    } else if (programs_seen.insert(program_lower).second) {
+    } else if (programs_seen.insert(ProgramKey(platform, program)).second) {
       resolved.programs.push_back(std::move(program));
     }
   }

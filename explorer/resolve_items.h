@@ -34,8 +34,9 @@ std::optional<PathEnd> RefusalOfFile(const ItemPlatform& items, const std::u16st
 // that is no program (a folder, a shortcut, a missing or unreadable file, no
 // absolute path, or a broken link). Anything else is refused: a folder,
 // a missing file (ERROR_FILE_NOT_FOUND, ERROR_PATH_NOT_FOUND), a file that
-// cannot be read, one that is no program image. An item or program met a
-// second time (the same lower-cased path, so the same rule) counts once.
+// cannot be read, one that is no program image. An item met a second time
+// (the same lower-cased path) counts once, and so does a program (the same
+// key, ProgramKey: the same program however its path is spelled).
 ResolvedItems ResolveItems(const Platform& platform, const ItemPlatform& items,
                            const std::vector<std::u16string>& paths);
 

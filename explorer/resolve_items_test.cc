@@ -158,8 +158,8 @@ TEST(ResolveItems, ShortcutsStandForTheirProgram) {
   EXPECT_EQ(std::count(Items().calls.begin(), Items().calls.end(), "IShellLinkW_GetPath"), 1);
 }
 
-// The same program twice is one rule: the same lower-cased path, whether
-// named directly or through a shortcut; the same refused item is named once.
+// The same program twice is one rule: the same key, whether named directly
+// or through a shortcut, however its path is spelled; the same refused item is named once.
 TEST(ResolveItems, EachProgramOnce) {
   ResetItems();
   AddProgram(u"C:\\Apps\\Tool.exe");
@@ -168,12 +168,14 @@ TEST(ResolveItems, EachProgramOnce) {
   AddProgram(u"C:\\ÉTE\\ÉTÉ.EXE");
   AddShortcut(u"C:\\Links\\Tool.lnk", u"C:\\APPS\\TOOL.EXE");
   AddShortcut(u"C:\\Links\\Tool again.lnk", u"C:\\Apps\\Tool.exe");
+  AddProgram(u"C:\\Apps\\Old\\..\\Tool.exe.");
+  AddShortcut(u"C:\\Links\\Tool spelled.lnk", u"C:\\Apps\\Old\\..\\Tool.exe.");
   AddText(u"C:\\readme.txt");
   AddText(u"C:\\README.TXT");
   const ResolvedItems resolved =
       Resolve({u"C:\\Links\\Tool.lnk", u"C:\\Apps\\Tool.exe", u"C:\\readme.txt", u"C:\\Éte\\Été.exe",
                u"C:\\APPS\\TOOL.EXE", u"C:\\Links\\Tool again.lnk", u"C:\\README.TXT",
-               u"C:\\ÉTE\\ÉTÉ.EXE", u"C:\\Apps\\Tool.exe"});
+               u"C:\\ÉTE\\ÉTÉ.EXE", u"C:\\Apps\\Tool.exe", u"C:\\Links\\Tool spelled.lnk"});
   // The first spelling met stands for the program.
   EXPECT_EQ(resolved.programs, (Paths{u"C:\\APPS\\TOOL.EXE", u"C:\\Éte\\Été.exe"}));
   EXPECT_EQ(Refusals(resolved), Paths{u"notprogram|C:\\readme.txt"});

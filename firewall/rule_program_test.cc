@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/fake_item_platform.h"
 #include "tests/support/fake_platform.h"
 
 namespace {
@@ -16,7 +17,7 @@ FirewallRuleSeen Rule(const std::u16string& name, const std::u16string& program)
   return rule;
 }
 
-TEST(RuleNamesProgram, LowerCasedUnitForUnit) {
+TEST(RuleNamesProgram, ByTheProgramsKey) {
   const struct {
     const char* name;
     std::u16string application;
@@ -26,6 +27,11 @@ TEST(RuleNamesProgram, LowerCasedUnitForUnit) {
       {"other letter case", u"C:\\APPS\\Tool.EXE", true},
       {"another program", u"c:\\apps\\tool2.exe", false},
       {"a prefix of it", u"c:\\apps\\tool", false},
+      {"slashes", u"C:/Apps/tool.exe", true},
+      {"a trailing dot", u"c:\\apps\\tool.exe.", true},
+      {"verbatim", u"\\\\?\\C:\\Apps\\tool.exe", true},
+      {"a folder up and back", u"c:\\apps\\x\\..\\tool.exe", true},
+      {"a longer name", u"c:\\apps\\tool.exe2", false},
       {"none", u"", false},
   };
   for (const auto& c : cases) {
@@ -50,12 +56,70 @@ TEST(BlockRulesOfProgram, EveryOutboundBlockRuleOfThatProgramInOrder) {
       Rule(u"Vantorel-été.exe-1252", u"c:\\école\\été.exe"), inbound, allow,
       Rule(u"Vantorel-other.exe-1", u"c:\\école\\other.exe"), off, narrow};
   std::vector<std::u16string> names;
-  for (const FirewallRuleSeen& rule : BlockRulesOfProgram(FakePlatform(), rules,
+  ResetItems();
+  for (const FirewallRuleSeen& rule : BlockRulesOfProgram(FakePlatform(), FakeItemPlatform(), rules,
                                                           u"c:\\école\\été.exe")) {
     names.push_back(rule.name);
   }
   EXPECT_EQ(names, (std::vector<std::u16string>{u"Vantorel-été.exe-1252", u"Vantorel-été.exe-utf8",
                                                 u"Vantorel-été.exe-port"}));
+}
+
+// A rule under another spelling of the program's file is found; one of a
+// file that only looks like it is not, and no file is looked at for a
+// rule that cannot be the program's.
+TEST(BlockRulesOfProgram, EverySpellingOfTheFile) {
+  ResetFake();
+  ResetItems();
+  AddProgram(u"C:\\Apps\\LongName.exe");
+  AddAlias(u"C:\\Apps\\LONGNA~1.EXE", u"C:\\Apps\\LongName.exe");
+  AddProgram(u"D:\\Mount\\LongName.exe");  // the same file through another volume's path
+  Items().files[u"D:\\Mount\\LongName.exe"].folder_index =
+      Items().files.at(u"C:\\Apps\\LongName.exe").folder_index;
+  AddProgram(u"C:\\Apps\\LongName.exe2");
+  AddProgram(u"C:\\Apps\\Other.exe");
+  const std::vector<FirewallRuleSeen> rules = {
+      Rule(u"Vantorel-longname.exe-1", u"c:/apps/longname.exe"),
+      Rule(u"Vantorel-LONGNA~1.EXE-2", u"C:\\Apps\\LONGNA~1.EXE"),
+      Rule(u"Vantorel-LongName.exe-3", u"\\\\?\\C:\\Apps\\LongName.exe"),
+      Rule(u"Vantorel-LongName.exe-4", u"D:\\Mount\\LongName.exe"),
+      Rule(u"Vantorel-LongName.exe2-5", u"C:\\Apps\\LongName.exe2"),
+      Rule(u"Vantorel-Other.exe-6", u"C:\\Apps\\Other.exe"),
+      Rule(u"Vantorel-LongName.exe-7", u"C:\\Gone\\LongName.exe"),
+  };
+  for (const std::u16string& path : {std::u16string(u"C:\\Apps\\LongName.exe"),
+                                     std::u16string(u"C:\\Apps\\LONGNA~1.EXE")}) {
+    Items().looked_at.clear();
+    std::vector<std::u16string> names;
+    for (const FirewallRuleSeen& rule :
+         BlockRulesOfProgram(FakePlatform(), FakeItemPlatform(), rules, path)) {
+      names.push_back(rule.name);
+    }
+    EXPECT_EQ(names, (std::vector<std::u16string>{
+                         u"Vantorel-longname.exe-1", u"Vantorel-LONGNA~1.EXE-2",
+                         u"Vantorel-LongName.exe-3", u"Vantorel-LongName.exe-4"}))
+        << std::string(path.begin(), path.end());
+    for (const std::u16string& looked : Items().looked_at) {
+      EXPECT_NE(looked, u"C:\\Apps\\Other.exe");
+      EXPECT_NE(looked, u"C:\\Apps\\LongName.exe2");
+    }
+  }
+}
+
+// Where the file's identity cannot be read, its long name still finds the
+// rule of its long spelling.
+TEST(BlockRulesOfProgram, ByTheLongNameWhereTheFileGivesNoIdentity) {
+  ResetFake();
+  ResetItems();
+  AddProgram(u"C:\\Apps\\LongName.exe");
+  AddAlias(u"C:\\Apps\\LONGNA~1.EXE", u"C:\\Apps\\LongName.exe");
+  Items().files[u"C:\\Apps\\LONGNA~1.EXE"].identity_error = 5;  // access denied
+  const std::vector<FirewallRuleSeen> found =
+      BlockRulesOfProgram(FakePlatform(), FakeItemPlatform(),
+                          {Rule(u"Vantorel-LongName.exe-1", u"c:\\apps\\longname.exe")},
+                          u"C:\\Apps\\LONGNA~1.EXE");
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_EQ(found[0].name, u"Vantorel-LongName.exe-1");
 }
 
 }  // namespace

@@ -48,8 +48,13 @@ struct ItemPlatform {
   // FindNextFileW), without "." and "..", in the order the file system gives
   // them. 0, else the Win32 error (an empty folder is no error).
   std::uint32_t (*FindFirstFileExW)(const char16_t* folder, std::vector<FolderEntry>* entries);
-  // The identity of folder, the same for every path that reaches it, from
-  // the folder opened for its attributes only (FILE_FLAG_BACKUP_SEMANTICS),
+  // The path with each of its names as the file system spells it in full
+  // (GetLongPathNameW: an 8.3 short name becomes the long one), for a file
+  // or folder that exists; paths of MAX_PATH units or more are asked with
+  // the "\\?\" prefix, given back without it. 0, else the Win32 error.
+  std::uint32_t (*GetLongPathNameW)(const char16_t* path, std::u16string* long_path);
+  // The identity of folder (or of a file), the same for every path that
+  // reaches it, from the folder opened for its attributes only (FILE_FLAG_BACKUP_SEMANTICS),
   // shared for everything: GetFileInformationByHandleEx's FileIdInfo (the
   // 128-bit file ID and the 64-bit volume serial) where the system and the
   // volume give it, else GetFileInformationByHandle's 64-bit index and

@@ -5,6 +5,9 @@
 #include <shlobj.h>
 #include <shobjidl.h>
 
+#include <string>
+#include <string_view>
+
 #include "platform/wide_win32.h"
 
 namespace {
@@ -97,6 +100,35 @@ std::int32_t ShortcutTarget(const char16_t* path, std::u16string* target) {
   return result;
 }
 
+// Paths of MAX_PATH units or more reach the file system only with the
+// "\\?\" prefix; the path is full and canonical already.
+constexpr std::u16string_view kVerbatim = u"\\\\?\\";
+constexpr std::u16string_view kVerbatimUnc = u"\\\\?\\UNC\\";
+
+std::u16string Verbatim(const std::u16string& path) {
+  if (path.size() < MAX_PATH || path.compare(0, kVerbatim.size(), kVerbatim) == 0) return path;
+  if (path.compare(0, 2, u"\\\\") == 0) return std::u16string(kVerbatimUnc) + path.substr(2);
+  return std::u16string(kVerbatim) + path;
+}
+
+std::uint32_t LongPath(const char16_t* path, std::u16string* long_path) {
+  const std::u16string asked = Verbatim(path);
+  const DWORD size = ::GetLongPathNameW(Wide(asked.c_str()), nullptr, 0);
+  if (size == 0) return ::GetLastError();
+  std::u16string answer(size, u'\0');
+  const DWORD length = ::GetLongPathNameW(Wide(asked.c_str()), Wide(answer.data()), size);
+  if (length == 0) return ::GetLastError();
+  if (length >= size) return ERROR_INSUFFICIENT_BUFFER;  // renamed meanwhile: not this path
+  answer.resize(length);
+  if (asked.size() != std::u16string(path).size()) {  // the prefix added goes again
+    answer = answer.compare(0, kVerbatimUnc.size(), kVerbatimUnc) == 0
+                 ? u"\\\\" + answer.substr(kVerbatimUnc.size())
+                 : answer.substr(kVerbatim.size());
+  }
+  *long_path = std::move(answer);
+  return ERROR_SUCCESS;
+}
+
 // FindExInfoStandard, which Vista has too (FindExInfoBasic came with Windows 7).
 std::uint32_t Entries(const char16_t* folder, std::vector<FolderEntry>* entries) {
   std::u16string pattern(folder);
@@ -187,6 +219,7 @@ void Close(void* handle) { ::CloseHandle(static_cast<HANDLE>(handle)); }
 }  // namespace
 
 const ItemPlatform& ItemWin32Platform() {
-  static const ItemPlatform platform{Attributes, Read, ShortcutTarget, Entries, Identity, Close};
+  static const ItemPlatform platform{Attributes, Read, ShortcutTarget, Entries,
+                                     LongPath,   Identity, Close};
   return platform;
 }

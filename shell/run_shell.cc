@@ -63,7 +63,7 @@ std::uint32_t Run(const Platform& platform, const ShellPlatform& shell,
   // A line cut short in a quoted path would name a prefix of that path.
   if (EndsInsideQuotes(command_line != nullptr ? command_line : u"")) return kWorkerUsage;
   if (const std::optional<WorkerCommand> command = ParseWorkerCommand(arguments)) {
-    return RunWorker(platform, shell, worker, *command);
+    return RunWorker(platform, shell, worker, items, *command);
   }
   return kWorkerUsage;
 }

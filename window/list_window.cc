@@ -39,6 +39,7 @@ struct ListWindow {
   bool reading = false;
   bool rows_waiting = false;        // rows taken but not yet shown
   std::size_t workers_running = 0;  // restore's workers not yet ended
+  bool looked = false;              // the rows' files have been looked at
   std::vector<std::u16string> restoring;        // the programs those workers were given
   std::vector<std::u16string> restore_waiting;  // asked for while reading or restoring
 };
@@ -80,6 +81,8 @@ void UpdateButtons(const ListWindow& list) {
   const bool selected = !list.window.GetSelectedRows().empty();
   list.window.EnableButton(WindowCommand::kRestore, selected);
   list.window.EnableButton(WindowCommand::kOpenLocation, selected);
+  // Which programs are gone is known only once their files were looked at.
+  list.window.EnableButton(WindowCommand::kSelectMissing, list.looked);
 }
 
 // Sorts the rows again, keeping the selected and the focused rows.
@@ -133,6 +136,9 @@ void TakeBatch(ListWindow& list, const std::vector<FoundProgram>& batch) {
 void ReadingEnded(ListWindow& list, std::int32_t result) {
   ShowTaken(list);
   list.reading = false;
+  list.looked = true;
+  // Before a notice hides the list: the focus it leaves goes to a button on.
+  UpdateButtons(list);
   if (result < 0) {
     list.window.ShowNotice(Text(list.messages, IDS_FIREWALL_UNREADABLE, {HexResult(result)}));
     list.window.SetStatusText(u"");
@@ -154,6 +160,7 @@ void ReadingEnded(ListWindow& list, std::int32_t result) {
 bool LaunchReading(ListWindow& list) {
   if (list.reading || list.workers_running > 0) return false;
   list.reading = true;
+  list.looked = false;
   list.rows_waiting = false;
   list.table = ProgramTable();
   list.cells.clear();
@@ -282,6 +289,7 @@ void OpenLocations(ListWindow& list) {
 }
 
 void SelectMissing(ListWindow& list) {
+  if (!list.looked) return;
   std::vector<std::size_t> rows;
   for (std::size_t row = 0; row < list.table.rows.size(); ++row) {
     if (list.table.rows[row].state == ProgramState::kMissing) rows.push_back(row);
@@ -353,7 +361,7 @@ bool RunListWindow(const Platform& platform, const ShellPlatform& shell,
                    const WindowPlatform& window, const RuleWalk& walk,
                    std::u16string_view own_path) {
   ListWindow list{platform, shell, worker, items, window, walk, std::u16string(own_path),
-                  MessagesFor(shell), {}, {}, {}, {}, {}, false, false, 0, {}, {}};
+                  MessagesFor(shell), {}, {}, {}, {}, {}, false, false, 0, false, {}, {}};
   list.states = StateTextsOf(list.messages);
   ListSource source;
   source.cell = [&list](std::size_t position, std::size_t column) -> std::u16string_view {

@@ -67,6 +67,8 @@ class ListWindowTest : public testing::Test {
     ResetFake();
     ResetShell();
     ResetItems();
+    AddFolder(u"C:\\");  // the volumes answer: a file not there is gone
+    AddFolder(u"D:\\");
     ResetWindow();
     rules.clear();
     result = 0;
@@ -493,6 +495,28 @@ TEST_F(ListWindowTest, SelectMissingWithNoneMissing) {
   Run();
   EXPECT_EQ(Window().selected, std::set<std::size_t>{0});
   EXPECT_EQ(Window().status, u"Every listed program still exists.");
+}
+
+// Until the reading has looked at the files, which programs are gone is not
+// known: "Remove rules of missing programs" is off and says nothing.
+TEST_F(ListWindowTest, SelectMissingOnlyOnceTheFilesWereLookedAt) {
+  Blocked({u"C:\\b.exe"});
+  rules.push_back(Rule(u"C:\\gone.exe"));
+  std::vector<bool> enabled;
+  const auto note = [&enabled]() { enabled.push_back(Window().enabled[2]); };
+  Window().threads_wait = true;
+  Window().events = {TaskEvent(note), CommandEvent(WindowCommand::kSelectMissing),
+                     SnapshotEvent(), TaskEvent(RunWaitingThreads), TaskEvent(note),
+                     CommandEvent(WindowCommand::kSelectMissing)};
+  Run();
+  EXPECT_EQ(enabled, (std::vector<bool>{false, true}));
+  EXPECT_EQ(std::count(Window().statuses.begin(), Window().statuses.end(),
+                       u"Every listed program still exists."),
+            0);
+  EXPECT_EQ(Window().selected, std::set<std::size_t>{1});  // gone.exe, sorted after b.exe
+  EXPECT_EQ(Window().status,
+            u"1 program no longer exists and is selected. Choose Restore network access to "
+            u"remove its rule.");
 }
 
 // Ctrl+C: the selected rows as text, in the list's order; Ctrl+A selects

@@ -1,9 +1,12 @@
 #include "window/program_rows.h"
 
+#include <algorithm>
+
 namespace {
 
 ProgramState StateOf(const FoundProgram& found) {
   if (found.missing) return ProgramState::kMissing;
+  if (found.unavailable) return ProgramState::kUnavailable;
   switch (found.rule.effect) {
     case RuleEffect::kBlocks:
       return ProgramState::kBlocked;
@@ -27,10 +30,10 @@ void AddProgram(ProgramTable& table, const FoundProgram& found) {
     return;
   }
   ProgramRow& row = table.rows[at->second];
-  // kMissing sorts last but says the most; among the rules' effects the
-  // strongest is what the program lives with.
-  if (row.state == ProgramState::kMissing || state == ProgramState::kMissing) {
-    row.state = ProgramState::kMissing;
+  // What the look at the file says sorts last but says the most; among the
+  // rules' effects the strongest is what the program lives with.
+  if (row.state >= ProgramState::kUnavailable || state >= ProgramState::kUnavailable) {
+    row.state = std::max(row.state, state);
   } else if (state < row.state) {
     row.state = state;
   }

@@ -21,15 +21,18 @@ struct ListedRule {
 };
 
 // What the window says of a program, in the order the state column sorts.
-enum class ProgramState { kBlocked, kLimited, kSwitchedOff, kMissing };
+// kUnavailable: whether its file exists cannot be told now (its drive or
+// share does not answer, or Windows would not say).
+enum class ProgramState { kBlocked, kLimited, kSwitchedOff, kUnavailable, kMissing };
 
 // A program as the reading thread found it: its first rule, its key (the
-// program lower-cased, as Vantorel names rules after it) and whether its
-// file no longer exists.
+// program's canonical path lower-cased, firewall/canonical_path.h), whether
+// its file no longer exists, and whether that cannot be told now.
 struct FoundProgram {
   ListedRule rule;
   std::u16string key;
   bool missing = false;
+  bool unavailable = false;
 };
 
 struct ProgramRow {
@@ -45,7 +48,8 @@ struct ProgramTable {
 };
 
 // Adds the program's row, or merges the rule into the row of its key: a
-// program whose file no longer exists shows that; otherwise a rule that
+// program whose file no longer exists shows that, then one whose file cannot
+// be looked at now; otherwise a rule that
 // blocks wins over a limited one, and that over one switched off.
 void AddProgram(ProgramTable& table, const FoundProgram& found);
 

@@ -8,16 +8,18 @@ namespace {
 
 const std::u16string kDigest = u"ea8c1eefc61e1ca89fbbafdc7ebbc309";
 
-FoundProgram Found(const std::u16string& program, RuleEffect effect, bool missing = false) {
+FoundProgram Found(const std::u16string& program, RuleEffect effect, bool missing = false,
+                   bool unavailable = false) {
   std::u16string key = program;
   for (char16_t& unit : key) {
     if (unit >= u'A' && unit <= u'Z') unit = static_cast<char16_t>(unit - u'A' + u'a');
   }
-  return FoundProgram{ListedRule{u"Vantorel-x-" + kDigest, program, effect}, key, missing};
+  return FoundProgram{ListedRule{u"Vantorel-x-" + kDigest, program, effect}, key, missing,
+                      unavailable};
 }
 
 // One row for each program, whose state is the strongest of its rules'
-// (a missing file says the most).
+// (a missing file says the most, then one that cannot be looked at now).
 TEST(AddProgram, OneRowForEachProgram) {
   const struct {
     const char* name;
@@ -39,6 +41,19 @@ TEST(AddProgram, OneRowForEachProgram) {
        ProgramState::kLimited},
       {"missing, then a blocking rule",
        {Found(u"C:\\a.exe", RuleEffect::kLimited, true), Found(u"C:\\a.exe", RuleEffect::kBlocks)},
+       ProgramState::kMissing},
+      {"not available", {Found(u"C:\\a.exe", RuleEffect::kBlocks, false, true)},
+       ProgramState::kUnavailable},
+      {"a blocking rule, then not available",
+       {Found(u"C:\\a.exe", RuleEffect::kBlocks), Found(u"C:\\a.exe", RuleEffect::kLimited, false, true)},
+       ProgramState::kUnavailable},
+      {"not available, then a switched-off rule",
+       {Found(u"C:\\a.exe", RuleEffect::kBlocks, false, true),
+        Found(u"C:\\a.exe", RuleEffect::kSwitchedOff)},
+       ProgramState::kUnavailable},
+      {"not available, then missing",
+       {Found(u"C:\\a.exe", RuleEffect::kBlocks, false, true),
+        Found(u"C:\\a.exe", RuleEffect::kBlocks, true)},
        ProgramState::kMissing},
   };
   for (const auto& c : cases) {

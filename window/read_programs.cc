@@ -7,46 +7,58 @@
 
 #include "driver/lower_case.h"
 #include "firewall/vantorel_rule.h"
-#include "handoff/absolute_path.h"
+#include "firewall/canonical_path.h"
+#include "firewall/program_identity.h"
 
 namespace {
-
-// A program's file, known to be there or not, from a single look.
-bool FileIsGone(const ItemPlatform& items, const std::u16string& program) {
-  std::uint32_t error = 0;
-  if (items.GetFileAttributesW(program.c_str(), &error) != kInvalidFileAttributes) return false;
-  return error == kErrorFileNotFound || error == kErrorPathNotFound;
-}
 
 bool IsGoneError(std::uint32_t error) {
   return error == kErrorFileNotFound || error == kErrorPathNotFound;
 }
 
-// The programs of one folder, whose files are gone: the folder is listed
-// once when it holds several of them, else each file is looked at.
+// Whether a volume's root answers (a drive that is there, a share that is
+// reached), asked once for each root.
+bool RootAnswers(const ItemPlatform& items, const std::u16string& root,
+                 std::map<std::u16string, bool>& roots) {
+  const auto [at, added] = roots.emplace(root, false);
+  if (added) {
+    std::uint32_t error = 0;
+    at->second = items.GetFileAttributesW(root.c_str(), &error) != kInvalidFileAttributes;
+  }
+  return at->second;
+}
+
+// The programs of one folder whose files are gone, or cannot be looked at
+// now. The folder is listed once when it holds several of them; a file the
+// list shows is there. Any other is looked at itself: gone only when
+// Windows says the file or its folder does not exist and the volume's root
+// answers; any other answer cannot tell.
 void FindGone(const Platform& platform, const ItemPlatform& items,
-              const std::vector<const FoundProgram*>& programs, std::vector<FoundProgram>* gone) {
-  const std::u16string folder = FolderOf(programs.front()->rule.program);
-  std::vector<FolderEntry> entries;
-  const std::uint32_t error = programs.size() >= kListFolderFrom
-                                  ? items.FindFirstFileExW(folder.c_str(), &entries)
-                                  : kErrorFileNotFound;  // not listed
+              const std::vector<const FoundProgram*>& programs,
+              std::map<std::u16string, bool>& roots, std::vector<FoundProgram>* gone) {
+  const std::u16string first = CanonicalPath(programs.front()->rule.program).value();
   std::set<std::u16string> names;
-  if (programs.size() >= kListFolderFrom && error == 0) {
-    for (const FolderEntry& entry : entries) names.insert(LowerWide(platform, entry.name));
+  if (programs.size() >= kListFolderFrom) {
+    std::vector<FolderEntry> entries;
+    if (items.FindFirstFileExW(VerbatimForm(FolderOf(first)).c_str(), &entries) == 0) {
+      for (const FolderEntry& entry : entries) names.insert(LowerWide(platform, entry.name));
+    }
   }
   for (const FoundProgram* program : programs) {
-    const bool listed = programs.size() >= kListFolderFrom;
-    bool missing = false;
-    if (listed && error == 0) {
-      missing = names.count(FileNameOf(program->key)) == 0;
-    } else if (listed && IsGoneError(error)) {
-      missing = true;  // the folder itself is gone
-    } else {
-      // Not listed, or the folder cannot be listed: the file itself is asked.
-      missing = FileIsGone(items, program->rule.program);
+    if (names.count(FileNameOf(program->key)) != 0) continue;
+    // Not listed, not in the list (an 8.3 name is not), or no list.
+    const std::u16string path = CanonicalPath(program->rule.program).value();
+    std::uint32_t error = 0;
+    if (items.GetFileAttributesW(VerbatimForm(path).c_str(), &error) != kInvalidFileAttributes) {
+      continue;
     }
-    if (missing) gone->push_back(FoundProgram{program->rule, program->key, true});
+    FoundProgram looked{program->rule, program->key, false, false};
+    if (IsGoneError(error) && RootAnswers(items, RootOf(path), roots)) {
+      looked.missing = true;
+    } else {
+      looked.unavailable = true;
+    }
+    gone->push_back(std::move(looked));
   }
 }
 
@@ -64,9 +76,16 @@ std::int32_t ReadPrograms(const Platform& platform, const ItemPlatform& items,
     deliver(std::exchange(batch, {}));
     last_delivery = shell.GetTickCount64();
   };
+  std::map<std::u16string, std::u16string> long_keys;  // of keys that may hold an 8.3 name
   const std::int32_t result = walk([&](const ListedRule& rule) {
     if (IsVantorelRuleName(rule.name)) {
-      FoundProgram found{rule, LowerWide(platform, rule.program), false};
+      FoundProgram found{rule, ProgramKey(platform, rule.program), false, false};
+      // Only a path with a "~" may hold an 8.3 name: asked once for its long one.
+      if (found.key.find(u'~') != std::u16string::npos) {
+        const auto [at, added] = long_keys.emplace(found.key, std::u16string());
+        if (added) at->second = LongProgramKey(platform, items, rule.program);
+        found.key = at->second;
+      }
       if (seen.insert(found.key).second) firsts.push_back(found);
       batch.push_back(std::move(found));
     }
@@ -76,14 +95,15 @@ std::int32_t ReadPrograms(const Platform& platform, const ItemPlatform& items,
     }
   });
   hand_on();
-  // Then whose files are gone, folder by folder (by the folder's lower-cased
-  // path); a path that is not absolute names no file to look at.
+  // Then whose files are gone, folder by folder (by the folder's key); a
+  // path without a canonical form names no file to look at.
   std::map<std::u16string, std::vector<const FoundProgram*>> folders;
   for (const FoundProgram& program : firsts) {
-    if (IsAbsolutePath(program.rule.program)) folders[FolderOf(program.key)].push_back(&program);
+    if (CanonicalPath(program.rule.program)) folders[FolderOf(program.key)].push_back(&program);
   }
   std::vector<FoundProgram> gone;
-  for (const auto& [folder, programs] : folders) FindGone(platform, items, programs, &gone);
+  std::map<std::u16string, bool> roots;
+  for (const auto& [folder, programs] : folders) FindGone(platform, items, programs, roots, &gone);
   if (!gone.empty()) deliver(std::move(gone));
   return result;
 }

@@ -30,13 +30,15 @@ constexpr std::uint64_t kBatchMs = 50;
 constexpr std::size_t kListFolderFrom = 2;
 
 // Walks the rules once, keeps those named as Vantorel names its rules
-// (IsVantorelRuleName), and delivers each as a FoundProgram, in batches
-// and in the walk's order, the last when the walk ends. Then delivers,
-// in one batch, each program whose file is gone, again as its first rule
-// with missing set: a file is gone when Windows says it or its folder does
-// not exist (by the file's attributes, or by the listing of a folder that
-// holds several of the programs), never when the path is not absolute or
-// Windows answers another error. Returns the walk's HRESULT.
+// (IsVantorelRuleName), and delivers each as a FoundProgram keyed by
+// ProgramKey (LongProgramKey for a path with a "~", which may hold an 8.3
+// name, so that its row is the long spelling's), in batches and in the walk's order, the last when the walk
+// ends. Then delivers, in one batch, each program whose file is gone (its
+// first rule with missing set) or cannot be looked at now (unavailable):
+// gone only when the folder's list (for a folder that holds several of the
+// programs) does not show it, a look at the file itself says it or its
+// folder does not exist, and the root of its volume answers. A path without
+// a canonical form is not looked at. Returns the walk's HRESULT.
 std::int32_t ReadPrograms(const Platform& platform, const ItemPlatform& items,
                           const ShellPlatform& shell, const RuleWalk& walk,
                           const std::function<void(std::vector<FoundProgram>)>& deliver);

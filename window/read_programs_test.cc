@@ -16,7 +16,7 @@ namespace {
 const std::u16string kDigest = u"0123456789abcdef0123456789abcdef";
 
 ListedRule Rule(const std::u16string& program, RuleEffect effect = RuleEffect::kBlocks) {
-  const std::size_t separator = program.find_last_of(u'\\');
+  const std::size_t separator = program.find_last_of(u"\\/");
   return ListedRule{u"Vantorel-" + program.substr(separator + 1) + u"-" + kDigest, program,
                     effect};
 }
@@ -82,16 +82,23 @@ TEST_F(ReadProgramsTest, KeepsVantorelsRules) {
   EXPECT_EQ(read.result, 0);
 }
 
-// Whether each program (by key) ended up missing: a later batch may say so.
-std::map<std::u16string, bool> Missing(const Read& read) {
-  std::map<std::u16string, bool> missing;
-  for (const FoundProgram& found : All(read)) missing[found.key] = missing[found.key] || found.missing;
-  return missing;
+// What the look at the files said of each program (by key): missing,
+// unavailable, or neither; a later batch may say so.
+enum class Looked { kThere, kMissing, kUnavailable };
+std::map<std::u16string, Looked> LookedAt(const Read& read) {
+  std::map<std::u16string, Looked> looked;
+  for (const FoundProgram& found : All(read)) {
+    Looked& state = looked.emplace(found.key, Looked::kThere).first->second;
+    if (found.missing) state = Looked::kMissing;
+    if (found.unavailable) state = Looked::kUnavailable;
+  }
+  return looked;
 }
 
 // A program is missing only when Windows says its file or folder does not
-// exist; a file alone in its folder is looked at once, however many rules
-// name it.
+// exist and its volume's root answers; any other answer cannot tell. A
+// file alone in its folder is looked at once, however many rules and
+// spellings name it, and each volume's root once.
 TEST_F(ReadProgramsTest, MissingOnlyWhenWindowsSaysSo) {
   constexpr std::uint32_t kAccessDenied = 5;
   constexpr std::uint32_t kBadNetPath = 53;
@@ -101,69 +108,96 @@ TEST_F(ReadProgramsTest, MissingOnlyWhenWindowsSaysSo) {
     item.error = error;
     return item;
   };
+  AddFolder(u"C:\\");
   AddProgram(u"C:\\a\\here.exe");
+  AddProgram(u"C:\\s\\LongName.exe");
+  AddAlias(u"C:\\s\\LONGNA~1.EXE", u"C:\\s\\LongName.exe");
+  AddProgram(u"C:\\t\\Third.exe");
   Items().files[u"C:\\locked\\x.exe"] = unreadable(kAccessDenied);
   Items().files[u"\\\\server\\share\\x.exe"] = unreadable(kBadNetPath);
   Items().files[u"C:\\gone\\x.exe"] = unreadable(kErrorPathNotFound);
+  Items().files[u"X:\\"] = unreadable(kErrorPathNotFound);  // no drive X: now
+  // A path of MAX_PATH units or more reaches the file only as "\\?\\...".
+  const std::u16string deep = u"C:\\" + std::u16string(300, u'd') + u"\\deep.exe";
+  AddProgram(u"\\\\?\\" + deep);
   const struct {
     std::u16string program;
-    bool missing;
+    std::u16string key;
+    Looked looked;
   } cases[] = {
-      {u"C:\\a\\here.exe", false},
-      {u"C:\\b\\deleted.exe", true},         // ERROR_FILE_NOT_FOUND
-      {u"C:\\gone\\x.exe", true},            // ERROR_PATH_NOT_FOUND
-      {u"C:\\locked\\x.exe", false},         // access denied: cannot tell
-      {u"\\\\server\\share\\x.exe", false},  // the network: cannot tell
-      {u"app.exe", false},                    // not absolute: not looked at
+      {u"C:\\a\\here.exe", u"c:\\a\\here.exe", Looked::kThere},
+      {u"C:\\b\\deleted.exe", u"c:\\b\\deleted.exe", Looked::kMissing},  // ERROR_FILE_NOT_FOUND
+      {u"C:\\gone\\x.exe", u"c:\\gone\\x.exe", Looked::kMissing},        // ERROR_PATH_NOT_FOUND
+      {u"C:\\s\\LONGNA~1.EXE", u"c:\\s\\longname.exe", Looked::kThere},  // an 8.3 name
+      {u"C:\\t\\Third.exe.", u"c:\\t\\third.exe", Looked::kThere},      // a trailing dot
+      {u"X:\\Apps\\x.exe", u"x:\\apps\\x.exe", Looked::kUnavailable},     // no volume
+      {u"Y:\\y.exe", u"y:\\y.exe", Looked::kUnavailable},                 // its root not there either
+      {u"C:\\locked\\x.exe", u"c:\\locked\\x.exe", Looked::kUnavailable},  // access denied
+      {u"\\\\server\\share\\x.exe", u"\\\\server\\share\\x.exe", Looked::kUnavailable},
+      {u"app.exe", u"app.exe", Looked::kThere},  // no full path: not looked at
+      {u"\\??\\C:\\nt.exe", u"\\??\\c:\\nt.exe", Looked::kThere},
+      {deep, u"c:\\" + std::u16string(300, u'd') + u"\\deep.exe", Looked::kThere},
   };
   std::vector<ListedRule> rules;
   for (const auto& c : cases) rules.push_back(Rule(c.program));
   rules.push_back(Rule(u"C:\\B\\DELETED.exe", RuleEffect::kLimited));
+  rules.push_back(Rule(u"C:/b/deleted.exe", RuleEffect::kLimited));
+  rules.push_back(Rule(u"C:\\s\\LongName.exe"));  // the 8.3 name's program
   const Read read = ReadWith(WalkOver(rules));
-  const std::map<std::u16string, bool> missing = Missing(read);
-  ASSERT_EQ(missing.size(), std::size(cases));
+  const std::map<std::u16string, Looked> looked = LookedAt(read);
+  ASSERT_EQ(looked.size(), std::size(cases));
   for (const auto& c : cases) {
-    std::u16string key = c.program;
-    for (char16_t& unit : key) unit = unit >= u'A' && unit <= u'Z' ? unit - u'A' + u'a' : unit;
-    EXPECT_EQ(missing.at(key), c.missing) << std::string(key.begin(), key.end());
+    ASSERT_EQ(looked.count(c.key), 1u) << std::string(c.key.begin(), c.key.end());
+    EXPECT_EQ(looked.at(c.key), c.looked) << std::string(c.key.begin(), c.key.end());
   }
-  // The walk's rules first, as they came; then the programs gone.
+  // The walk's rules first, as they came; then the programs gone or not
+  // available.
   ASSERT_EQ(read.batches.size(), 2u);
   EXPECT_EQ(read.batches[0].size(), rules.size());
-  EXPECT_EQ(read.batches[1].size(), 2u);
-  std::vector<std::u16string> looked = Items().looked_at;
-  std::sort(looked.begin(), looked.end());
-  const std::vector<std::u16string> expected_looks = {
-      u"C:\\a\\here.exe", u"C:\\b\\deleted.exe", u"C:\\gone\\x.exe", u"C:\\locked\\x.exe",
-      u"\\\\server\\share\\x.exe"};
-  EXPECT_EQ(looked, expected_looks);
+  EXPECT_EQ(read.batches[1].size(), 6u);  // the gone and the unavailable
+  std::vector<std::u16string> looks = Items().looked_at;
+  std::sort(looks.begin(), looks.end());
+  std::vector<std::u16string> expected_looks = {
+      u"C:\\", u"C:\\a\\here.exe", u"C:\\b\\deleted.exe", u"C:\\gone\\x.exe",
+      u"C:\\locked\\x.exe", u"C:\\s\\LONGNA~1.EXE", u"C:\\s\\LONGNA~1.EXE", u"C:\\t\\Third.exe",
+      u"X:\\", u"X:\\Apps\\x.exe", u"Y:\\", u"Y:\\y.exe", u"\\\\server\\share\\x.exe", u"\\\\?\\" + deep};
+  std::sort(expected_looks.begin(), expected_looks.end());
+  EXPECT_EQ(looks, expected_looks);
 }
 
 // A folder that holds several programs is listed once, its names compared
-// lower-cased; a folder that is gone takes its programs with it; one that
-// cannot be listed has its files looked at one by one.
+// lower-cased; a file the list does not show, and each file of a folder
+// that is gone or cannot be listed, is looked at itself. A path with an 8.3
+// name is its long spelling's program.
 TEST_F(ReadProgramsTest, FoldersOfSeveralProgramsAreListed) {
+  AddFolder(u"c:\\");
   AddFolder(u"c:\\apps");
   AddProgram(u"c:\\apps\\One.exe");
   AddProgram(u"c:\\apps\\TWO.EXE");
+  AddAlias(u"c:\\apps\\TWO~1.EXE", u"c:\\apps\\TWO.EXE");
   AddFolder(u"c:\\apps\\three.exe");  // a folder of that name: the name is there
   AddFolder(u"c:\\denied");
   Items().files[u"c:\\denied"].list_error = 5;  // access denied
   AddProgram(u"c:\\denied\\a.exe");
   const Read read = ReadWith(WalkOver({Rule(u"c:\\apps\\one.exe"), Rule(u"c:\\apps\\two.exe"),
                                        Rule(u"c:\\apps\\three.exe"), Rule(u"c:\\apps\\four.exe"),
+                                       Rule(u"c:\\apps\\TWO~1.EXE"),
                                        Rule(u"c:\\gone\\a.exe"), Rule(u"c:\\gone\\b.exe"),
                                        Rule(u"c:\\denied\\a.exe"), Rule(u"c:\\denied\\b.exe")}));
-  const std::map<std::u16string, bool> expected = {
-      {u"c:\\apps\\one.exe", false}, {u"c:\\apps\\two.exe", false},
-      {u"c:\\apps\\three.exe", false}, {u"c:\\apps\\four.exe", true},
-      {u"c:\\gone\\a.exe", true},      {u"c:\\gone\\b.exe", true},
-      {u"c:\\denied\\a.exe", false},   {u"c:\\denied\\b.exe", true}};
-  EXPECT_EQ(Missing(read), expected);
-  const std::vector<std::string> calls = {"FindFirstFileExW", "FindFirstFileExW",
-                                          "GetFileAttributesW", "GetFileAttributesW",
-                                          "FindFirstFileExW"};
-  EXPECT_EQ(Items().calls, calls);  // folders by their lower-cased paths: apps, denied, gone
+  const std::map<std::u16string, Looked> expected = {
+      {u"c:\\apps\\one.exe", Looked::kThere},    {u"c:\\apps\\two.exe", Looked::kThere},
+      {u"c:\\apps\\three.exe", Looked::kThere},  {u"c:\\apps\\four.exe", Looked::kMissing},
+      {u"c:\\gone\\a.exe", Looked::kMissing},    {u"c:\\gone\\b.exe", Looked::kMissing},
+      {u"c:\\denied\\a.exe", Looked::kThere},    {u"c:\\denied\\b.exe", Looked::kMissing}};
+  EXPECT_EQ(LookedAt(read), expected);
+  // The 8.3 name's long one during the walk; then folders by their keys:
+  // apps, denied, gone; the root asked once.
+  const std::vector<std::string> calls = {
+      "GetLongPathNameW",
+      "FindFirstFileExW",   "GetFileAttributesW", "GetFileAttributesW",
+      "FindFirstFileExW",   "GetFileAttributesW", "GetFileAttributesW",
+      "FindFirstFileExW",   "GetFileAttributesW", "GetFileAttributesW"};
+  EXPECT_EQ(Items().calls, calls);
 }
 
 // Batches go when full, or once kBatchMs have passed at the next rule, and

@@ -8,6 +8,8 @@ StateTexts StateTextsOf(const Messages& messages) {
   texts[static_cast<std::size_t>(ProgramState::kLimited)] = Text(messages, IDS_STATE_LIMITED);
   texts[static_cast<std::size_t>(ProgramState::kSwitchedOff)] =
       Text(messages, IDS_STATE_SWITCHED_OFF);
+  texts[static_cast<std::size_t>(ProgramState::kUnavailable)] =
+      Text(messages, IDS_STATE_UNAVAILABLE);
   texts[static_cast<std::size_t>(ProgramState::kMissing)] = Text(messages, IDS_STATE_MISSING);
   return texts;
 }

@@ -15,7 +15,8 @@
 using RowCells = std::array<std::u16string, kColumnCount>;
 
 // The state column's texts, by ProgramState.
-using StateTexts = std::array<std::u16string, 4>;
+using StateTexts =
+    std::array<std::u16string, static_cast<std::size_t>(ProgramState::kMissing) + 1>;
 StateTexts StateTextsOf(const Messages& messages);
 
 // The program's file name and folder as its rule names it, and its state.

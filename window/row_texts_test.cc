@@ -25,6 +25,8 @@ TEST(CellsOf, FileNameFolderAndState) {
        {u"y.exe", u"D:\\y", u"Limited: not in every profile, or only some traffic"}},
       {{u"E:\\z.exe", u"e:\\z.exe", ProgramState::kMissing},
        {u"z.exe", u"E:\\", u"Program no longer exists"}},
+      {{u"F:\\z.exe", u"f:\\z.exe", ProgramState::kUnavailable},
+       {u"z.exe", u"F:\\", u"Drive or share not available"}},
   };
   for (const auto& c : cases) EXPECT_EQ(CellsOf(states, c.row), c.cells);
 }
@@ -37,10 +39,11 @@ TEST(StateTextsOf, InTheUsersLanguage) {
       {0x0407,
        {u"Blockiert",
         u"Eingeschränkt: nicht in jedem Profil oder nur für einen Teil des Datenverkehrs",
-        u"Regel deaktiviert", u"Programm existiert nicht mehr"}},
+        u"Regel deaktiviert", u"Laufwerk oder Freigabe nicht verfügbar",
+        u"Programm existiert nicht mehr"}},
       {0x0411,
        {u"ブロック済み", u"制限付き: 一部のプロファイルまたは一部の通信のみ", u"ルールが無効",
-        u"プログラムが存在しません"}},
+        u"ドライブまたは共有が利用できません", u"プログラムが存在しません"}},
   };
   for (const auto& c : cases) {
     ResetShell();

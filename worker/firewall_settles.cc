@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "driver/lower_case.h"
 #include "firewall/rule_program.h"
 #include "texts/messages.h"
 #include "worker/firewall_view.h"
@@ -44,7 +43,7 @@ void SettleBlocks(const Platform& platform, const ShellPlatform& shell,
 }
 
 void SettleRestores(const Platform& platform, const ShellPlatform& shell,
-                    const WorkerPlatform& worker, const std::vector<NetshRun>& runs,
+                    const WorkerPlatform& worker, const ItemPlatform& items, const std::vector<NetshRun>& runs,
                     SettledRuns& settled) {
   if (worker.HasUserCancelled()) {
     Cancel(settled, runs);
@@ -57,8 +56,8 @@ void SettleRestores(const Platform& platform, const ShellPlatform& shell,
       settled.owner.push_back(n);
       continue;
     }
-    const std::u16string program = LowerWide(platform, runs[n].path);
-    const std::vector<FirewallRuleSeen> blocking = BlockRulesOfProgram(platform, *rules, program);
+    const std::vector<FirewallRuleSeen> blocking =
+        BlockRulesOfProgram(platform, items, *rules, runs[n].path);
     if (blocking.empty()) {
       settled.settled[n] = PathOutcome{runs[n].path, PathEnd::kWasNotBlocked, 0};
       continue;
@@ -84,7 +83,7 @@ void SettleRestores(const Platform& platform, const ShellPlatform& shell,
 }  // namespace
 
 SettledRuns SettleRuns(const Platform& platform, const ShellPlatform& shell,
-                       const WorkerPlatform& worker, RuleVerb verb,
+                       const WorkerPlatform& worker, const ItemPlatform& items, RuleVerb verb,
                        const std::vector<NetshRun>& runs) {
   SettledRuns settled;
   settled.settled.resize(runs.size());
@@ -92,7 +91,7 @@ SettledRuns SettleRuns(const Platform& platform, const ShellPlatform& shell,
   if (verb == RuleVerb::kBlock) {
     SettleBlocks(platform, shell, worker, runs, settled);
   } else {
-    SettleRestores(platform, shell, worker, runs, settled);
+    SettleRestores(platform, shell, worker, items, runs, settled);
   }
   return settled;
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "handoff/path_outcome.h"
+#include "platform/item_platform.h"
 #include "platform/platform.h"
 #include "platform/shell_platform.h"
 #include "platform/worker_platform.h"
@@ -33,13 +34,13 @@ struct SettledRuns {
 // looking at Cancel before each question and showing the program asked
 // about (line 2 the count, line 3 the path). For "unblock", reads the
 // Vantorel rules once (VantorelBlockRules): a program that none of them
-// names was not blocked; for one that some do, one run deletes each of them
+// names under any spelling of its file (BlockRulesOfProgram) was not blocked; for one that some do, one run deletes each of them
 // (each name once) by the name and program the store holds, outbound only
 // (FoundRuleDeleteArguments); a rule whose name or program cannot be put on
 // netsh's command line is left, and kept for the box. Where the firewall
 // cannot answer, every run is left to netsh as it is.
 SettledRuns SettleRuns(const Platform& platform, const ShellPlatform& shell,
-                       const WorkerPlatform& worker, RuleVerb verb,
+                       const WorkerPlatform& worker, const ItemPlatform& items, RuleVerb verb,
                        const std::vector<NetshRun>& runs);
 
 // One outcome per run: its settled answer, or else the outcome of its

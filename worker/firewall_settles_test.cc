@@ -7,6 +7,7 @@
 
 #include "driver/request_rule.h"
 #include "rules/netsh_arguments.h"  // the runs as the worker makes them
+#include "tests/support/fake_item_platform.h"
 #include "tests/support/fake_platform.h"
 #include "tests/support/fake_shell_platform.h"
 #include "tests/support/fake_worker_platform.h"
@@ -45,6 +46,7 @@ void Reset() {
   ResetFake();
   ResetShell();
   ResetWorker();
+  ResetItems();
   Shell().rules_answer = true;
   FakeWorkerPlatform().StartProgressDialog(u"Vantorel", u"Cancelling");
 }
@@ -66,7 +68,8 @@ TEST(SettleRuns, BlockAsksEachRuleAndStopsAtCancel) {
   Worker().cancel_at_ms = Shell().now_ms + 700;  // during the second question
   const std::vector<NetshRun> runs = Runs(RuleVerb::kBlock);
   const SettledRuns settled =
-      SettleRuns(FakePlatform(), FakeShellPlatform(), FakeWorkerPlatform(), RuleVerb::kBlock, runs);
+      SettleRuns(FakePlatform(), FakeShellPlatform(), FakeWorkerPlatform(),
+                 FakeItemPlatform(), RuleVerb::kBlock, runs);
   EXPECT_TRUE(settled.cancelled);
   EXPECT_EQ(Shell().rules_asked, (std::vector<std::u16string>{Name(u"C:\\a.exe"), Name(u"C:\\B.exe")}));
   EXPECT_EQ(Ends(settled), (std::vector<PathEnd>{PathEnd::kAlreadyBlocked, PathEnd::kCancelled,
@@ -82,7 +85,8 @@ TEST(SettleRuns, BlockLeavesToNetshWhatTheFirewallDoesNotProve) {
   Shell().rules = {Rule(Name(u"C:\\a.exe"), u"c:\\a.exe"), Rule(Name(u"C:\\c.exe"), u"c:\\other.exe")};
   const std::vector<NetshRun> runs = Runs(RuleVerb::kBlock);
   const SettledRuns settled =
-      SettleRuns(FakePlatform(), FakeShellPlatform(), FakeWorkerPlatform(), RuleVerb::kBlock, runs);
+      SettleRuns(FakePlatform(), FakeShellPlatform(), FakeWorkerPlatform(),
+                 FakeItemPlatform(), RuleVerb::kBlock, runs);
   EXPECT_FALSE(settled.cancelled);
   EXPECT_EQ(Ends(settled), (std::vector<PathEnd>{PathEnd::kAlreadyBlocked, PathEnd::kDone,
                                                  PathEnd::kDone, PathEnd::kDone}));
@@ -111,8 +115,8 @@ TEST(SettleRuns, RestoreDeletesEveryVantorelRuleOfTheProgram) {
                    Rule(Name(u"C:\\c.exe"), u"c:\\elsewhere\\c.exe"), inbound, allowing,
                    Rule(u"Vantorel-Updater", u"c:\\d.exe"), Rule(u"Other-d", u"c:\\d.exe")};
   const std::vector<NetshRun> runs = Runs(RuleVerb::kUnblock);
-  const SettledRuns settled = SettleRuns(FakePlatform(), FakeShellPlatform(),
-                                         FakeWorkerPlatform(), RuleVerb::kUnblock, runs);
+  const SettledRuns settled = SettleRuns(FakePlatform(), FakeShellPlatform(), FakeWorkerPlatform(),
+                                         FakeItemPlatform(), RuleVerb::kUnblock, runs);
   EXPECT_TRUE(Shell().rules_asked.empty());
   EXPECT_EQ(Shell().rules_walked.size(), 1u);
   EXPECT_EQ(Ends(settled), (std::vector<PathEnd>{PathEnd::kDone, PathEnd::kDone,
@@ -156,8 +160,8 @@ TEST(SettleRuns, RestoreLeavesARuleNetshCannotBeGiven) {
   Shell().rules = {Rule(kKept, u"c:\\x\\a\tb.exe"), Rule(Name(u"C:\\c.exe"), u"c:\\c.exe")};
   const std::vector<NetshRun> runs = {::Run(kTabbed, RuleVerb::kUnblock),
                                       ::Run(u"C:\\c.exe", RuleVerb::kUnblock)};
-  const SettledRuns settled = SettleRuns(FakePlatform(), FakeShellPlatform(),
-                                         FakeWorkerPlatform(), RuleVerb::kUnblock, runs);
+  const SettledRuns settled = SettleRuns(FakePlatform(), FakeShellPlatform(), FakeWorkerPlatform(),
+                                         FakeItemPlatform(), RuleVerb::kUnblock, runs);
   ASSERT_TRUE(settled.settled[0].has_value());
   EXPECT_EQ(settled.settled[0]->end, PathEnd::kRuleLeft);
   EXPECT_EQ(settled.settled[0]->rule, kKept);
@@ -171,20 +175,46 @@ TEST(SettleRuns, RestoreLeavesARuleNetshCannotBeGiven) {
   EXPECT_EQ(outcomes[1].end, PathEnd::kDone);
 }
 
+// A rule made under another spelling of the program's path, or naming its
+// file by its 8.3 name, is the program's: deleted by its own name and
+// program, not "was not blocked".
+TEST(SettleRuns, RestoreFindsTheProgramUnderAnySpelling) {
+  Reset();
+  AddProgram(u"C:\\Apps\\LongName.exe");
+  AddAlias(u"C:\\Apps\\LONGNA~1.EXE", u"C:\\Apps\\LongName.exe");
+  const std::u16string kSlashes = u"Vantorel-tool.exe-0123456789abcdef0123456789abcdef";
+  const std::u16string kShort = u"Vantorel-LONGNA~1.EXE-0123456789abcdef0123456789abcdef";
+  Shell().rules = {Rule(kSlashes, u"c:/apps/tool.exe"), Rule(kShort, u"C:\\Apps\\LONGNA~1.EXE")};
+  const std::vector<NetshRun> runs = {::Run(u"C:\\Apps\\tool.exe", RuleVerb::kUnblock),
+                                      ::Run(u"C:\\Apps\\LongName.exe", RuleVerb::kUnblock),
+                                      ::Run(u"C:\\Apps\\tool.exe2", RuleVerb::kUnblock)};
+  const SettledRuns settled = SettleRuns(FakePlatform(), FakeShellPlatform(), FakeWorkerPlatform(),
+                                         FakeItemPlatform(), RuleVerb::kUnblock, runs);
+  EXPECT_EQ(Ends(settled),
+            (std::vector<PathEnd>{PathEnd::kDone, PathEnd::kDone, PathEnd::kWasNotBlocked}));
+  std::vector<std::u16string> texts;
+  for (const NetshRun& run : settled.left) texts.push_back(run.arguments);
+  const std::u16string kDelete = u"advfirewall firewall delete rule name=\"";
+  EXPECT_EQ(texts, (std::vector<std::u16string>{
+                       kDelete + kSlashes + u"\" dir=out program=\"c:/apps/tool.exe\"",
+                       kDelete + kShort + u"\" dir=out program=\"C:\\Apps\\LONGNA~1.EXE\""}));
+  EXPECT_EQ(settled.owner, (std::vector<std::size_t>{0, 1}));
+}
+
 TEST(SettleRuns, RestoreWhereTheFirewallCannotTellOrTheUserCancelled) {
   Reset();
   Shell().rules = {Rule(Name(u"C:\\a.exe"), u"c:\\a.exe")};
   Shell().enum_rules_result = static_cast<std::int32_t>(0x800706BA);
   const std::vector<NetshRun> runs = Runs(RuleVerb::kUnblock);
   SettledRuns settled = SettleRuns(FakePlatform(), FakeShellPlatform(), FakeWorkerPlatform(),
-                                   RuleVerb::kUnblock, runs);
+                                   FakeItemPlatform(), RuleVerb::kUnblock, runs);
   EXPECT_EQ(Ends(settled), std::vector<PathEnd>(4, PathEnd::kDone));
   EXPECT_EQ(settled.owner, (std::vector<std::size_t>{0, 1, 2, 3}));
 
   Reset();
   Worker().cancel_at_ms = 0;
   settled = SettleRuns(FakePlatform(), FakeShellPlatform(), FakeWorkerPlatform(),
-                       RuleVerb::kUnblock, runs);
+                       FakeItemPlatform(), RuleVerb::kUnblock, runs);
   EXPECT_TRUE(settled.cancelled);
   EXPECT_TRUE(Shell().rules_walked.empty());
   EXPECT_EQ(Ends(settled), std::vector<PathEnd>(4, PathEnd::kCancelled));

@@ -71,7 +71,8 @@ std::vector<PathOutcome> Interleaved(const std::vector<std::optional<PathOutcome
 // when they are done; before_netsh() comes before the first netsh.
 template <typename BeforeNetsh>
 void ChangeInTurn(const Platform& platform, const ShellPlatform& shell,
-                  const WorkerPlatform& worker, const WorkerCommand& command,
+                  const WorkerPlatform& worker, const ItemPlatform& items,
+                  const WorkerCommand& command,
                   const std::u16string& verb_line, HeldTurn& held, WorkerReport& report,
                   BeforeNetsh before_netsh) {
   std::vector<std::optional<PathOutcome>> refused;
@@ -89,7 +90,7 @@ void ChangeInTurn(const Platform& platform, const ShellPlatform& shell,
       report.cancelled = true;
     } else {
       // Asked in turn: an earlier selection may just have changed these rules.
-      const SettledRuns settled = SettleRuns(platform, shell, worker, report.verb, runs);
+      const SettledRuns settled = SettleRuns(platform, shell, worker, items, report.verb, runs);
       std::vector<PathOutcome> ran;
       if (settled.cancelled) {
         report.cancelled = true;
@@ -110,7 +111,8 @@ void ChangeInTurn(const Platform& platform, const ShellPlatform& shell,
 }  // namespace
 
 WorkerStatus RunWorker(const Platform& platform, const ShellPlatform& shell,
-                       const WorkerPlatform& worker, const WorkerCommand& command) {
+                       const WorkerPlatform& worker, const ItemPlatform& items,
+                       const WorkerCommand& command) {
   // Its place among the selections before anything else, so that no worker
   // started after it can go first however fast it starts; then the
   // companion may start the next one.
@@ -139,7 +141,7 @@ WorkerStatus RunWorker(const Platform& platform, const ShellPlatform& shell,
       seen && !command.paths.empty() &&
       worker.StartProgressDialog(title.c_str(), Text(messages, IDS_PROGRESS_CANCELLING).c_str());
   if (progress) worker.SetLine(1, verb_line.c_str());
-  ChangeInTurn(platform, shell, worker, command, verb_line, held, report, [&] {
+  ChangeInTurn(platform, shell, worker, items, command, verb_line, held, report, [&] {
     watch(IDS_STALLED_NETSH, u"");
   });
   // What was done, should the rest not end.

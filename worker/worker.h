@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "handoff/worker_command.h"
+#include "platform/item_platform.h"
 #include "platform/platform.h"
 #include "platform/shell_platform.h"
 #include "platform/worker_platform.h"
@@ -48,6 +49,7 @@ constexpr std::uint32_t kStallMs = 5 * 60 * 1000;
 // runs and the worker still end, and then a box (IDS_STALLED_*) says what
 // it could not finish.
 WorkerStatus RunWorker(const Platform& platform, const ShellPlatform& shell,
-                       const WorkerPlatform& worker, const WorkerCommand& command);
+                       const WorkerPlatform& worker, const ItemPlatform& items,
+                       const WorkerCommand& command);
 
 #endif  // VANTOREL_WORKER_WORKER_H_

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "handoff/queued_signal.h"
+#include "tests/support/fake_item_platform.h"
 #include "tests/support/fake_platform.h"
 #include "tests/support/fake_shell_platform.h"
 #include "tests/support/fake_worker_platform.h"
@@ -33,7 +34,7 @@ WorkerStatus RunWorkerOn(const std::u16string& verb, const std::vector<std::u16s
   for (const FakeNetshEnd& end : Shell().netsh_ends) {
     Worker().netsh_ms.push_back(end.wait == kWaitTimeout ? kFakeNever : kFakeNetshMs);
   }
-  return RunWorker(FakePlatform(), FakeShellPlatform(), FakeWorkerPlatform(),
+  return RunWorker(FakePlatform(), FakeShellPlatform(), FakeWorkerPlatform(), FakeItemPlatform(),
                    WorkerCommand{verb, paths, {}, {}});
 }
 
@@ -148,7 +149,7 @@ TEST(RunWorker, TheTicketComesFirst) {
   Worker().events = {QueuedEventName(77)};
   WorkerCommand command{u"block", {u"C:\\a.exe"}, {}, {}};
   command.queued = 77;
-  EXPECT_EQ(RunWorker(platform, shell, worker, command), kWorkerAllDone);
+  EXPECT_EQ(RunWorker(platform, shell, worker, FakeItemPlatform(), command), kWorkerAllDone);
   EXPECT_EQ(Worker().events_set, std::vector<std::u16string>{QueuedEventName(77)});
   // With the ticket owned from the first step to the turn's end: the event,
   // the window and the rule names; without it after, only texts and the box.
@@ -286,7 +287,7 @@ TEST(RunWorker, NoSystemDirectoryStartsNothing) {
   ResetFake();
   Fake().system_directory.clear();
   ResetWorker();
-  EXPECT_EQ(RunWorker(FakePlatform(), FakeShellPlatform(), FakeWorkerPlatform(),
+  EXPECT_EQ(RunWorker(FakePlatform(), FakeShellPlatform(), FakeWorkerPlatform(), FakeItemPlatform(),
                       WorkerCommand{u"block", {u"C:\\a.exe"}, {}, {}}),
             kWorkerSomeFailed);
   EXPECT_TRUE(Shell().netsh_starts.empty());
@@ -351,7 +352,7 @@ TEST(RunWorker, FirewallViewSettlesPathsWithoutNetsh) {
     Shell().rules = {FirewallRuleSeen{}};
     Shell().rules[0].name = kRuleA;
     Shell().rules[0].application = u"C:\\A.exe";
-    EXPECT_EQ(RunWorker(FakePlatform(), FakeShellPlatform(), FakeWorkerPlatform(),
+    EXPECT_EQ(RunWorker(FakePlatform(), FakeShellPlatform(), FakeWorkerPlatform(), FakeItemPlatform(),
                         WorkerCommand{c.verb, {u"C:\\a.exe", u"C:\\b.exe"}, {}, {}}),
               kWorkerAllDone)
         << c.name;
@@ -405,7 +406,7 @@ TEST(RunWorker, UnattendedShowsNothing) {
     ResetWorker();
     Fake().window_station_flags = visible ? kWindowStationVisible : 0;
     Shell().netsh_ends = {{kWaitObject0, 1, true}};
-    EXPECT_EQ(RunWorker(FakePlatform(), FakeShellPlatform(), FakeWorkerPlatform(),
+    EXPECT_EQ(RunWorker(FakePlatform(), FakeShellPlatform(), FakeWorkerPlatform(), FakeItemPlatform(),
                         WorkerCommand{u"block", {u"C:\\a.exe", u"C:\\b.exe"}, {}, {}}),
               kWorkerSomeFailed);
     EXPECT_EQ(Shell().netsh_starts.size(), 2u);
@@ -422,7 +423,7 @@ TEST(RunWorker, RefusalsOnlyRunNothing) {
   ResetFake();
   ResetWorker();
   WorkerCommand command{u"unblock", {}, {PathOutcome{u"C:\\readme.txt", PathEnd::kRefusedNotProgram, 0}}, {}};
-  EXPECT_EQ(RunWorker(FakePlatform(), FakeShellPlatform(), FakeWorkerPlatform(), command),
+  EXPECT_EQ(RunWorker(FakePlatform(), FakeShellPlatform(), FakeWorkerPlatform(), FakeItemPlatform(), command),
             kWorkerSomeFailed);
   EXPECT_TRUE(Shell().netsh_starts.empty());
   // Only the watchdog: armed before and after the (no) changes, disarmed.
@@ -441,7 +442,7 @@ TEST(RunWorker, WatchdogFromTheTextsToTheBox) {
     ResetFake();
     ResetWorker();
     Fake().window_station_flags = visible ? kWindowStationVisible : 0;
-    EXPECT_EQ(RunWorker(FakePlatform(), FakeShellPlatform(), FakeWorkerPlatform(),
+    EXPECT_EQ(RunWorker(FakePlatform(), FakeShellPlatform(), FakeWorkerPlatform(), FakeItemPlatform(),
                         WorkerCommand{u"block", {u"C:\\a.exe"}, {}, {}}),
               kWorkerAllDone);
     std::vector<FakeWatchdogCall> armed;
@@ -505,7 +506,7 @@ TEST(RunWorker, LongWaitsKeepTheWatchdogQuiet) {
       paths.push_back(u"C:\\p" + std::u16string(n / 26 + 1, u'x') +
                       std::u16string(1, static_cast<char16_t>(u'a' + n % 26)) + u".exe");
     }
-    RunWorker(FakePlatform(), FakeShellPlatform(), FakeWorkerPlatform(),
+    RunWorker(FakePlatform(), FakeShellPlatform(), FakeWorkerPlatform(), FakeItemPlatform(),
               WorkerCommand{u"block", paths, {}, {}});
     ASSERT_FALSE(Worker().watchdog.empty()) << c.name;
     std::uint64_t longest = 0;
@@ -541,7 +542,7 @@ TEST(RunWorker, CancelledBeforeDuringAndWhileWaiting) {
     }
     const std::vector<std::u16string> paths = {u"C:\\a.exe", u"C:\\b.exe", u"C:\\c.exe",
                                                u"C:\\d.exe", u"C:\\e.exe", u"C:\\f.exe"};
-    EXPECT_EQ(RunWorker(FakePlatform(), FakeShellPlatform(), FakeWorkerPlatform(),
+    EXPECT_EQ(RunWorker(FakePlatform(), FakeShellPlatform(), FakeWorkerPlatform(), FakeItemPlatform(),
                         WorkerCommand{u"block", paths, {}, {}}),
               c.status)
         << c.name;
@@ -571,7 +572,7 @@ TEST(RunWorker, AnEarlierTicketHeldForEverDelaysOnlySoLong) {
   Worker().semaphores[u"Global\\Vantorel.Tickets"] = 1;
   Worker().mutexes[u"Global\\Vantorel.Ticket0"] = FakeMutex{kFakeNever, false};
   const std::uint64_t start = Shell().now_ms;
-  EXPECT_EQ(RunWorker(FakePlatform(), FakeShellPlatform(), FakeWorkerPlatform(),
+  EXPECT_EQ(RunWorker(FakePlatform(), FakeShellPlatform(), FakeWorkerPlatform(), FakeItemPlatform(),
                       WorkerCommand{u"block", {u"C:\\a.exe"}, {}, {}}),
             kWorkerAllDone);
   EXPECT_EQ(Shell().netsh_starts.size(), 1u);
@@ -612,7 +613,7 @@ TEST(RunWorker, ReportsEachFolderOnItsPrograms) {
     ResetShell();
     ResetFake();
     ResetWorker();
-    RunWorker(FakePlatform(), FakeShellPlatform(), FakeWorkerPlatform(), c.command);
+    RunWorker(FakePlatform(), FakeShellPlatform(), FakeWorkerPlatform(), FakeItemPlatform(), c.command);
     ASSERT_EQ(Shell().boxes.size(), 1u) << c.name;
     const std::u16string& text = Shell().boxes[0].text;
     EXPECT_EQ(text.substr(0, text.find(u"\n\n")), c.opening) << c.name;

@@ -199,6 +199,38 @@ class WindowsEdgeUnderWine(unittest.TestCase):
                 self.assertEqual(fields['same'], same)
                 self.assertEqual((fields['open'], fields['closed']), ('1', '1'))
 
+    def test_a_files_long_name_and_identity_however_it_is_spelled(self):
+        # Each name in full for an 8.3 name (the one Wine gives), for a path
+        # longer than MAX_PATH, and none for a file not there; one identity
+        # for the short and the long name, another for another file.
+        top = self.prefix.unix_path('C:\\names')
+        deep = 'C:\\names' + '\\a folder with a long name' * 10
+        os.makedirs(self.prefix.unix_path(deep))
+        self.addCleanup(shutil.rmtree, top, ignore_errors=True)
+        long_path = 'C:\\names\\Long Program Name.exe'
+        for path in (long_path, 'C:\\names\\other.exe', deep + '\\Deep.exe'):
+            with open(self.prefix.unix_path(path), 'wb') as out:
+                out.write(b'MZ')
+
+        def text(hex_units):
+            return bytes.fromhex(hex_units).decode('utf-16-le')
+
+        short = text(self.probe('names', long_path)['short'])
+        self.assertNotEqual(short.lower(), long_path.lower())
+        self.assertIn('~', short)
+        cases = [(short, '0', long_path), (long_path, '0', long_path),
+                 (deep + '\\Deep.exe', '0', deep + '\\Deep.exe'),
+                 ('C:\\names\\none.exe', str(ERROR_FILE_NOT_FOUND), None)]
+        for path, result, answer in cases:
+            with self.subTest(path[:40]):
+                fields = self.probe('names', path)
+                self.assertEqual(fields['long_result'], result)
+                if answer is not None:
+                    self.assertEqual(text(fields['long']), answer)
+        for other, same in ((long_path, '1'), ('C:\\names\\other.exe', '0')):
+            with self.subTest(other):
+                self.assertEqual(self.probe('identity', short, other)['same'], same)
+
     def test_policy_value_is_read_only_as_a_dword(self):
         key = 'HKLM\\' + POLICY_KEY
         cases = [

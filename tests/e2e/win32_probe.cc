@@ -91,6 +91,11 @@
 //       the item table's identities of both: prints "same <0|1>", and
 //       "open <0|1>" whether the first handle given is still open, then
 //       "closed <0|1>" once the table's CloseHandle closed it.
+//   win32_probe.exe names <path>
+//       "short <hex>": GetShortPathNameW's answer for path (what the tests
+//       take for the 8.3 name Wine gives), or "short none"; "long_result
+//       <Win32 error> long <hex>": the item table's GetLongPathNameW; texts
+//       as the hex of their UTF-16LE units.
 //   win32_probe.exe rule <name>
 //       the shell table's Item: prints "result <HRESULT hex>", and on
 //       success the rule's fields as "r0.<field> <value>" (below).
@@ -671,6 +676,23 @@ std::string Units(const std::u16string& text) {
   return hex;
 }
 
+int Names(const wchar_t* path) {
+  constexpr DWORD kLongest = 32768;
+  std::wstring short_path(kLongest, L'\0');
+  const DWORD length = ::GetShortPathNameW(path, short_path.data(), kLongest);
+  if (length == 0 || length >= kLongest) {
+    std::printf("short none\n");
+  } else {
+    std::printf("short %s\n", Units(Narrow16(short_path.c_str())).c_str());
+  }
+  std::u16string long_path;
+  const std::uint32_t result = ItemWin32Platform().GetLongPathNameW(
+      reinterpret_cast<const char16_t*>(path), &long_path);
+  std::printf("long_result %lu long %s\n", static_cast<unsigned long>(result),
+              result == 0 ? Units(long_path).c_str() : "none");
+  return 0;
+}
+
 void PrintRule(std::size_t n, const FirewallRuleSeen& rule) {
   const std::pair<const char*, const std::u16string*> texts[] = {
       {"name", &rule.name},
@@ -790,5 +812,6 @@ int main() {
     return WaitEvent(arguments[2], static_cast<DWORD>(std::wcstoul(arguments[3], nullptr, 10)));
   }
   if (what == L"identity" && count == 4) return Identity(arguments[2], arguments[3]);
+  if (what == L"names" && count == 3) return Names(arguments[2]);
   return Fail("usage");
 }

@@ -239,3 +239,18 @@ def _client_run(prefix, client, lines):
     events = [(event, pid) for event, pid in events if pid not in desktop]
     return Run(drop_result, events, images, boxes, statuses, prefix.take_records(), ended, icons,
                progress, tuple(dropped))
+
+
+PROBE = 'C:\\probe\\win32_probe.exe'
+
+
+def short_path(prefix, build, path):
+    """The 8.3 spelling Wine gives the existing file path: GetShortPathNameW's
+    answer, asked through win32_probe.exe (copied into the prefix once)."""
+    if not os.path.isfile(prefix.unix_path(PROBE)):
+        prefix.copy_in(os.path.join(build.tools_dir, 'win32_probe.exe'), PROBE)
+    status, out, errors = prefix._wine(prefix.wine, PROBE, 'names', path)
+    fields = dict(line.split(' ', 1) for line in out.decode('ascii').splitlines() if ' ' in line)
+    if status != 0 or fields.get('short', 'none').split(' ')[0] == 'none':
+        raise RuntimeError('no short name for %s: %r %r' % (path, out, errors))
+    return bytes.fromhex(fields['short'].split(' ')[0]).decode('utf-16-le')

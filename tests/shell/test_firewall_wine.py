@@ -13,6 +13,7 @@ winetest.selected_build() names.
 
 import hashlib
 import os
+import re
 import sys
 import tempfile
 import unittest
@@ -170,6 +171,50 @@ class FirewallStateUnderWine(unittest.TestCase):
             for name, path in ((name_1252(own), own), (name_utf8(other_page), other_page),
                                (name_1252(switched_off), switched_off))))
         self.assert_rules([foreign])
+
+    def test_a_restore_finds_the_program_under_any_spelling(self):
+        # Rules Vantorel.exe made for other spellings of the programs
+        # restored ("/" separators, Wine's 8.3 name, "\\?\\", "..", a
+        # doubled separator): each is deleted by its own name and program. A
+        # rule of a name that only looks alike stays, and a program no rule
+        # names was not blocked.
+        files = {name: 'C:\\Spelled\\' + name for name in (
+            'tool.exe', 'Long Program Name.exe', 'verbatim.exe', 'dots.exe', 'Third.exe')}
+        os.makedirs(self.prefix.unix_path('C:\\Spelled'), exist_ok=True)
+        for path in files.values():
+            with open(self.prefix.unix_path(path), 'wb') as out:
+                out.write(shellwine.minimal_image())
+        short = shellwine.short_path(self.prefix, BUILD, files['Long Program Name.exe'])
+        spellings = {'tool.exe': 'C:/Spelled/tool.exe', 'Long Program Name.exe': short,
+                     'verbatim.exe': '\\\\?\\C:\\Spelled\\verbatim.exe',
+                     'dots.exe': 'C:\\Spelled\\Old\\..\\dots.exe',
+                     'Third.exe': 'C:\\Spelled\\\\Third.exe'}
+
+        def made_for(spelling):  # the rule "Vantorel.exe block <spelling>" makes
+            lower = spelling.lower()
+            name = re.split(r'[\\\\/:]', lower)[-1]
+            return rule('Vantorel-%s-%s' % (name, hashlib.md5(lower.encode('cp1252')).hexdigest()),
+                        lower)
+
+        spelled = [made_for(spelling) for spelling in spellings.values()]
+        # Rules that only look alike, some of texts no rule of Vantorel.exe
+        # holds: each of the same file name is looked at, and stays.
+        longest = 'c:\\deep' + '\\abcdefg' * 4094
+        longest += '\\' + 'x' * (32767 - len(longest) - 10) + '\\tool.exe'
+        alike = [made_for(spelling) for spelling in (
+            'C:\\Spelled\\tool.exe2', 'C:\\Spelled\\Old\\tool.exe', '%temp%\\..\\tool.exe',
+            '"c:\\spelled\\tool.exe"', '\\??\\c:\\spelled\\tool.exe', longest)]
+        self.double.seed(spelled + alike)
+        text, status, records = self.run_worker(
+            'unblock', list(files.values()) + ['C:\\Spelled\\none.exe'])
+        self.assertEqual((text, status), (
+            'Network access was restored for 5 programs. 1 program was not blocked, so there was '
+            'nothing to restore.', 0))
+        self.assertEqual(sorted(winetest.split_program(record.command_line)[1]
+                                for record in records), sorted(
+            'advfirewall firewall delete rule name="%s" dir=out program="%s"' % (
+                found['name'], found['application']) for found in spelled))
+        self.assert_rules(alike)
 
     def test_a_restore_touches_only_rules_of_vantorels_form(self):
         # Rules whose names only begin as Vantorel's do, or hold what would be

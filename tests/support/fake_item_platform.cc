@@ -66,10 +66,21 @@ std::uint32_t Entries(const char16_t* folder, std::vector<FolderEntry>* entries)
     const std::u16string& path = it->first;
     if (path.compare(0, prefix.size(), prefix) != 0) break;
     const std::u16string name = path.substr(prefix.size());
-    if (name.find(u'\\') == std::u16string::npos) {
+    if (name.find(u'\\') == std::u16string::npos && it->second.listed) {
       entries->push_back(FolderEntry{name, it->second.attributes});
     }
   }
+  return 0;
+}
+
+std::uint32_t LongPath(const char16_t* path, std::u16string* long_path) {
+  AllocProbePause pause;
+  state.calls.emplace_back("GetLongPathNameW");
+  state.looked_at.emplace_back(path);
+  const auto found = state.files.find(path);
+  if (found == state.files.end()) return kFileNotFound;
+  if (found->second.attributes == kInvalidFileAttributes) return found->second.error;
+  *long_path = found->second.long_path.empty() ? found->first : found->second.long_path;
   return 0;
 }
 
@@ -81,7 +92,8 @@ std::uint32_t Identity(const char16_t* folder, FolderIdentity* identity, void** 
   const auto found = state.files.find(folder);
   if (found == state.files.end()) return kPathNotFound;
   if (found->second.identity_error != 0) return found->second.identity_error;
-  identity->volume = 1;
+  if (found->second.attributes == kInvalidFileAttributes) return found->second.error;
+  identity->volume = found->second.volume;
   identity->high = found->second.folder_id_high;
   identity->low = found->second.folder_index != 0 ? found->second.folder_index
                                                   : std::hash<std::u16string>()(found->first);
@@ -116,7 +128,8 @@ std::vector<std::u16string> FakeHeldFolders() {
 }
 
 const ItemPlatform& FakeItemPlatform() {
-  static const ItemPlatform platform{Attributes, Read, LinkPath, Entries, Identity, Close};
+  static const ItemPlatform platform{Attributes, Read,     LinkPath, Entries,
+                                     LongPath,   Identity, Close};
   return platform;
 }
 
@@ -146,4 +159,13 @@ void AddShortcut(const std::u16string& path, const std::u16string& target) {
   item.bytes = std::string("L\0\0\0", 4) + std::string(72, '\x01');
   item.link_result = 0;
   item.link_target = target;
+}
+
+void AddAlias(const std::u16string& alias, const std::u16string& long_path) {
+  FakeItem item = state.files.at(long_path);
+  if (item.folder_index == 0) item.folder_index = std::hash<std::u16string>()(long_path);
+  state.files[long_path].folder_index = item.folder_index;
+  item.long_path = long_path;
+  item.listed = false;
+  state.files[alias] = item;
 }

@@ -22,8 +22,11 @@ struct FakeItem {
   std::u16string link_target;
   std::uint64_t folder_index = 0;   // a folder's identity; 0: one of its own, made from its path
   std::uint64_t folder_id_high = 0; // the upper half of its 128-bit file ID
+  std::uint64_t volume = 1;         // its volume's serial number
   std::uint32_t list_error = 0;     // when not 0, FindFirstFileExW fails with it
   std::uint32_t identity_error = 0; // when not 0, GetFileInformationByHandle fails with it
+  std::u16string long_path = {};    // GetLongPathNameW's answer; empty: the path itself
+  bool listed = true;               // false: another name of a file (8.3), not in its folder's list
 };
 
 struct FakeItems {
@@ -54,5 +57,9 @@ void AddProgram(const std::u16string& path);
 void AddText(const std::u16string& path);
 void AddFolder(const std::u16string& path);
 void AddShortcut(const std::u16string& path, const std::u16string& target);
+// Adds another name (an 8.3 short name, a trailing dot) by which the file
+// long_path, already added, is reached: the same file to every look, but
+// not in its folder's list.
+void AddAlias(const std::u16string& alias, const std::u16string& long_path);
 
 #endif  // VANTOREL_TESTS_SUPPORT_FAKE_ITEM_PLATFORM_H_

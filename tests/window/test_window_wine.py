@@ -36,6 +36,7 @@ BLOCKED = 'Blocked'
 OFF = 'Rule switched off'
 LIMITED = 'Limited: not in every profile, or only some traffic'
 MISSING = 'Program no longer exists'
+UNAVAILABLE = 'Drive or share not available'
 LIST_LABEL = '&Programs with a rule from Vantorel:'
 BUTTONS = ['&Restore network access', '&Open file location', 'Remove rules of &missing programs',
            'Re&fresh']
@@ -234,7 +235,7 @@ class WindowUnderWine(unittest.TestCase):
     def test_removing_the_rules_of_missing_programs(self):
         kept = self.blocked(self.program('C:\\Apps\\Here.exe'))
         self.double.seed([self.blocked('C:\\Old\\Gone.exe'), kept,
-                          self.blocked('D:\\Removed\\Away.exe', enabled=False)])
+                          self.blocked('C:\\Removed\\Away.exe', enabled=False)])
         # Tab from the list skips the Restore and Open buttons while nothing
         # is selected; Space presses "Remove rules of missing programs",
         # Alt+R Restore.
@@ -244,7 +245,7 @@ class WindowUnderWine(unittest.TestCase):
         first, selected, after = seen.reads
         self.assertEqual(first.focus, 'button2')
         self.assertEqual([enabled for _, enabled in first.buttons], [False, False, True, True])
-        self.assertEqual(selected.rows, [['away.exe', 'd:\\removed', MISSING],
+        self.assertEqual(selected.rows, [['away.exe', 'c:\\removed', MISSING],
                                          ['gone.exe', 'c:\\old', MISSING],
                                          ['here.exe', 'c:\\apps', BLOCKED]])
         self.assertEqual(selected.selected, [0, 1])
@@ -256,6 +257,77 @@ class WindowUnderWine(unittest.TestCase):
         self.assertEqual(after.rows, [['here.exe', 'c:\\apps', BLOCKED]])
         self.assertEqual([text for _, text in seen.boxes],
                          ['Network access was restored for 2 programs.'])
+        self.assert_window_closed_cleanly(seen)
+
+    def test_gone_only_where_windows_says_so_for_certain(self):
+        # Present files under other spellings (Wine's 8.3 name, a trailing
+        # dot, "/" separators, "\\?\\", "..") are there; a drive letter no
+        # volume has cannot be checked; only a file its volume says is not
+        # there is missing, and only its rule goes with "Remove rules of
+        # missing programs".
+        long_path = self.program('C:\\Spelled\\Long Program Name.exe')
+        short = shellwine.short_path(self.prefix, self.build, long_path)
+        for name in ('Third.exe', 'Slashed.exe', 'Verbatim.exe', 'Dots.exe'):
+            self.program('C:\\Spelled\\' + name)
+        programs = [short, 'C:\\Spelled\\Third.exe.', 'C:/Spelled/Slashed.exe',
+                    '\\\\?\\C:\\Spelled\\Verbatim.exe', 'C:\\Spelled\\Old\\..\\Dots.exe']
+        absent = 'Q:\\Stick\\Portable.exe'
+        gone = 'C:\\Spelled\\Gone.exe'
+        self.assertFalse(os.path.lexists(os.path.join(self.prefix.path, 'dosdevices', 'q:')))
+
+        def named(path):
+            name = re.split(r'[\\/]', path.lower())[-1]
+            return fd.rule('Vantorel-%s-%s' % (name, hashlib.md5(path.lower().encode()).hexdigest()),
+                           path.lower())
+
+        # The long spelling's rule too: one program, one row (the first met's).
+        self.double.seed([named(path) for path in programs + [long_path, absent, gone]])
+        seen = (self.session().add('wait-status', count_status(7)).add('read')
+                .add('key', 'alt+m').add('read').run())
+        listed, selected = seen.reads
+
+        def folder_and_name(path):  # as the window splits a path
+            folder, name = re.match(r'^(.*)[\\\\/]([^\\\\/]*)$', path.lower()).groups()
+            return name, folder
+
+        states = {tuple(row[:2]): row[2] for row in listed.rows}
+        expected = {folder_and_name(path): BLOCKED for path in programs}
+        expected[folder_and_name(absent)] = UNAVAILABLE
+        expected[folder_and_name(gone)] = MISSING
+        self.assertEqual(len(listed.rows), 7)
+        self.assertEqual(sorted(states), sorted(expected))
+        self.assertEqual(states, expected)
+        self.assertEqual([selected.rows[row][2] for row in selected.selected], [MISSING])
+        self.assertEqual(selected.status,
+                         '1 program no longer exists and is selected. Choose Restore network '
+                         'access to remove its rule.')
+        self.assert_window_closed_cleanly(seen)
+
+    def test_any_program_text_in_the_store_makes_a_row(self):
+        # Programs no rule of Vantorel.exe holds, as a store may: each has a
+        # row that shows its text and its rule's state, none but the full
+        # path is looked at as a file, and the window ends cleanly.
+        longest = 'c:\\deep' + '\\abcdefg' * 4094
+        longest += 'x' * (32767 - len(longest) - 4) + '.exe'
+        self.assertEqual(len(longest), 32767)
+        programs = ['"c:\\apps\\quoted.exe"', 'c:\\apps\\tab\there.exe',
+                    '%programfiles%\\app\\env.exe', 'relative\\app.exe',
+                    '\\??\\c:\\apps\\nt.exe', '\\\\.\\pipe\\device.exe', 'c:app.exe']
+        self.double.seed([fd.rule('Vantorel-odd%d.exe-%s' % (n, hashlib.md5(path.encode()).hexdigest()),
+                                  path) for n, path in enumerate(programs + [longest])])
+        seen = (self.session().add('wait-status', count_status(len(programs) + 1)).add('read')
+                .run())
+        read = seen.reads[0]
+        self.assertEqual(len(read.rows), len(programs) + 1)
+        states = {}
+        for name, folder, state in read.rows:
+            states.setdefault(state, []).append(name)
+        # The longest path with its "\\\\?\\" is longer than any path Windows
+        # takes: whether it exists cannot be told.
+        self.assertEqual(states.get(UNAVAILABLE), [longest.rsplit('\\', 1)[1]])
+        self.assertEqual(sorted(states[BLOCKED]), sorted(
+            re.split(r'[\\\\/]', path)[-1] for path in programs))
+        self.assertEqual(seen.boxes, [])
         self.assert_window_closed_cleanly(seen)
 
     def test_keyboard(self):
@@ -470,7 +542,11 @@ class WindowUnderWine(unittest.TestCase):
         self.assertTrue(while_reading.status.startswith("Reading the firewall's rules… "),
                         while_reading.status)
         self.assertLess(len(while_reading.rows), 40)
-        self.assertEqual(while_reading.focus, 'button2')
+        # "Remove rules of missing programs" is off until the files were
+        # looked at: Tab goes on to Refresh.
+        self.assertEqual([enabled for _, enabled in while_reading.buttons],
+                         [False, False, False, True])
+        self.assertEqual(while_reading.focus, 'button3')
         self.assertEqual(len(done.rows), 40)
         self.assertGreater(seen.busy[0][1], 1)
 

@@ -234,7 +234,8 @@
 // hexadecimal digits), and the status line. OPEN_FAILED: %1 a program's
 // file name, %2 an HRESULT in eight hexadecimal digits. READING and COUNT:
 // %1 how many programs; MISSING_SELECTED: how many programs whose file no
-// longer exists were selected; ROWS_COPIED: how many rows were copied.
+// longer exists were selected; STATE_UNAVAILABLE: a program whose drive or
+// share does not answer now, so that whether it exists cannot be told; ROWS_COPIED: how many rows were copied.
 #define IDS_WINDOW_LIST_LABEL 460
 #define IDS_COLUMN_PROGRAM 461
 #define IDS_COLUMN_FOLDER 462
@@ -243,6 +244,7 @@
 #define IDS_STATE_SWITCHED_OFF 465
 #define IDS_STATE_LIMITED 466
 #define IDS_STATE_MISSING 467
+#define IDS_STATE_UNAVAILABLE 477
 #define IDS_BUTTON_RESTORE 468
 #define IDS_BUTTON_OPEN_LOCATION 469
 #define IDS_BUTTON_SELECT_MISSING 470
@@ -252,7 +254,7 @@
 #define IDS_OPEN_FAILED 474
 #define IDS_NO_MISSING 475
 #define IDS_WINDOW_RESTORING 476
-#define IDS_WINDOW_RESTORE_QUEUED 477
+#define IDS_WINDOW_RESTORE_QUEUED 478
 #define IDS_WINDOW_READING_ONE 480
 #define IDS_WINDOW_READING_FEW 481
 #define IDS_WINDOW_READING_MANY 482
