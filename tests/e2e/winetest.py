@@ -49,6 +49,7 @@ writes (None: a 32-bit system has one view); emulated whether its 32-bit
 Wine runs under the emulator.
 
     time_scale(build)          how many times longer its waits may take
+    run_timeout(build)         the seconds after which one of its runs is hung
     emulated_size(build, n, m) n natively, m under emulation
 
     launch_exe, fake_netsh_exe = tool_paths(x64_build_dir)
@@ -163,6 +164,11 @@ Build = collections.namedtuple(
 def time_scale(build):
     """The factor for the waits of runs of build (1 unless emulated)."""
     return EMULATED_TIME_SCALE if build is not None and build.emulated else 1
+
+
+def run_timeout(build):
+    """The seconds after which a run of build is taken as hung."""
+    return RUN_TIMEOUT_SECONDS * time_scale(build)
 
 
 def emulated_size(build, native, emulated):
@@ -434,7 +440,7 @@ class WinePrefix:
                 open(os.path.join(self.root, 'wine.err'), 'w+b') as err:
             done = subprocess.run(arguments, env=self.environment(code_page), cwd=self.root,
                                   stdin=subprocess.DEVNULL, stdout=out, stderr=err,
-                                  timeout=RUN_TIMEOUT_SECONDS * time_scale(self.build))
+                                  timeout=run_timeout(self.build))
             out.seek(0)
             err.seek(0)
             return done.returncode, out.read(), err.read()[-2000:]

@@ -64,7 +64,7 @@ class MenuLanguageTest(unittest.TestCase):
         with tempfile.TemporaryFile() as output:
             done = subprocess.run([self.prefix.wine, self.tool, indirect], env=environment,
                                   cwd=self.prefix.root, stdin=subprocess.DEVNULL, stdout=output,
-                                  stderr=subprocess.DEVNULL, timeout=winetest.RUN_TIMEOUT_SECONDS)
+                                  stderr=subprocess.DEVNULL, timeout=winetest.run_timeout(self.prefix.build))
             output.seek(0)
             text = output.read().decode('utf-8')
         self.assertEqual(done.returncode, 0, 'SHLoadIndirectString failed for ' + indirect)
