@@ -48,6 +48,8 @@ case ${VANTOREL_WINE32:-} in
     if [ "$i386_status" -ne 0 ]; then
       echo "fetch.sh: VANTOREL_WINE32=native, but this machine does not run 32-bit x86 code" \
         "(/lib/ld-linux.so.2 --version exits $i386_status); unset it or set it to emulated" >&2
+      # Nor may the tests run what the cache held before, of the other mode.
+      rm -f "$cache/mode" "$cache/version"
       exit 1
     fi
     mode=native ;;
