@@ -222,10 +222,11 @@ def check_wine32(wine32_dir, loader=None):
             os.path.join(wine32_dir, WINE32_ENVIRONMENT)) or wine32_mode(wine32_dir) is None:
         raise BuildMissing('%s holds 32-bit Wine %s, but Wine %s is installed: %s again'
                            % (wine32_dir, cached, installed, fetch))
+    emulator = loader is not None
     loader = loader or os.path.join(wine32_dir, WINE32_LOADER)
     try:
-        subprocess.run([loader, '--version'], stdout=subprocess.DEVNULL,
-                       stderr=subprocess.DEVNULL, check=False, timeout=60)
+        done = subprocess.run([loader, '--version'], stdout=subprocess.DEVNULL,
+                              stderr=subprocess.DEVNULL, check=False, timeout=60)
     except OSError as error:
         if error.errno == errno.ENOEXEC:
             raise BuildMissing('this machine does not run 32-bit (i386) programs: starting %s '
@@ -234,6 +235,11 @@ def check_wine32(wine32_dir, loader=None):
         raise BuildMissing('cannot start %s: %s' % (loader, error)) from None
     except subprocess.TimeoutExpired:
         raise BuildMissing('%s --version did not end within a minute' % loader) from None
+    # The script that starts the emulator fails, rather than the kernel
+    # refusing it, when the emulator or the root is broken.
+    if emulator and done.returncode != 0:
+        raise BuildMissing('%s --version exits %d: the emulated 32-bit Wine does not start; '
+                           '%s again' % (loader, done.returncode, fetch))
 
 
 def wine32_environment(wine32_dir):
