@@ -107,7 +107,7 @@ ctest --test-dir build/native --output-on-failure -j "$(nproc)" \
 # 32-bit Windows runs (which emulation covers) fails it everywhere.
 not_run=$(python3 -c 'import sys, xml.etree.ElementTree as tree
 for case in tree.parse(sys.argv[1]).getroot().iter("testcase"):
-    if case.get("status") != "run" and "_i686_" in case.get("name"):
+    if case.get("status") in ("notrun", "disabled") and "_i686_" in case.get("name"):
         print(case.get("name"))' build/native/ctest-results.xml) || {
   echo "test.sh: could not read ctest's results (build/native/ctest-results.xml)"
   exit 1
