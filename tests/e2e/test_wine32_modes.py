@@ -103,24 +103,63 @@ class BuildsOfEachMode(unittest.TestCase):
         with self.assertRaises(winetest.BuildMissing):
             winetest.check_wine32(cache.path, os.path.join(cache.path, 'wine'))
 
-    def test_an_emulated_cache_runs_32_bit_windows_without_a_skip(self):
-        cache = self.cache('emulated')
-        variables = dict(VANTOREL_E2E_BUILD='i686-32', VANTOREL_OUT_DIR='/out',
+    def selected(self, name, cache):
+        """(winetest.selected_build() for the build called name over cache, or
+        the status it exited with; what it printed)."""
+        variables = dict(VANTOREL_E2E_BUILD=name, VANTOREL_OUT_DIR='/out',
                          VANTOREL_X64_BUILD_DIR='/x64', VANTOREL_I686_BUILD_DIR='/i686',
                          VANTOREL_WINE32_DIR=cache.path)
         saved = {name: os.environ.get(name) for name in variables}
         os.environ.update(variables)
         try:
             with contextlib.redirect_stderr(io.StringIO()) as said:
-                build = winetest.selected_build()
+                try:
+                    return winetest.selected_build(), said.getvalue()
+                except SystemExit as ended:
+                    return ended.code, said.getvalue()
         finally:
-            for name, value in saved.items():
+            for variable, value in saved.items():
                 if value is None:
-                    os.environ.pop(name, None)
+                    os.environ.pop(variable, None)
                 else:
-                    os.environ[name] = value
+                    os.environ[variable] = value
+
+    def without_32_bit_mode(self):
+        """Makes winetest's probe a program the kernel refuses, as a machine
+        without 32-bit mode refuses every 32-bit one."""
+        folder = tempfile.mkdtemp(prefix='vantorel-probe-')
+        self.addCleanup(shutil.rmtree, folder)
+        probe = os.path.join(folder, 'ld-linux.so.2')
+        with open(probe, 'wb') as out:
+            out.write(b'\x7fELF not a program for this kernel')
+        os.chmod(probe, 0o755)
+        saved = winetest.I386_PROBE
+        winetest.I386_PROBE = probe
+        self.addCleanup(setattr, winetest, 'I386_PROBE', saved)
+        self.assertIsNotNone(winetest.cannot_run_32_bit_code())
+
+    def test_an_emulated_cache_runs_32_bit_windows_without_a_skip(self):
+        build, said = self.selected('i686-32', self.cache('emulated'))
         self.assertTrue(build.emulated)
-        self.assertIn('emulation', said.getvalue())
+        self.assertIn('emulation', said)
+
+    def test_without_32_bit_mode_32_bit_windows_runs_emulated(self):
+        self.without_32_bit_mode()
+        build, _ = self.selected('i686-32', self.cache('emulated'))
+        self.assertTrue(build.emulated)
+
+    def test_without_32_bit_mode_a_native_cache_fails_32_bit_windows_rather_than_skip_it(self):
+        self.without_32_bit_mode()
+        with self.assertRaises(winetest.BuildMissing) as raised:
+            self.selected('i686-32', self.cache('native'))
+        self.assertIn('VANTOREL_WINE32', str(raised.exception))
+
+    def test_without_32_bit_mode_wow64_is_skipped_saying_why(self):
+        self.without_32_bit_mode()
+        status, said = self.selected('i686-wow64', self.cache('emulated'))
+        self.assertEqual(status, winetest.SKIP_STATUS)
+        self.assertIn('does not run 32-bit x86 code', said)
+        self.assertIn('WoW64', said)
 
 
 class FetchModes(unittest.TestCase):
