@@ -40,7 +40,8 @@ wine_version=$(dpkg-query -W -f='${Version}' libwine 2>/dev/null) || {
   echo "fetch.sh: libwine is not installed: run build.sh first" >&2
   exit 1
 }
-# 126: the kernel refuses a 32-bit program ("Exec format error").
+# 0 where the machine runs 32-bit x86 code; a kernel without it refuses the
+# program (126, "Exec format error").
 i386_status=0
 /lib/ld-linux.so.2 --version >/dev/null 2>&1 || i386_status=$?
 case ${VANTOREL_WINE32:-} in
@@ -78,8 +79,17 @@ apt_options=(
   -o "Debug::NoLocking=1" -o "APT::Install-Recommends=false" -q
 )
 if [ "$mode" = emulated ]; then
-  echo "deb http://deb.debian.org/debian bookworm-backports main" >"$cache/apt/backports.list"
-  apt_options+=(-o "Dir::Etc::SourceList=$cache/apt/backports.list")
+  # The system's sources, wherever they are listed, and the backports suite.
+  mkdir -p "$cache/apt/sources"
+  if [ -f /etc/apt/sources.list ]; then
+    cp /etc/apt/sources.list "$cache/apt/sources/system.list"
+  fi
+  for source in /etc/apt/sources.list.d/*.list /etc/apt/sources.list.d/*.sources; do
+    if [ -f "$source" ]; then cp "$source" "$cache/apt/sources/"; fi
+  done
+  echo "deb http://deb.debian.org/debian bookworm-backports main" >"$cache/apt/sources/backports.list"
+  apt_options+=(-o "Dir::Etc::SourceList=$cache/apt/sources/none.list"
+    -o "Dir::Etc::SourceParts=$cache/apt/sources")
 fi
 apt-get "${apt_options[@]}" -o "Dir::State::status=/var/lib/dpkg/status" update >"$cache/apt.log" 2>&1 || {
   echo "fetch.sh: apt-get update for i386 failed (see $cache/apt.log)" >&2
