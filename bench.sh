@@ -3,7 +3,9 @@
 #   - MD5 throughput, ours against OpenSSL (Google Benchmark, in-process);
 #   - instructions of one whole RunCommand (callgrind) and of its MD5 alone;
 #   - wall time of out/x64/Vantorel.exe under wine64, and of the shipped
-#     out/Vantorel.exe under WoW64, each against a program that only calls
+#     out/Vantorel.exe under WoW64 (where the machine runs 32-bit code, else
+#     under the 32-bit Wine emulated by qemu-i386; VANTOREL_WINE32 forces
+#     either, as for the tests), each against a program that only calls
 #     CreateProcessW built for the same machine, with a netsh.exe that exits
 #     at once;
 #   - the size of out/Vantorel.exe and what it is made of;
@@ -70,16 +72,18 @@ echo "md5_40_instructions $md5" >>"$results"
 # Wall time under Wine, in a prefix of its own whose netsh.exe exits at once:
 # the x86-64 build under wine64, and the shipped i686 one under WoW64
 # (wine64 with Debian's 32-bit Wine DLLs, fetched into build/wine32 as the
-# tests fetch them), each against the baseline built for its own machine.
+# tests fetch them) or, where that cache is emulated, under its 32-bit wine
+# in a 32-bit prefix, each against the baseline built for its own machine.
 # Run in a subshell: it exports the prefix and stops its server on exit.
 wall_time() {  # name, compiler, prefix, netsh folder, Vantorel.exe; the environment picks the Wine
+  # (BENCH_WINE: the wine binary, default wine64)
   local name=$1 compiler=$2 folder=$4 exe=$5 program
   for program in netsh_standin start_baseline; do
     $compiler -std=c++17 -O2 -mwindows -static -s "bench/$program.cc" \
       -o "$bench/$name-$program.exe" -lshell32 || return 1
   done
   export WINEPREFIX=$3 WINEDEBUG=-all WINEDLLOVERRIDES=netsh.exe=n
-  local wine=/usr/lib/wine/wine64
+  local wine=${BENCH_WINE:-/usr/lib/wine/wine64}
   [ -d "$WINEPREFIX/drive_c/windows/$folder" ] || $wine wineboot -i >/dev/null 2>&1
   cp "$bench/$name-netsh_standin.exe" "$WINEPREFIX/drive_c/windows/$folder/netsh.exe" || return 1
   /usr/lib/wine/wineserver -w  # until the server of wineboot or of an earlier run has ended
@@ -112,16 +116,32 @@ wall_time() {  # name, compiler, prefix, netsh folder, Vantorel.exe; the environ
 note "wall time under wine64"
 (wall_time wine x86_64-w64-mingw32-g++-win32 "$bench/wineprefix" system32 "$out/x64/Vantorel.exe") ||
   exit 1
-note "wall time of the i686 build under WoW64"
 wine32=$PWD/build/wine32
 # Wine's exit status alone proves nothing here (wine64 exits 0 for a 32-bit
 # program that never ran): the 32-bit loader must start at all.
-if tests/wine32/fetch.sh "$wine32" && "$wine32/root/usr/lib/wine/wine" --version >/dev/null 2>&1; then
+if ! tests/wine32/fetch.sh "$wine32"; then
+  note "the i686 build not timed: the 32-bit Wine could not be fetched"
+  echo "wine_i686_unmeasured 1" >>"$results"
+elif [ "$(cat "$wine32/mode")" = emulated ]; then
+  note "wall time of the i686 build in 32-bit Wine emulated by qemu-i386 (this machine runs no" \
+    "32-bit code, or VANTOREL_WINE32=emulated)"
+  echo "wine_i686_emulated 1" >>"$results"
+  if "$wine32/wine" --version >/dev/null 2>&1; then
+    (BENCH_WINE=$wine32/wine WINEARCH=win32 WINESERVER=/usr/lib/wine/wineserver \
+      WINEDLLPATH=$wine32/i386/usr/lib/i386-linux-gnu/wine wall_time wine_i686 \
+      i686-w64-mingw32-g++-win32 "$bench/wineprefix-i686-emulated" system32 "$out/Vantorel.exe") ||
+      echo "wine_i686_unmeasured 1" >>"$results"
+  else
+    note "the i686 build not timed: the emulated 32-bit Wine does not start"
+    echo "wine_i686_unmeasured 1" >>"$results"
+  fi
+elif "$wine32/root/usr/lib/wine/wine" --version >/dev/null 2>&1; then
+  note "wall time of the i686 build under WoW64, natively"
   (WINEDLLPATH=$wine32/root/usr/lib/i386-linux-gnu/wine wall_time wine_i686 \
     i686-w64-mingw32-g++-win32 "$bench/wineprefix-wow64" syswow64 "$out/Vantorel.exe") ||
     echo "wine_i686_unmeasured 1" >>"$results"
 else
-  note "the i686 build not timed: no 32-bit Wine, or this machine does not run 32-bit programs"
+  note "the i686 build not timed: the native 32-bit Wine does not start"
   echo "wine_i686_unmeasured 1" >>"$results"
 fi
 

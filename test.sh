@@ -81,16 +81,47 @@ else
 fi
 
 # The Wine that runs the i686 build (build/wine32, fetched once per Wine
-# version, never installed). Without it those tests fail and say why. A
-# machine that runs no 32-bit x86 code (126: the kernel refuses the program)
-# cannot run them at all: they are listed as not run.
+# version and mode, never installed): natively where this machine runs
+# 32-bit x86 code, else under user-mode emulation (qemu-i386 in an i386
+# root); VANTOREL_WINE32=native or emulated forces either (tests/wine32/
+# fetch.sh). The ctest runs take the mode from that cache. Emulated, the
+# WoW64 runs need the machine's 32-bit mode: without it they are listed as
+# not run.
+wine32_failed=
+tests/wine32/fetch.sh "$PWD/build/wine32" ||
+  wine32_failed="fetching the 32-bit Wine (tests/wine32/fetch.sh, VANTOREL_WINE32=${VANTOREL_WINE32:-unset}) failed"
+if [ -n "$wine32_failed" ]; then
+  echo "test.sh: $wine32_failed; the tests of the i686 build will fail"
+else
+  echo "test.sh: the tests of the i686 build run under $(cat build/wine32/mode) 32-bit Wine" \
+    "($(cat build/wine32/version))"
+fi
 i386_status=0
 /lib/ld-linux.so.2 --version >/dev/null 2>&1 || i386_status=$?
-if [ "$i386_status" -eq 126 ]; then
-  echo "test.sh: this machine does not run 32-bit x86 code; the tests of the i686 build cannot run here and are listed as not run"
-else
-  tests/wine32/fetch.sh "$PWD/build/wine32" ||
-    echo "test.sh: the 32-bit Wine files could not be fetched; the tests of the i686 build will fail"
-fi
 
-ctest --test-dir build/native --output-on-failure -j "$(nproc)"
+status=0
+ctest --test-dir build/native --output-on-failure -j "$(nproc)" \
+  --output-junit "$PWD/build/native/ctest-results.xml" || status=$?
+# What ships must have been tested: a suite of the i686 build listed as not
+# run fails the run where this machine runs 32-bit code, and one of the
+# 32-bit Windows runs (which emulation covers) fails it everywhere.
+not_run=$(python3 -c 'import sys, xml.etree.ElementTree as tree
+for case in tree.parse(sys.argv[1]).getroot().iter("testcase"):
+    if case.get("status") in ("notrun", "disabled") and "_i686_" in case.get("name"):
+        print(case.get("name"))' build/native/ctest-results.xml) || {
+  echo "test.sh: could not read ctest's results (build/native/ctest-results.xml)"
+  exit 1
+}
+for suite in $not_run; do
+  if [ "$i386_status" -eq 0 ] || [[ $suite == *_i686_32 ]]; then
+    echo "test.sh: $suite did not run"
+    status=1
+  else
+    echo "test.sh: $suite not run: this machine does not run 32-bit x86 code, which WoW64 needs"
+  fi
+done
+if [ -n "$wine32_failed" ]; then
+  echo "test.sh: FAILED: $wine32_failed"
+  status=1
+fi
+exit "$status"

@@ -90,6 +90,7 @@ def main():
         "run_instructions": values["run_instructions"],
         "run_vs_baseline_wine": f"{wine_ratio:.3f}",
         "run_vs_baseline_wine_i686": i686_ratio,
+        "wine_i686_mode": "emulated" if values.get("wine_i686_emulated") else "native",
         "exe_bytes": values["exe_bytes"],
     }
     for size, (product, one) in selections.items():
@@ -130,7 +131,10 @@ def main():
     print(f"  run / floor                      {values['run_instructions'] / floor:>8.1f}\n")
 
     print_wall_time("under wine64", "out/x64/Vantorel.exe", pairs["wine"])
-    print_wall_time("under WoW64 (wine64, 32-bit DLLs)", "out/Vantorel.exe", i686)
+    if values.get("wine_i686_emulated"):
+        print_wall_time("in 32-bit Wine under emulation (qemu-i386)", "out/Vantorel.exe", i686)
+    else:
+        print_wall_time("under WoW64 (wine64, 32-bit DLLs), natively", "out/Vantorel.exe", i686)
 
     print(f"Size of out/Vantorel.exe: {values['exe_bytes']} bytes; what a map of the same "
           f"build ({values['size_file']} bytes) shows:")

@@ -7,7 +7,8 @@
 # adds e2e_wine_x64, e2e_wine_i686_wow64 and e2e_wine_i686_32.
 # All three unless a configuration names fewer, knowingly. The i686 runs fail,
 # saying why, without the 32-bit Wine files; on a machine that runs no 32-bit
-# code at all they say so and ctest lists them as not run.
+# code at all the i686-32 ones run under emulation, and the WoW64 ones say
+# why they cannot and ctest lists them as not run.
 set(VANTOREL_WINE_BUILDS x64 i686-wow64 i686-32 CACHE STRING
   "The builds the Wine tests run: x64, i686-wow64, i686-32")
 set(VANTOREL_WINE32_DIR "${CMAKE_SOURCE_DIR}/build/wine32" CACHE PATH
@@ -27,9 +28,15 @@ function(vantorel_wine_test)
     add_test(NAME ${test}
       COMMAND ${VANTOREL_PYTHON} -m unittest -v ${wine_MODULE}
       WORKING_DIRECTORY ${wine_DIRECTORY})
+    # The 32-bit Windows runs may be emulated (tests/wine32/fetch.sh picks
+    # that when the tests run, after this): their bound is wider.
+    set(timeout ${wine_TIMEOUT})
+    if(build STREQUAL "i686-32")
+      math(EXPR timeout "${wine_TIMEOUT} * 3")
+    endif()
     set_tests_properties(${test} PROPERTIES
       ENVIRONMENT "VANTOREL_E2E_BUILD=${build};VANTOREL_OUT_DIR=${VANTOREL_OUT_DIR};VANTOREL_X64_BUILD_DIR=${VANTOREL_X64_BUILD_DIR};VANTOREL_I686_BUILD_DIR=${VANTOREL_I686_BUILD_DIR};VANTOREL_WINE32_DIR=${VANTOREL_WINE32_DIR};PYTHONDONTWRITEBYTECODE=1;${wine_ENVIRONMENT}"
-      TIMEOUT ${wine_TIMEOUT}
+      TIMEOUT ${timeout}
       SKIP_RETURN_CODE 77)  # winetest.SKIP_STATUS: a machine that runs no 32-bit code
   endforeach()
 endfunction()

@@ -54,7 +54,7 @@ class WindowsEdgeUnderWine(unittest.TestCase):
             done = subprocess.run([self.prefix.wine, PROBE] + list(arguments),
                                   env=environment, cwd=self.prefix.root,
                                   stdin=subprocess.DEVNULL, stdout=output,
-                                  stderr=subprocess.DEVNULL, timeout=winetest.RUN_TIMEOUT_SECONDS)
+                                  stderr=subprocess.DEVNULL, timeout=winetest.run_timeout(self.prefix.build))
             output.seek(0)
             text = output.read().decode('ascii')
         fields = {}

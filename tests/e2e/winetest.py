@@ -30,21 +30,32 @@ and sets it, with the folders below):
 The 32-bit Wine files come from tests/wine32/fetch.sh (test.sh runs it)
 under VANTOREL_WINE32_DIR (build/wine32); when they are missing or of
 another version, selected_build() raises with the reason, so the i686 runs
-fail rather than pass without running. On a machine that runs no 32-bit
-x86 code at all (cannot_run_32_bit_code()), it prints the reason and exits
-with SKIP_STATUS, which ctest lists as not run. Wine's exit status
-alone proves nothing (wine64 exits 0 for a 32-bit program that never ran):
-the tests check what the stand-in recorded.
+fail rather than pass without running. The cache's mode file says how the
+32-bit Wine runs: natively, or emulated (qemu-i386 runs the loader of an
+i386 root; fetch.sh picks it where the machine runs no 32-bit code, or when
+VANTOREL_WINE32=emulated). Emulated, the i686-32 build runs through it
+(Build.emulated) and the suites make their runs fewer and wait longer
+(time_scale, emulated_size); the WoW64 build runs only natively. On a
+machine that runs no 32-bit x86 code at all (cannot_run_32_bit_code()),
+the i686-wow64 runs print the reason and exit with SKIP_STATUS, which ctest
+lists as not run. Wine's exit status alone proves nothing (wine64 exits 0
+for a 32-bit program that never ran): the tests check what the stand-in
+recorded.
 
 Build(name, bits, exe_dir, tools_dir, client_dir, wine, environment,
-      system32, program_files, registry_view, system_view): exe_dir holds Vantorel.exe and
+      system32, program_files, registry_view, system_view, emulated): exe_dir holds Vantorel.exe and
 VantorelShell.exe; tools_dir launch.exe, fake_netsh.exe and the probes,
 client_dir drop_client.exe; environment the variables Wine needs for it;
 system32 the folder (a C:\\ path as a 64-bit program names it) where the
 build's own system32 is on disk; registry_view reg.exe's switch for the
 view the build's own registrations go to (as the package writes them), and
 system_view the switch for the system's own view, where group policy
-writes (None: a 32-bit system has one view).
+writes (None: a 32-bit system has one view); emulated whether its 32-bit
+Wine runs under the emulator.
+
+    time_scale(build)          how many times longer its waits may take
+    run_timeout(build)         the seconds after which one of its runs is hung
+    emulated_size(build, n, m) n natively, m under emulation
 
     launch_exe, fake_netsh_exe = tool_paths(x64_build_dir)
     prefix = WinePrefix(root, launch_exe)  # root: a folder of its own
@@ -131,6 +142,15 @@ WINE32_LOADER = 'root/usr/lib/wine/wine'
 WOW64_LOADER = 'wow64/usr/lib/wine/wine64'
 # NAME=value lines that every run of the 32-bit Wine takes.
 WINE32_ENVIRONMENT = 'environment'
+# "native" or "emulated": how the cache's 32-bit Wine runs.
+WINE32_MODE = 'mode'
+# Emulated: the script that starts the i386 root's loader under qemu-i386,
+# and the root's DLLs.
+WINE32_EMULATED_WINE = 'wine'
+WINE32_EMULATED_DLL_PATH = 'i386/usr/lib/i386-linux-gnu/wine'
+# How many times longer a run of the emulated 32-bit Wine may take than a
+# native one (its programs run several times slower).
+EMULATED_TIME_SCALE = 8
 # The locale that gives Wine each ANSI code page.
 LOCALES = {1252: 'en_US.UTF-8', 932: 'ja_JP.UTF-8', 950: 'zh_TW.UTF-8', 1251: 'ru_RU.UTF-8'}
 STARTF_USESHOWWINDOW = 0x1
@@ -145,7 +165,23 @@ Record = collections.namedtuple(
 RunResult = collections.namedtuple('RunResult', 'status processes code_page')
 Build = collections.namedtuple(
     'Build', 'name bits exe_dir tools_dir client_dir wine environment system32 program_files '
-    'registry_view system_view')
+    'registry_view system_view emulated', defaults=(False,))
+
+
+def time_scale(build):
+    """The factor for the waits of runs of build (1 unless emulated)."""
+    return EMULATED_TIME_SCALE if build is not None and build.emulated else 1
+
+
+def run_timeout(build):
+    """The seconds after which a run of build is taken as hung."""
+    return RUN_TIMEOUT_SECONDS * time_scale(build)
+
+
+def emulated_size(build, native, emulated):
+    """How many items or tries a suite runs for build: the full native count,
+    or a smaller one that still covers the same behaviour under emulation."""
+    return emulated if build is not None and build.emulated else native
 
 
 class LaunchError(Exception):
@@ -167,9 +203,20 @@ def _installed_wine_version():
     return done.stdout.decode().strip() if done.returncode == 0 else None
 
 
-def check_wine32(wine32_dir):
+def wine32_mode(wine32_dir):
+    """"native" or "emulated", as fetch.sh prepared wine32_dir (None: not
+    prepared)."""
+    try:
+        with open(os.path.join(wine32_dir, WINE32_MODE), encoding='ascii') as file:
+            return file.read().strip()
+    except OSError:
+        return None
+
+
+def check_wine32(wine32_dir, loader=None):
     """Raises BuildMissing unless wine32_dir holds the 32-bit Wine files of the
-    installed Wine version and this machine runs 32-bit programs."""
+    installed Wine version and loader (default: the native 32-bit loader)
+    starts."""
     fetch = 'tests/wine32/fetch.sh (test.sh runs it) fetches them'
     try:
         with open(os.path.join(wine32_dir, 'version'), encoding='ascii') as file:
@@ -180,19 +227,27 @@ def check_wine32(wine32_dir):
     installed = _installed_wine_version()
     if cached.split(' layout ')[0] != installed or not all(
             os.path.exists(os.path.join(wine32_dir, name))
-            for name in (WINE32_ENVIRONMENT, WOW64_LOADER)):
+            for name in (WINE32_ENVIRONMENT, WOW64_LOADER)) or wine32_mode(wine32_dir) is None:
         raise BuildMissing('%s holds 32-bit Wine %s, but Wine %s is installed, or its files '
                            'are of an older layout: %s again' % (wine32_dir, cached, installed, fetch))
-    loader = os.path.join(wine32_dir, WINE32_LOADER)
+    emulator = loader is not None
+    loader = loader or os.path.join(wine32_dir, WINE32_LOADER)
     try:
-        subprocess.run([loader, '--version'], stdout=subprocess.DEVNULL,
-                       stderr=subprocess.DEVNULL, check=False, timeout=60)
+        done = subprocess.run([loader, '--version'], stdout=subprocess.DEVNULL,
+                              stderr=subprocess.DEVNULL, check=False, timeout=60)
     except OSError as error:
         if error.errno == errno.ENOEXEC:
             raise BuildMissing('this machine does not run 32-bit (i386) programs: starting %s '
                                'gives "%s"; the i686 runs need a machine whose kernel runs '
                                '32-bit programs (IA32 emulation)' % (loader, error.strerror)) from None
         raise BuildMissing('cannot start %s: %s' % (loader, error)) from None
+    except subprocess.TimeoutExpired:
+        raise BuildMissing('%s --version did not end within a minute' % loader) from None
+    # The script that starts the emulator fails, rather than the kernel
+    # refusing it, when the emulator or the root is broken.
+    if emulator and done.returncode != 0:
+        raise BuildMissing('%s --version exits %d: the emulated 32-bit Wine does not start; '
+                           '%s again' % (loader, done.returncode, fetch))
 
 
 def wine32_environment(wine32_dir):
@@ -223,9 +278,15 @@ def build_for(name, out_dir, x64_build_dir, i686_build_dir=None, wine32_dir=None
                      os.path.join(wine32_dir, WOW64_LOADER), environment, SYSWOW64,
                      'C:\\Program Files (x86)', '/reg:32', '/reg:64')
     environment.update(WINEARCH='win32', WINESERVER=WINESERVER)
-    return Build(name, 32, out_dir, i686_tools, i686_tools,
-                 os.path.join(wine32_dir, WINE32_LOADER), environment, SYSTEM32,
-                 'C:\\Program Files', None, None)
+    emulated = wine32_mode(wine32_dir) == 'emulated'
+    wine = os.path.join(wine32_dir, WINE32_LOADER)
+    if emulated:
+        # The i386 root's own loader, DLLs and libraries.
+        wine = os.path.join(wine32_dir, WINE32_EMULATED_WINE)
+        environment['WINEDLLPATH'] = os.path.join(wine32_dir, WINE32_EMULATED_DLL_PATH)
+        environment.pop('LD_LIBRARY_PATH', None)
+    return Build(name, 32, out_dir, i686_tools, i686_tools, wine, environment, SYSTEM32,
+                 'C:\\Program Files', None, None, emulated)
 
 
 # The exit status of a Wine suite whose build this machine cannot run at all
@@ -263,12 +324,21 @@ def selected_build():
     build = build_for(os.environ.get('VANTOREL_E2E_BUILD', 'x64'), out_dir, x64_build_dir,
                       os.environ.get('VANTOREL_I686_BUILD_DIR'),
                       os.environ.get('VANTOREL_WINE32_DIR'))
-    if build.bits == 32:
+    if build.emulated:
+        # Runs wherever the emulator runs: only a missing or broken one stops it.
+        check_wine32(os.environ['VANTOREL_WINE32_DIR'], build.wine)
+        print('the %s build runs under emulation (qemu-i386)' % build.name, file=sys.stderr)
+    elif build.bits == 32:
         reason = cannot_run_32_bit_code()
-        if reason:
-            print('SKIPPED: the %s build cannot run here: %s' % (build.name, reason),
+        if reason and build.name == 'i686-wow64':
+            print('SKIPPED: the %s build cannot run here: %s; WoW64 needs the machine\'s '
+                  '32-bit mode (emulation runs only the i686-32 build)' % (build.name, reason),
                   file=sys.stderr)
             sys.exit(SKIP_STATUS)
+        if reason:
+            raise BuildMissing('%s, but %s holds the native 32-bit Wine: run tests/wine32/'
+                               'fetch.sh with VANTOREL_WINE32 unset or emulated'
+                               % (reason, os.environ['VANTOREL_WINE32_DIR']))
         check_wine32(os.environ['VANTOREL_WINE32_DIR'])
     return build
 
@@ -385,7 +455,7 @@ class WinePrefix:
                 open(os.path.join(self.root, 'wine.err'), 'w+b') as err:
             done = subprocess.run(arguments, env=self.environment(code_page), cwd=self.root,
                                   stdin=subprocess.DEVNULL, stdout=out, stderr=err,
-                                  timeout=RUN_TIMEOUT_SECONDS)
+                                  timeout=run_timeout(self.build))
             out.seek(0)
             err.seek(0)
             return done.returncode, out.read(), err.read()[-2000:]

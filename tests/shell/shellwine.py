@@ -134,7 +134,7 @@ def hold_desktop(prefix, wait_seconds=120):
     prefix.desktop_holder = subprocess.Popen(
         [prefix.wine, 'notepad.exe'], env=prefix.environment(), cwd=prefix.root,
         stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    deadline = time.monotonic() + wait_seconds
+    deadline = time.monotonic() + wait_seconds * winetest.time_scale(prefix.build)
     while time.monotonic() < deadline:
         if _prefix_processes(prefix, 'notepad.exe') and _prefix_processes(prefix, 'explorer.exe'):
             time.sleep(1)  # the notepad window on the desktop
@@ -203,7 +203,7 @@ def _client_run(prefix, client, lines):
         # Output through a file: processes the run starts may outlive it.
         done = subprocess.run([prefix.wine, client, request], env=prefix.environment(),
                               cwd=prefix.root, stdin=subprocess.DEVNULL, stdout=output,
-                              stderr=subprocess.DEVNULL, timeout=winetest.RUN_TIMEOUT_SECONDS)
+                              stderr=subprocess.DEVNULL, timeout=winetest.run_timeout(prefix.build))
         output.seek(0)
         text = output.read().decode('ascii')
     os.remove(prefix.unix_path(request))

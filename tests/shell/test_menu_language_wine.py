@@ -150,7 +150,8 @@ class MenuLanguageTest(unittest.TestCase):
         with tempfile.TemporaryFile() as output:
             done = subprocess.run([cls.prefix.wine] + arguments, env=environment,
                                   cwd=cls.prefix.root, stdin=subprocess.DEVNULL, stdout=output,
-                                  stderr=subprocess.DEVNULL, timeout=winetest.RUN_TIMEOUT_SECONDS)
+                                  stderr=subprocess.DEVNULL,
+                                  timeout=winetest.run_timeout(cls.prefix.build))
             output.seek(0)
             return done.returncode, output.read().decode('utf-8')
 

@@ -13,11 +13,14 @@ import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'e2e'))
 import shellwine  # noqa: E402
+import winetest  # noqa: E402
 import test_shell_wine  # noqa: E402
 from test_shell_wine import SERVER  # noqa: E402
 
 # How often the race is run: each try drops a block of 300 and a restore.
-TRIES = int(os.environ.get('VANTOREL_ORDER_TRIES', '6'))
+# Under emulation one try (each takes minutes there); VANTOREL_ORDER_TRIES
+# sets it for every build.
+TRIES = os.environ.get('VANTOREL_ORDER_TRIES')
 # How a worker's box names a netsh that Wine could not start (its
 # CreateProcessW failing with ERROR_INTERNAL_ERROR, seen only on a machine
 # loaded far beyond its cores), and how often such a try is made again.
@@ -37,7 +40,8 @@ class OrderUnderWine(test_shell_wine.ShellUnderWine):
         self.prefix.set_netsh_sleep(5)
         self.addCleanup(self.prefix.set_netsh_sleep, None)
         names = ['program %03d.exe' % i for i in range(300)]
-        for attempt in range(TRIES):
+        tries = int(TRIES) if TRIES else winetest.emulated_size(self.prefix.build, 6, 1)
+        for attempt in range(tries):
             with self.subTest(attempt=attempt):
                 # A try in which Wine itself refused to start a netsh (the
                 # worker's box names Windows error 1359, as it must) says

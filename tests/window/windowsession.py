@@ -100,7 +100,7 @@ class WindowSession:
                     if during is not None:
                         during()
                     write_go(self.prefix)
-            client.wait(timeout=winetest.RUN_TIMEOUT_SECONDS)
+            client.wait(timeout=winetest.run_timeout(self.prefix.build))
         finally:
             if client.poll() is None:
                 client.kill()
