@@ -24,13 +24,13 @@ class Wine32Cache:
     def __init__(self, root, mode, loader_status=0):
         self.path = root
         with open(os.path.join(root, 'version'), 'w', encoding='ascii') as out:
-            out.write('%s layout 3 %s\n' % (winetest._installed_wine_version(), mode))
+            out.write('%s layout 4 %s\n' % (winetest._installed_wine_version(), mode))
         with open(os.path.join(root, 'mode'), 'w', encoding='ascii') as out:
             out.write(mode + '\n')
         with open(os.path.join(root, 'environment'), 'w', encoding='utf-8') as out:
             out.write('LD_LIBRARY_PATH=%s/root/usr/lib/i386-linux-gnu\n' % root)
             out.write('VANTOREL_WINE32=%s\n' % mode)
-        for script in (winetest.WINE32_LOADER, winetest.WINE32_EMULATED_WINE):
+        for script in (winetest.WINE32_LOADER, winetest.WINE32_EMULATED_WINE, winetest.WOW64_LOADER):
             path = os.path.join(root, script)
             os.makedirs(os.path.dirname(path), exist_ok=True)
             with open(path, 'w', encoding='ascii') as out:
@@ -71,9 +71,11 @@ class BuildsOfEachMode(unittest.TestCase):
         self.assertIn('LD_LIBRARY_PATH', build.environment)
 
     def test_wow64_stays_native_when_the_cache_is_emulated(self):
-        build = self.cache('emulated').build('i686-wow64')
+        cache = self.cache('emulated')
+        build = cache.build('i686-wow64')
         self.assertFalse(build.emulated)
-        self.assertEqual(build.wine, winetest.WINE)
+        # The copy of wine64 beside the native 32-bit loader.
+        self.assertEqual(build.wine, os.path.join(cache.path, winetest.WOW64_LOADER))
         self.assertTrue(build.environment['WINEDLLPATH'].endswith(winetest.WINE32_DLL_PATH))
         self.assertIn('LD_LIBRARY_PATH', build.environment)
         self.assertEqual(build.system32, winetest.SYSWOW64)
