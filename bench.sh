@@ -71,8 +71,8 @@ echo "md5_40_instructions $md5" >>"$results"
 
 # Wall time under Wine, in a prefix of its own whose netsh.exe exits at once:
 # the x86-64 build under wine64, and the shipped i686 one under WoW64
-# (wine64 with Debian's 32-bit Wine DLLs, fetched into build/wine32 as the
-# tests fetch them) or, where that cache is emulated, under its 32-bit wine
+# (a copy of wine64 beside Debian's 32-bit Wine, fetched into build/wine32 as
+# the tests fetch them) or, where that cache is emulated, under its 32-bit wine
 # in a 32-bit prefix, each against the baseline built for its own machine.
 # Run in a subshell: it exports the prefix and stops its server on exit.
 wall_time() {  # name, compiler, prefix, netsh folder, Vantorel.exe; the environment picks the Wine
@@ -137,7 +137,10 @@ elif [ "$(cat "$wine32/mode")" = emulated ]; then
   fi
 elif "$wine32/root/usr/lib/wine/wine" --version >/dev/null 2>&1; then
   note "wall time of the i686 build under WoW64, natively"
-  (WINEDLLPATH=$wine32/root/usr/lib/i386-linux-gnu/wine wall_time wine_i686 \
+  # As the tests run it: a 32-bit process of its own under the copy of
+  # wine64 beside the 32-bit loader.
+  (BENCH_WINE=$wine32/wow64/usr/lib/wine/wine64 WINEDLLPATH=$wine32/root/usr/lib/i386-linux-gnu/wine \
+    wall_time wine_i686 \
     i686-w64-mingw32-g++-win32 "$bench/wineprefix-wow64" syswow64 "$out/Vantorel.exe") ||
     echo "wine_i686_unmeasured 1" >>"$results"
 else
