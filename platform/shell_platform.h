@@ -40,7 +40,7 @@ struct ShellPlatform {
   // when COM refuses.
   bool (*CoRegisterClassObject)();
   // Takes all four classes back from COM; activations after this start a
-  // new server.
+  // new server. CoRegisterClassObject may make them available again.
   void (*CoRevokeClassObject)();
   // Dispatches the thread's waiting window messages (COM calls come as
   // such); when there were none and no drop is ready, waits up to
@@ -48,6 +48,9 @@ struct ShellPlatform {
   // was made (drop_queue.h: a drop waits, briefly, for targets made before
   // its own), if one is ready, and the object counts.
   ServerActivity (*GetMessageW)(std::uint32_t timeout_ms);
+  // Waits up to timeout_ms for a window message (a client's call) to be
+  // waiting on the thread, and leaves it there; true when one is.
+  bool (*MsgWaitForMultipleObjectsEx)(std::uint32_t timeout_ms);
   // Milliseconds since the system started.
   std::uint64_t (*GetTickCount64)();
 

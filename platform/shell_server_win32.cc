@@ -20,6 +20,10 @@ struct Server {
   DropQueue drops;  // handed on in the order their targets were made
   std::uint32_t objects_created = 0;
   std::uint32_t objects_alive = 0;
+  // The server's own reference (CoAddRefServerProcess) while its classes
+  // are registered: COM suspends the classes only once it is given back,
+  // when the server ends, not each time the last drop target is let go.
+  bool holds_process = false;
 };
 
 // Made on first use, where a failure to allocate can be caught.
@@ -57,8 +61,6 @@ class DropTarget final : public IDropTarget {
     if (left == 0) {
       --TheServer().objects_alive;
       TheServer().drops.LetGo(number_);
-      // At 0 COM suspends the classes at once: an activation from here on
-      // starts a new server rather than reaching one that is about to end.
       CoReleaseServerProcess();
       delete this;
     }
@@ -161,6 +163,35 @@ Registration registrations[] = {{kBlockClassId, &block_factory, 0},
                                 {kBlockFolderClassId, &block_folder_factory, 0},
                                 {kUnblockFolderClassId, &unblock_folder_factory, 0}};
 
+// Gives back the server's own reference, then each class registered.
+void TakeBack() {
+  // Given back first: at 0 COM suspends the classes, so that an activation
+  // from here on starts a new server.
+  if (TheServer().holds_process) CoReleaseServerProcess();
+  TheServer().holds_process = false;
+  for (Registration& registration : registrations) {
+    if (registration.cookie != 0) CoRevokeClassObject(registration.cookie);
+    registration.cookie = 0;
+  }
+}
+
+// A switch of the tests only: with VANTOREL_TEST_HOLD_END naming an event,
+// the server sets it as it decides to end and stays, its messages not
+// dispatched, until a message arrives (a client's call) or 10 s pass, so
+// that a test can activate a class at exactly that moment.
+void HoldAtEndForTest() {
+  wchar_t name[128];
+  const DWORD length = GetEnvironmentVariableW(L"VANTOREL_TEST_HOLD_END", name, 128);
+  if (length == 0 || length >= 128) return;
+  const HANDLE reached = CreateEventW(nullptr, TRUE, FALSE, name);
+  if (reached == nullptr) return;
+  MSG message;
+  PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE);  // the queue seen as it is now
+  SetEvent(reached);
+  MsgWaitForMultipleObjectsEx(0, nullptr, 10000, QS_ALLINPUT, 0);
+  CloseHandle(reached);
+}
+
 }  // namespace
 
 bool RegisterDropTargetClasses() {
@@ -178,22 +209,27 @@ bool RegisterDropTargetClasses() {
         FAILED(CoRegisterClassObject(class_id, registration.factory, CLSCTX_LOCAL_SERVER,
                                      REGCLS_MULTIPLEUSE | REGCLS_SUSPENDED,
                                      &registration.cookie))) {
-      RevokeDropTargetClasses();
+      TakeBack();
       return false;
     }
   }
   if (FAILED(CoResumeClassObjects())) {
-    RevokeDropTargetClasses();
+    TakeBack();
     return false;
   }
+  if (!TheServer().holds_process) CoAddRefServerProcess();
+  TheServer().holds_process = true;
   return true;
 }
 
 void RevokeDropTargetClasses() {
-  for (Registration& registration : registrations) {
-    if (registration.cookie != 0) CoRevokeClassObject(registration.cookie);
-    registration.cookie = 0;
-  }
+  HoldAtEndForTest();
+  TakeBack();
+}
+
+bool WaitForServerCall(std::uint32_t timeout_ms) {
+  return MsgWaitForMultipleObjectsEx(0, nullptr, timeout_ms, QS_ALLINPUT, MWMO_INPUTAVAILABLE) ==
+         WAIT_OBJECT_0;
 }
 
 ServerActivity WaitForServerActivity(std::uint32_t timeout_ms) {

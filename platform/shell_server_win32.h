@@ -7,9 +7,11 @@
 
 #include "platform/shell_platform.h"
 
-// ShellPlatform::CoRegisterClassObject, CoRevokeClassObject and GetMessageW.
+// ShellPlatform::CoRegisterClassObject, CoRevokeClassObject, GetMessageW and
+// MsgWaitForMultipleObjectsEx.
 bool RegisterDropTargetClasses();
 void RevokeDropTargetClasses();
 ServerActivity WaitForServerActivity(std::uint32_t timeout_ms);
+bool WaitForServerCall(std::uint32_t timeout_ms);
 
 #endif  // VANTOREL_PLATFORM_SHELL_SERVER_WIN32_H_
