@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -36,7 +37,9 @@ std::optional<PathEnd> RefusalOfFile(const ItemPlatform& items, const std::u16st
 // a missing file (ERROR_FILE_NOT_FOUND, ERROR_PATH_NOT_FOUND), a file that
 // cannot be read, one that is no program image. An item or program met a
 // second time (the same lower-cased path, so the same rule) counts once.
+// before_each, when given, is called before each item is looked at.
 ResolvedItems ResolveItems(const Platform& platform, const ItemPlatform& items,
-                           const std::vector<std::u16string>& paths);
+                           const std::vector<std::u16string>& paths,
+                           const std::function<void()>& before_each = {});
 
 #endif  // VANTOREL_EXPLORER_RESOLVE_ITEMS_H_

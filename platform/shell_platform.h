@@ -51,6 +51,9 @@ struct ShellPlatform {
   // Waits up to timeout_ms for a window message (a client's call) to be
   // waiting on the thread, and leaves it there; true when one is.
   bool (*MsgWaitForMultipleObjectsEx)(std::uint32_t timeout_ms);
+  // Dispatches the window messages waiting on the thread (COM calls come as
+  // such: a new client is answered, its drop queued), without waiting.
+  void (*PeekMessageW)();
   // Milliseconds since the system started.
   std::uint64_t (*GetTickCount64)();
 

@@ -232,18 +232,30 @@ bool WaitForServerCall(std::uint32_t timeout_ms) {
          WAIT_OBJECT_0;
 }
 
+namespace {
+
+// Dispatches every waiting message; true when there was one.
+bool DispatchWaiting() {
+  bool dispatched = false;
+  MSG message;
+  while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE) != FALSE) {
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+    dispatched = true;
+  }
+  return dispatched;
+}
+
+}  // namespace
+
+void DispatchServerCalls() { DispatchWaiting(); }
+
 ServerActivity WaitForServerActivity(std::uint32_t timeout_ms) {
   Server& server = TheServer();
   const ULONGLONG start = GetTickCount64();
   std::optional<ShellDrop> drop;
   for (;;) {
-    bool dispatched = false;
-    MSG message;
-    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE) != FALSE) {
-      TranslateMessage(&message);
-      DispatchMessageW(&message);
-      dispatched = true;
-    }
+    const bool dispatched = DispatchWaiting();
     const ULONGLONG now = GetTickCount64();
     std::uint64_t drop_wait_ms = 0;
     drop = server.drops.Next(now, &drop_wait_ms);

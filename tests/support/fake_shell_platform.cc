@@ -64,6 +64,11 @@ bool WaitForCall(std::uint32_t timeout_ms) {
   return true;
 }
 
+void DispatchCalls() {
+  AllocProbePause pause;
+  state.calls.emplace_back("PeekMessageW");
+}
+
 std::uint64_t TickCount() {
   AllocProbePause pause;
   state.calls.emplace_back("GetTickCount64");
@@ -315,7 +320,7 @@ void* FakeWorkerHandle(std::size_t n) { return reinterpret_cast<void*>(0x80000 +
 
 const ShellPlatform& FakeShellPlatform() {
   static const ShellPlatform platform{
-      RegisterClasses, RevokeClasses, WaitForMessages, WaitForCall, TickCount,     ForegroundWindow,
+      RegisterClasses, RevokeClasses, WaitForMessages, WaitForCall, DispatchCalls, TickCount,     ForegroundWindow,
       ShellExecute,    WaitForWorker, Create,          Pause,         Wait,          ExitCode,
       Close,           ProfileTypes,  ModifyState,     RegistryValue, Box,
       FindRule,        WalkRules,     WalkRulesEach,   FirewallEnabled, UiLanguage,
