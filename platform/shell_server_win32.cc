@@ -180,15 +180,17 @@ void TakeBack() {
 // dispatched, until a message arrives (a client's call) or 10 s pass, so
 // that a test can activate a class at exactly that moment.
 void HoldAtEndForTest() {
-  wchar_t name[128];
-  const DWORD length = GetEnvironmentVariableW(L"VANTOREL_TEST_HOLD_END", name, 128);
-  if (length == 0 || length >= 128) return;
+  constexpr DWORD kNameSize = 128;
+  constexpr DWORD kHoldMs = 10000;
+  wchar_t name[kNameSize];
+  const DWORD length = GetEnvironmentVariableW(L"VANTOREL_TEST_HOLD_END", name, kNameSize);
+  if (length == 0 || length >= kNameSize) return;
   const HANDLE reached = CreateEventW(nullptr, TRUE, FALSE, name);
   if (reached == nullptr) return;
   MSG message;
   PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE);  // the queue seen as it is now
   SetEvent(reached);
-  MsgWaitForMultipleObjectsEx(0, nullptr, 10000, QS_ALLINPUT, 0);
+  MsgWaitForMultipleObjectsEx(0, nullptr, kHoldMs, QS_ALLINPUT, 0);
   CloseHandle(reached);
 }
 
