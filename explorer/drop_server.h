@@ -11,20 +11,27 @@
 #include "platform/shell_platform.h"
 #include "platform/worker_platform.h"
 
-// How long the server stays without a drop or a new client.
-constexpr std::uint32_t kServerIdleMs = 30000;
+// How long the server stays after its last drop, new client or let-go,
+// with no drop target held: selections made in quick succession meet one
+// server, and so keep the order of their activations.
+constexpr std::uint32_t kServerIdleMs = 5000;
+// How long it stays when a client holds a drop target but nothing happens.
+constexpr std::uint32_t kHeldIdleMs = 30000;
+// How long it listens, once its classes are taken back, for a client that
+// found them just before: such a call brings the classes back.
+constexpr std::uint32_t kEndGraceMs = 1000;
 
 // True when the server has nothing left to do: no selection waits, and
-// either every drop target a client got has been let go, or nothing has
-// happened for kServerIdleMs.
+// nothing has happened for kServerIdleMs with every drop target let go, or
+// for kHeldIdleMs with one held.
 bool ServerIsDone(const ServerActivity& activity, std::uint64_t idle_ms);
 
-// Makes the classes available, hands each dropped selection in turn to
-// ElevateSelection, and takes the classes back once ServerIsDone. Then
-// it still hands on every selection already queued or dropped by a client
-// that got its drop target before, until every such target is let go or
-// nothing happened for kServerIdleMs: no selection is lost to the end.
-// False when COM refused the classes.
+// Makes the classes available and hands each dropped selection in turn to
+// ElevateSelection, until ServerIsDone. Then it takes the classes back
+// and ends, unless a call comes within kEndGraceMs (a client that found
+// the classes just before): then the classes are made available again and
+// serving goes on, so that no activation is refused and no selection lost.
+// False when COM refused the classes at the start.
 bool ServeDrops(const Platform& platform, const ShellPlatform& shell, const ItemPlatform& items,
                 const WorkerPlatform& progress, std::u16string_view own_path);
 

@@ -1,6 +1,7 @@
 #include "explorer/elevate_selection.h"
 
 #include <algorithm>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -234,9 +235,10 @@ struct Expanded {
 // Walks the selected folders as the user, with a progress window where
 // someone can see it; the files beside them are resolved as in any drop.
 // A program met again (the same lower-cased path) counts where first met.
+// answer is called before each item and each folder read.
 Expanded Expand(const Platform& platform, const ItemPlatform& items,
                 const WorkerPlatform& progress, const Messages& messages,
-                const std::vector<std::u16string>& paths) {
+                const std::vector<std::u16string>& paths, const std::function<void()>& answer) {
   Expanded expanded;
   std::vector<std::u16string> files;
   std::set<std::u16string> seen;
@@ -254,7 +256,7 @@ Expanded Expand(const Platform& platform, const ItemPlatform& items,
     }
     (folder ? expanded.walked : files).push_back(path);
   }
-  expanded.resolved = ResolveItems(platform, items, files);
+  expanded.resolved = ResolveItems(platform, items, files, answer);
   expanded.resolved.refused.insert(expanded.resolved.refused.end(), links.begin(), links.end());
   if (expanded.walked.empty()) return expanded;
 
@@ -262,7 +264,8 @@ Expanded Expand(const Platform& platform, const ItemPlatform& items,
       !Unattended(platform) &&
       progress.StartProgressDialog(Text(messages, IDS_TITLE).c_str(),
                                    Text(messages, IDS_WALK_STOPPING).c_str());
-  const auto keep_going = [&progress, &messages, shown](std::size_t found) {
+  const auto keep_going = [&progress, &messages, &answer, shown](std::size_t found) {
+    answer();
     if (!shown) return true;
     if (progress.HasUserCancelled()) return false;
     progress.SetLine(1, LookingForPrograms(messages, found).c_str());
@@ -312,11 +315,14 @@ void ElevateSelection(const Platform& platform, const ShellPlatform& shell,
                       Text(messages, IDS_TITLE).c_str(), kBoxIconError | kBoxSetForeground);
     return;
   }
+  // Meanwhile further clients are answered and their drops queued: the
+  // next activation need not wait for a long selection.
+  const std::function<void()> answer = [&shell] { shell.PeekMessageW(); };
   Expanded expanded;
   if (drop.folders) {
-    expanded = Expand(platform, items, progress, messages, drop.paths);
+    expanded = Expand(platform, items, progress, messages, drop.paths, answer);
   } else {
-    expanded.resolved = ResolveItems(platform, items, drop.paths);
+    expanded.resolved = ResolveItems(platform, items, drop.paths, answer);
   }
   if (expanded.cancelled) return;
   if (expanded.over_limit) {

@@ -34,7 +34,9 @@ constexpr std::uint32_t kWorkerToldFault = 3;
 std::u16string LookingForPrograms(const Messages& messages, std::size_t found);
 
 // A drop without paths (none could be read from it) is told of in a box,
-// and nothing else is done. Resolves the drop's items (ResolveItems); for a
+// and nothing else is done. While the items are resolved and folders
+// walked, the thread's window messages are dispatched (PeekMessageW before
+// each item and each folder read), so that further clients are answered. Resolves the drop's items (ResolveItems); for a
 // folder verb's drop
 // (drop.folders), a selected folder is walked instead (WalkFolders, up to
 // kFolderProgramLimit programs in all of them), and one that is itself a

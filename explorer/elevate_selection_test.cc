@@ -708,3 +708,29 @@ TEST(ElevateSelection, CancelledWalkStartsNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// How often the thread's messages were dispatched before the first start.
+std::size_t DispatchesBeforeStart() {
+  const std::vector<std::string>& calls = Shell().calls;
+  const auto start = std::find(calls.begin(), calls.end(), "ShellExecuteExW");
+  return static_cast<std::size_t>(std::count(calls.begin(), start, "PeekMessageW"));
+}
+
+// Further clients are answered while a selection is resolved and its
+// folders walked: messages are dispatched before each item and each folder.
+TEST(ElevateSelection, ClientsAreAnsweredWhileTheSelectionIsResolved) {
+  ResetShell();
+  Elevate(u"block", {u"C:\\a.exe", u"C:\\b.exe", u"C:\\c.exe"});
+  EXPECT_EQ(DispatchesBeforeStart(), 3u);
+
+  AddAppTree();
+  ResetShell();
+  DropOnFolderVerb(u"block", {u"C:\\App", u"C:\\Other\\Direct.exe", u"C:\\notes.txt"});
+  ASSERT_EQ(Shell().shell_starts.size(), 1u);
+  // The two files beside the folder, then at least the three folders read.
+  EXPECT_GE(DispatchesBeforeStart(), 2u + 3u);
+}
+
+}  // namespace

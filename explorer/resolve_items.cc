@@ -67,11 +67,13 @@ std::optional<std::uint32_t> NtHeaderOffset(const std::uint8_t* header, std::siz
 }
 
 ResolvedItems ResolveItems(const Platform& platform, const ItemPlatform& items,
-                           const std::vector<std::u16string>& paths) {
+                           const std::vector<std::u16string>& paths,
+                           const std::function<void()>& before_each) {
   ResolvedItems resolved;
   std::set<std::u16string> items_seen;
   std::set<std::u16string> programs_seen;
   for (const std::u16string& path : paths) {
+    if (before_each) before_each();
     const std::u16string lower = LowerWide(platform, path);
     if (!items_seen.insert(lower).second) continue;
     std::optional<PathEnd> refusal = RefusalOfFile(items, path);

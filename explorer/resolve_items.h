@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -37,7 +38,9 @@ std::optional<PathEnd> RefusalOfFile(const ItemPlatform& items, const std::u16st
 // cannot be read, one that is no program image. An item met a second time
 // (the same lower-cased path) counts once, and so does a program (the same
 // key, ProgramKey: the same program however its path is spelled).
+// before_each, when given, is called before each item is looked at.
 ResolvedItems ResolveItems(const Platform& platform, const ItemPlatform& items,
-                           const std::vector<std::u16string>& paths);
+                           const std::vector<std::u16string>& paths,
+                           const std::function<void()>& before_each = {});
 
 #endif  // VANTOREL_EXPLORER_RESOLVE_ITEMS_H_

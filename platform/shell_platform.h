@@ -36,11 +36,14 @@ struct ShellPlatform {
   // Makes the block and restore classes, for files and for folders,
   // available to COM (class factories
   // registered for local-server activation, in a single-threaded apartment);
-  // selections dropped on their objects are queued for GetMessageW. False
-  // when COM refuses.
+  // selections dropped on their objects are queued for GetMessageW. While
+  // they are registered the server holds a process reference of its own
+  // (CoAddRefServerProcess), so that COM keeps them in service when the last
+  // drop target is let go. False when COM refuses.
   bool (*CoRegisterClassObject)();
-  // Takes all four classes back from COM; activations after this start a
-  // new server.
+  // Gives the server's reference back (COM suspends the classes at 0), then
+  // takes all four classes back; activations after this start a new server.
+  // CoRegisterClassObject may make them available again.
   void (*CoRevokeClassObject)();
   // Dispatches the thread's waiting window messages (COM calls come as
   // such); when there were none and no drop is ready, waits up to
@@ -48,6 +51,12 @@ struct ShellPlatform {
   // was made (drop_queue.h: a drop waits, briefly, for targets made before
   // its own), if one is ready, and the object counts.
   ServerActivity (*GetMessageW)(std::uint32_t timeout_ms);
+  // Waits up to timeout_ms for a window message (a client's call) to be
+  // waiting on the thread, and leaves it there; true when one is.
+  bool (*MsgWaitForMultipleObjectsEx)(std::uint32_t timeout_ms);
+  // Dispatches the window messages waiting on the thread (COM calls come as
+  // such: a new client is answered, its drop queued), without waiting.
+  void (*PeekMessageW)();
   // Milliseconds since the system started.
   std::uint64_t (*GetTickCount64)();
 

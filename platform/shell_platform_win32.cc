@@ -391,6 +391,7 @@ std::uint32_t StartProcess(const char16_t* application, char16_t* command_line,
 const ShellPlatform& ShellWin32Platform() {
   static const ShellPlatform platform{
       RegisterDropTargetClasses, RevokeDropTargetClasses, WaitForServerActivity,
+      WaitForServerCall,         DispatchServerCalls,
       TickCount,                 ForegroundWindow,        ShellExecute,
       WaitForProcess,            StartProcess,            Pause,
       Wait,

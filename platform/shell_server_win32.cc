@@ -20,6 +20,10 @@ struct Server {
   DropQueue drops;  // handed on in the order their targets were made
   std::uint32_t objects_created = 0;
   std::uint32_t objects_alive = 0;
+  // The server's own reference (CoAddRefServerProcess) while its classes
+  // are registered: COM suspends the classes only once it is given back,
+  // when the server ends, not each time the last drop target is let go.
+  bool holds_process = false;
 };
 
 // Made on first use, where a failure to allocate can be caught.
@@ -57,8 +61,6 @@ class DropTarget final : public IDropTarget {
     if (left == 0) {
       --TheServer().objects_alive;
       TheServer().drops.LetGo(number_);
-      // At 0 COM suspends the classes at once: an activation from here on
-      // starts a new server rather than reaching one that is about to end.
       CoReleaseServerProcess();
       delete this;
     }
@@ -161,6 +163,37 @@ Registration registrations[] = {{kBlockClassId, &block_factory, 0},
                                 {kBlockFolderClassId, &block_folder_factory, 0},
                                 {kUnblockFolderClassId, &unblock_folder_factory, 0}};
 
+// Gives back the server's own reference, then each class registered.
+void TakeBack() {
+  // Given back first: at 0 COM suspends the classes, so that an activation
+  // from here on starts a new server.
+  if (TheServer().holds_process) CoReleaseServerProcess();
+  TheServer().holds_process = false;
+  for (Registration& registration : registrations) {
+    if (registration.cookie != 0) CoRevokeClassObject(registration.cookie);
+    registration.cookie = 0;
+  }
+}
+
+// A switch of the tests only: with VANTOREL_TEST_HOLD_END naming an event,
+// the server sets it as it decides to end and stays, its messages not
+// dispatched, until a message arrives (a client's call) or 10 s pass, so
+// that a test can activate a class at exactly that moment.
+void HoldAtEndForTest() {
+  constexpr DWORD kNameSize = 128;
+  constexpr DWORD kHoldMs = 10000;
+  wchar_t name[kNameSize];
+  const DWORD length = GetEnvironmentVariableW(L"VANTOREL_TEST_HOLD_END", name, kNameSize);
+  if (length == 0 || length >= kNameSize) return;
+  const HANDLE reached = CreateEventW(nullptr, TRUE, FALSE, name);
+  if (reached == nullptr) return;
+  MSG message;
+  PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE);  // the queue seen as it is now
+  SetEvent(reached);
+  MsgWaitForMultipleObjectsEx(0, nullptr, kHoldMs, QS_ALLINPUT, 0);
+  CloseHandle(reached);
+}
+
 }  // namespace
 
 bool RegisterDropTargetClasses() {
@@ -178,36 +211,53 @@ bool RegisterDropTargetClasses() {
         FAILED(CoRegisterClassObject(class_id, registration.factory, CLSCTX_LOCAL_SERVER,
                                      REGCLS_MULTIPLEUSE | REGCLS_SUSPENDED,
                                      &registration.cookie))) {
-      RevokeDropTargetClasses();
+      TakeBack();
       return false;
     }
   }
   if (FAILED(CoResumeClassObjects())) {
-    RevokeDropTargetClasses();
+    TakeBack();
     return false;
   }
+  if (!TheServer().holds_process) CoAddRefServerProcess();
+  TheServer().holds_process = true;
   return true;
 }
 
 void RevokeDropTargetClasses() {
-  for (Registration& registration : registrations) {
-    if (registration.cookie != 0) CoRevokeClassObject(registration.cookie);
-    registration.cookie = 0;
-  }
+  HoldAtEndForTest();
+  TakeBack();
 }
+
+bool WaitForServerCall(std::uint32_t timeout_ms) {
+  return MsgWaitForMultipleObjectsEx(0, nullptr, timeout_ms, QS_ALLINPUT, MWMO_INPUTAVAILABLE) ==
+         WAIT_OBJECT_0;
+}
+
+namespace {
+
+// Dispatches every waiting message; true when there was one.
+bool DispatchWaiting() {
+  bool dispatched = false;
+  MSG message;
+  while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE) != FALSE) {
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+    dispatched = true;
+  }
+  return dispatched;
+}
+
+}  // namespace
+
+void DispatchServerCalls() { DispatchWaiting(); }
 
 ServerActivity WaitForServerActivity(std::uint32_t timeout_ms) {
   Server& server = TheServer();
   const ULONGLONG start = GetTickCount64();
   std::optional<ShellDrop> drop;
   for (;;) {
-    bool dispatched = false;
-    MSG message;
-    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE) != FALSE) {
-      TranslateMessage(&message);
-      DispatchMessageW(&message);
-      dispatched = true;
-    }
+    const bool dispatched = DispatchWaiting();
     const ULONGLONG now = GetTickCount64();
     std::uint64_t drop_wait_ms = 0;
     drop = server.drops.Next(now, &drop_wait_ms);

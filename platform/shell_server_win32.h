@@ -7,9 +7,12 @@
 
 #include "platform/shell_platform.h"
 
-// ShellPlatform::CoRegisterClassObject, CoRevokeClassObject and GetMessageW.
+// ShellPlatform::CoRegisterClassObject, CoRevokeClassObject, GetMessageW,
+// MsgWaitForMultipleObjectsEx and PeekMessageW.
 bool RegisterDropTargetClasses();
 void RevokeDropTargetClasses();
 ServerActivity WaitForServerActivity(std::uint32_t timeout_ms);
+bool WaitForServerCall(std::uint32_t timeout_ms);
+void DispatchServerCalls();
 
 #endif  // VANTOREL_PLATFORM_SHELL_SERVER_WIN32_H_

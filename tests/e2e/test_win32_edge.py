@@ -145,6 +145,16 @@ class WindowsEdgeUnderWine(unittest.TestCase):
         self.assertEqual((fields['set'], fields['signalled']), ('1', '1'))
         self.assertEqual(fields['set_missing'], '0')
 
+    def test_the_companions_classes_hold_one_process_reference_while_registered(self):
+        # One reference of the server's own while its classes are registered
+        # (registered twice, still one), none once they are taken back; a
+        # call already peeked at is still seen and left for dispatching.
+        fields = self.probe('classes')
+        self.assertEqual((fields['registered'], fields['held'], fields['revoked']), ('1', '1', '0'))
+        self.assertEqual((fields['again'], fields['again_held']), ('1', '1'))
+        self.assertEqual((fields['seen'], fields['left']), ('1', '1'))
+        self.assertEqual((fields['dispatched'], fields['quiet']), ('1', '1'))
+
     def test_the_watchdog_ends_a_worker_that_stands_still(self):
         # Armed for 1 s: a process that stands still 15 s is ended by it
         # (status 3); one that keeps telling it, or disarmed it, is not.

@@ -27,6 +27,14 @@
 //       "result <its answer: 0, or Windows' error>".
 //   win32_probe.exe sleep
 //       waits 30 s, then ends with status 0.
+//   win32_probe.exe classes
+//       the shell table's class entries in this process: prints "registered
+//       <0|1>", "held <n>" (the process references it holds then), "revoked
+//       <n>" (held after CoRevokeClassObject), "again <0|1> again_held <n>"
+//       (registered again, twice), "seen <0|1> left <0|1>" (MsgWaitForMultipleObjectsEx with a
+//       message posted and already peeked at, and whether it is still
+//       waiting), "dispatched <0|1>" (PeekMessageW took it) and "quiet <0|1>"
+//       (MsgWaitForMultipleObjectsEx with none).
 //   win32_probe.exe texts <count>
 //       the shell table's text entries, with this program's copy of the
 //       companion's string tables: prints "ui <UI language, hex>", "number
@@ -113,6 +121,7 @@
 //       ends at once with status 0.
 // Exit status 0, or 1 with a line "error <text>" for a bad request.
 #include <windows.h>
+#include <objbase.h>
 #include <shellapi.h>
 
 #include <cstdint>
@@ -411,6 +420,37 @@ int Event(const wchar_t* name) {
   std::u16string missing = Narrow16(name);
   missing.append(u".missing");
   std::printf("set_missing %d\n", worker.SetEvent(missing.c_str()) ? 1 : 0);
+  return 0;
+}
+
+// The process references this process holds (COM's server count).
+LONG ServerReferences() {
+  const ULONG count = ::CoAddRefServerProcess();
+  ::CoReleaseServerProcess();
+  return static_cast<LONG>(count) - 1;
+}
+
+int Classes() {
+  const ShellPlatform& shell = ShellWin32Platform();
+  const bool registered = shell.CoRegisterClassObject();
+  std::printf("registered %d\n", registered ? 1 : 0);
+  std::printf("held %ld\n", ServerReferences());
+  shell.CoRevokeClassObject();
+  std::printf("revoked %ld\n", ServerReferences());
+  const bool again = shell.CoRegisterClassObject();
+  const bool twice = shell.CoRegisterClassObject();
+  std::printf("again %d again_held %ld\n", again && twice ? 1 : 0, ServerReferences());
+  ::PostThreadMessageW(::GetCurrentThreadId(), WM_APP, 0, 0);
+  MSG message;
+  ::PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE);  // seen once already
+  const bool seen = shell.MsgWaitForMultipleObjectsEx(0);
+  const bool left = ::PeekMessageW(&message, nullptr, WM_APP, WM_APP, PM_NOREMOVE) != FALSE;
+  std::printf("seen %d left %d\n", seen ? 1 : 0, left ? 1 : 0);
+  shell.PeekMessageW();
+  std::printf("dispatched %d\n", ::PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE) ? 0 : 1);
+  constexpr std::uint32_t kQuietMs = 50;
+  std::printf("quiet %d\n", shell.MsgWaitForMultipleObjectsEx(kQuietMs) ? 0 : 1);
+  shell.CoRevokeClassObject();
   return 0;
 }
 
@@ -778,6 +818,7 @@ int main() {
     return 0;
   }
   if (what == L"job" && count == 2) return Job();
+  if (what == L"classes" && count == 2) return Classes();
   if (what == L"start" && count == 3) return Start(arguments[2]);
   if (what == L"dll-search" && count == 4) return DllSearch(arguments[2], arguments[3]);
   if (what == L"handles" && count == 4) {

@@ -39,6 +39,17 @@
 //                  target let go hold ms after its Drop; the item lines that
 //                  follow, up to the next select, are its items. Every file
 //                  and data object is made before the first is dropped.
+//   select <ms> <hold ms> <class hex> <folder hex> <process>
+//                  the same, dropped by a thread of client process <process>
+//                  (1, 2, ...): a drop_client.exe this one starts in its job
+//                  for the selections of that number, as another Explorer
+//                  process would; it makes its data objects before the first
+//                  selection's time 0, and its drops' HRESULTs come back
+//                  through the file <request file>.<process>.
+//   await <hex>    (after a select line) that selection's class is activated
+//                  only once the named event is set (after its time too):
+//                  the companion's VANTOREL_TEST_HOLD_END event; its HRESULT
+//                  is WAIT_TIMEOUT's when the event is not set in 120 s
 //
 // The client runs in a job object that whatever it starts joins (the local
 // server, the workers and their netsh), so the job's completion port reports
@@ -141,6 +152,8 @@ struct Request {
   std::vector<Request> selections;
   DWORD after_ms = 0;
   DWORD hold_ms = 0;
+  std::wstring await_event;  // of a selection: activated once this event is set
+  unsigned long process = 0;  // of a selection: 0 for this client, else the child's number
   DWORD box_hold_ms = 0;  // each box is closed this long after it was seen
 };
 
@@ -193,8 +206,9 @@ bool ReadSelection(const std::string& value, Request& request) {
   char folder_hex[4096];
   unsigned long after_ms = 0;
   unsigned long hold_ms = 0;
-  if (std::sscanf(value.c_str(), "%lu %lu %511s %4095s", &after_ms, &hold_ms, class_hex,
-                  folder_hex) != 4 ||
+  const int fields = std::sscanf(value.c_str(), "%lu %lu %511s %4095s %lu", &after_ms, &hold_ms,
+                                 class_hex, folder_hex, &selection.process);
+  if (fields < 4 ||
       !FromHex(class_hex, selection.class_id) || !FromHex(folder_hex, selection.folder)) {
     return false;
   }
@@ -229,6 +243,8 @@ bool ReadRequest(const char* path, Request& request) {
       ok = ReadStart(value, request);
     } else if (name == "select") {
       ok = ReadSelection(value, request);
+    } else if (name == "await") {
+      ok = FromHex(value, items.await_event);
     } else if (name == "boxes") {
       request.box_hold_ms = static_cast<DWORD>(std::strtoul(value.c_str(), nullptr, 10));
     } else if (!FromHex(value, wide)) {
@@ -725,6 +741,17 @@ void PumpFor(DWORD ms) {
   }
 }
 
+// S_OK once the named event is set (at once without a name); the time-out's
+// HRESULT when it is not set within half the run's time.
+HRESULT Awaited(const std::wstring& name) {
+  if (name.empty()) return S_OK;
+  const HANDLE awaited = CreateEventW(nullptr, TRUE, FALSE, name.c_str());
+  if (awaited == nullptr) return HRESULT_FROM_WIN32(GetLastError());
+  const DWORD waited = WaitForSingleObject(awaited, kRunTimeoutMs / 2);
+  CloseHandle(awaited);
+  return waited == WAIT_OBJECT_0 ? S_OK : HRESULT_FROM_WIN32(WAIT_TIMEOUT);
+}
+
 DWORD WINAPI DropAtItsTime(void* context) {
   Dropper& dropper = *static_cast<Dropper*>(context);
   const Request& selection = *dropper.selection;
@@ -739,7 +766,8 @@ DWORD WINAPI DropAtItsTime(void* context) {
     const ULONGLONG now = GetTickCount64();
     if (at > now) Sleep(static_cast<DWORD>(at - now));
     IDropTarget* target = nullptr;
-    result = DropOn(selection, selection.class_id, data, &target);
+    result = Awaited(selection.await_event);
+    if (SUCCEEDED(result)) result = DropOn(selection, selection.class_id, data, &target);
     data->Release();
     PumpFor(selection.hold_ms);
     if (target != nullptr) target->Release();
@@ -749,30 +777,123 @@ DWORD WINAPI DropAtItsTime(void* context) {
   return 0;
 }
 
-// The timed selections, each dropped by its thread at its time, watched
-// until everything they started has ended.
-int RunSelections(const Request& request, HANDLE job, HANDLE port) {
-  for (const Request& selection : request.selections) {
-    if (!MakeFiles(selection)) return Fail("files", GetLastError());
+// The threads of one process's timed selections (those of that number),
+// started; each waits for go, then for its time after *start_ms.
+struct Droppers {
+  std::vector<size_t> index;  // of each, among the request's selections
+  std::vector<Dropper> droppers;
+  std::vector<HANDLE> ready;
+  std::vector<HANDLE> threads;
+};
+
+bool StartDroppers(const Request& request, unsigned long process, HANDLE go,
+                   const ULONGLONG* start_ms, Droppers& own) {
+  for (size_t i = 0; i < request.selections.size(); ++i) {
+    if (request.selections[i].process == process) own.index.push_back(i);
   }
-  const size_t count = request.selections.size();
-  if (count > MAXIMUM_WAIT_OBJECTS) return Fail("selections", 0);
+  if (own.index.size() > MAXIMUM_WAIT_OBJECTS) return false;
+  own.droppers.resize(own.index.size());  // not moved once the threads hold them
+  for (size_t i = 0; i < own.index.size(); ++i) {
+    own.ready.push_back(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    own.droppers[i] = Dropper{&request.selections[own.index[i]], own.ready[i], go, start_ms, E_FAIL};
+    own.threads.push_back(CreateThread(nullptr, 0, DropAtItsTime, &own.droppers[i], 0, nullptr));
+    if (own.ready[i] == nullptr || own.threads[i] == nullptr) return false;
+  }
+  if (!own.ready.empty()) {
+    WaitForMultipleObjects(static_cast<DWORD>(own.ready.size()), own.ready.data(), TRUE, INFINITE);
+  }
+  return true;
+}
+
+bool DroppersDone(const Droppers& own) {
+  return own.threads.empty() ||
+         WaitForMultipleObjects(static_cast<DWORD>(own.threads.size()), own.threads.data(), TRUE,
+                                0) == WAIT_OBJECT_0;
+}
+
+// The events through which a child client is told time 0, and tells that
+// its data objects are made.
+std::wstring GoEventName(DWORD parent) { return L"drop_client-go-" + std::to_wstring(parent); }
+std::wstring ReadyEventName(DWORD parent, unsigned long process) {
+  return GoEventName(parent) + L"-ready-" + std::to_wstring(process);
+}
+std::string ResultsPath(const char* request_path, unsigned long process) {
+  return std::string(request_path) + "." + std::to_string(process);
+}
+
+// A child client: drops its selections at the parent's time 0 and writes
+// "<index> <HRESULT>" lines to its results file.
+int RunChild(const Request& request, const char* request_path, unsigned long process,
+             DWORD parent) {
+  const HANDLE parent_go = OpenEventW(SYNCHRONIZE, FALSE, GoEventName(parent).c_str());
+  const HANDLE ready = OpenEventW(EVENT_MODIFY_STATE, FALSE, ReadyEventName(parent, process).c_str());
   const HANDLE go = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  if (parent_go == nullptr || ready == nullptr || go == nullptr) return Fail("child", GetLastError());
   ULONGLONG start_ms = 0;
-  std::vector<Dropper> droppers(count);
-  std::vector<HANDLE> ready(count);
-  std::vector<HANDLE> threads(count);
-  for (size_t i = 0; i < count; ++i) {
-    ready[i] = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-    droppers[i] = Dropper{&request.selections[i], ready[i], go, &start_ms, E_FAIL};
-    threads[i] = CreateThread(nullptr, 0, DropAtItsTime, &droppers[i], 0, nullptr);
-    if (go == nullptr || ready[i] == nullptr || threads[i] == nullptr) {
-      return Fail("thread", GetLastError());
-    }
-  }
-  WaitForMultipleObjects(static_cast<DWORD>(count), ready.data(), TRUE, INFINITE);
+  Droppers own;
+  if (!StartDroppers(request, process, go, &start_ms, own)) return Fail("thread", GetLastError());
+  SetEvent(ready);
+  WaitForSingleObject(parent_go, INFINITE);
   start_ms = GetTickCount64();
   SetEvent(go);
+  WaitForMultipleObjects(static_cast<DWORD>(own.threads.size()), own.threads.data(), TRUE, INFINITE);
+  FILE* results = std::fopen(ResultsPath(request_path, process).c_str(), "w");
+  if (results == nullptr) return Fail("results", 0);
+  for (size_t i = 0; i < own.index.size(); ++i) {
+    std::fprintf(results, "%zu %08lx\n", own.index[i],
+                 static_cast<unsigned long>(own.droppers[i].result));
+  }
+  std::fclose(results);
+  return 0;
+}
+
+// Starts the child client of that number, in this one's job, and waits
+// until its data objects are made; its process handle, or null.
+HANDLE StartChild(const char* request_path, unsigned long process) {
+  const HANDLE ready =
+      CreateEventW(nullptr, TRUE, FALSE, ReadyEventName(GetCurrentProcessId(), process).c_str());
+  wchar_t own_path[MAX_PATH];
+  if (ready == nullptr || GetModuleFileNameW(nullptr, own_path, MAX_PATH) == 0) return nullptr;
+  std::wstring command_line = L"\"" + std::wstring(own_path) + L"\" \"";
+  for (const char* c = request_path; *c != '\0'; ++c) command_line.push_back(static_cast<wchar_t>(*c));
+  command_line += L"\" " + std::to_wstring(process) + L" " + std::to_wstring(GetCurrentProcessId());
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION started{};
+  if (!CreateProcessW(nullptr, command_line.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW,
+                      nullptr, nullptr, &startup, &started)) {
+    return nullptr;
+  }
+  CloseHandle(started.hThread);
+  const HANDLE either[] = {ready, started.hProcess};
+  WaitForMultipleObjects(2, either, FALSE, INFINITE);
+  CloseHandle(ready);
+  return started.hProcess;
+}
+
+// The timed selections, each dropped by its thread at its time (in this
+// client or a child), watched until everything they started has ended.
+int RunSelections(const Request& request, const char* request_path, HANDLE job, HANDLE port) {
+  std::set<unsigned long> children;
+  for (const Request& selection : request.selections) {
+    if (!MakeFiles(selection)) return Fail("files", GetLastError());
+    if (selection.process != 0) children.insert(selection.process);
+  }
+  const HANDLE go = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  const HANDLE children_go =
+      CreateEventW(nullptr, TRUE, FALSE, GoEventName(GetCurrentProcessId()).c_str());
+  if (go == nullptr || children_go == nullptr) return Fail("thread", GetLastError());
+  ULONGLONG start_ms = 0;
+  Droppers own;
+  if (!StartDroppers(request, 0, go, &start_ms, own)) return Fail("thread", GetLastError());
+  std::vector<HANDLE> child_processes;
+  for (const unsigned long child : children) {
+    child_processes.push_back(StartChild(request_path, child));
+    if (child_processes.back() == nullptr) return Fail("child", GetLastError());
+  }
+  start_ms = GetTickCount64();
+  SetEvent(go);
+  SetEvent(children_go);
 
   Watch watch;
   watch.job = job;
@@ -781,6 +902,7 @@ int RunSelections(const Request& request, HANDLE job, HANDLE port) {
   const ULONGLONG deadline = start_ms + kRunTimeoutMs;
   bool any_started = false;
   bool dropped = false;
+  std::vector<HRESULT> results(request.selections.size(), E_FAIL);
   while (!dropped || !any_started || !watch.running.empty()) {
     if (GetTickCount64() > deadline) return TimedOut(watch);
     MSG message;
@@ -788,22 +910,42 @@ int RunSelections(const Request& request, HANDLE job, HANDLE port) {
     EnumWindows(CloseBox, reinterpret_cast<LPARAM>(&watch));
     any_started = TakeReports(watch, 20) || any_started;
     PrintImagePaths(watch);
-    dropped = WaitForMultipleObjects(static_cast<DWORD>(count), threads.data(), TRUE, 0) ==
-              WAIT_OBJECT_0;
-    if (dropped && !any_started) {
+    dropped = DroppersDone(own) &&
+              (child_processes.empty() ||
+               WaitForMultipleObjects(static_cast<DWORD>(child_processes.size()),
+                                      child_processes.data(), TRUE, 0) == WAIT_OBJECT_0);
+    if (!dropped) continue;
+    for (size_t i = 0; i < own.index.size(); ++i) results[own.index[i]] = own.droppers[i].result;
+    for (const unsigned long child : children) {
+      const std::string path = ResultsPath(request_path, child);
+      if (FILE* file = std::fopen(path.c_str(), "r")) {
+        size_t index = 0;
+        unsigned long result = 0;
+        while (std::fscanf(file, "%zu %lx", &index, &result) == 2) {
+          if (index < results.size()) results[index] = static_cast<HRESULT>(result);
+        }
+        std::fclose(file);
+        std::remove(path.c_str());
+      }
+    }
+    if (!any_started) {
       bool failed = true;
-      for (const Dropper& dropper : droppers) failed = failed && FAILED(dropper.result);
+      for (const HRESULT result : results) failed = failed && FAILED(result);
       if (failed) break;
     }
   }
   HRESULT first_failure = S_OK;
-  for (size_t i = 0; i < count; ++i) {
-    std::printf("dropped %zu %08lx\n", i, static_cast<unsigned long>(droppers[i].result));
-    if (FAILED(droppers[i].result) && SUCCEEDED(first_failure)) first_failure = droppers[i].result;
-    CloseHandle(threads[i]);
-    CloseHandle(ready[i]);
+  for (size_t i = 0; i < results.size(); ++i) {
+    std::printf("dropped %zu %08lx\n", i, static_cast<unsigned long>(results[i]));
+    if (FAILED(results[i]) && SUCCEEDED(first_failure)) first_failure = results[i];
   }
+  for (size_t i = 0; i < own.threads.size(); ++i) {
+    CloseHandle(own.threads[i]);
+    CloseHandle(own.ready[i]);
+  }
+  for (const HANDLE child : child_processes) CloseHandle(child);
   CloseHandle(go);
+  CloseHandle(children_go);
   std::printf("drop %08lx\n", static_cast<unsigned long>(first_failure));
   PrintStatuses(watch);
   return 0;
@@ -812,9 +954,17 @@ int RunSelections(const Request& request, HANDLE job, HANDLE port) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) return Fail("usage", 0);
+  if (argc != 2 && argc != 4) return Fail("usage", 0);
   Request request;
   if (!ReadRequest(argv[1], request)) return Fail("request", 0);
+  if (argc == 4) {  // a child client: drop_client.exe <request file> <process> <parent pid>
+    const HRESULT initialized = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    if (FAILED(initialized)) return Fail("com", initialized);
+    const int status = RunChild(request, argv[1], std::strtoul(argv[2], nullptr, 10),
+                                std::strtoul(argv[3], nullptr, 10));
+    CoUninitialize();
+    return status;
+  }
 
   const HANDLE job = CreateJobObjectW(nullptr, nullptr);
   const HANDLE port = CreateIoCompletionPort(INVALID_HANDLE_VALUE, nullptr, 0, 1);
@@ -832,7 +982,7 @@ int main(int argc, char** argv) {
   HRESULT result = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
   if (FAILED(result)) return Fail("com", result);
   if (!request.selections.empty()) {
-    const int status = RunSelections(request, job, port);
+    const int status = RunSelections(request, argv[1], job, port);
     CoUninitialize();
     return status;
   }

@@ -25,8 +25,11 @@ dropped on that class too before the first drop target is let go.
 
 drops(prefix, client, selections) has the client drop each selection, a
 Selection(after_ms, hold_ms, class_id, folder, files, items), from a thread
-of its own, after_ms milliseconds after the first, holding its drop target
-hold_ms after its Drop; it returns a Run whose dropped holds each
+of its own, after_ms milliseconds after the first (and, with an item ('await',
+name), once the named event is set), holding its drop target
+hold_ms after its Drop (process 0), or from a thread of client process
+process (1, 2, ...: a drop_client.exe of its own in the run's job, as
+another Explorer process is); it returns a Run whose dropped holds each
 selection's HRESULT and whose drop is the first failure (or 0).
 
 run_processes(prefix, client, starts, boxes_ms=0) has the client start,
@@ -64,8 +67,9 @@ DESKTOP = '\\windows\\system32\\explorer.exe'
 
 Run = collections.namedtuple('Run', 'drop events images boxes statuses records ended icons '
                                   'progress dropped', defaults=((),))
-Selection = collections.namedtuple('Selection', 'after_ms hold_ms class_id folder files items',
-                                   defaults=((),))
+Selection = collections.namedtuple('Selection',
+                                   'after_ms hold_ms class_id folder files items process',
+                                   defaults=((), 0))
 
 
 class ShellPrefix(winetest.WinePrefix):
@@ -179,14 +183,14 @@ def drop(prefix, client, class_id, folder, files, formats='all', drop='yes', ite
     return _client_run(prefix, client, lines)
 
 
-def drops(prefix, client, selections):
+def drops(prefix, client, selections, environment=None):
     lines = []
     for selection in selections:
-        lines.append('select %d %d %s %s' % (selection.after_ms, selection.hold_ms,
-                                             _wide_hex(selection.class_id),
-                                             _wide_hex(selection.folder)))
+        lines.append('select %d %d %s %s %d' % (selection.after_ms, selection.hold_ms,
+                                                _wide_hex(selection.class_id),
+                                                _wide_hex(selection.folder), selection.process))
         lines += _item_lines(selection.files, selection.items)
-    return _client_run(prefix, client, lines)
+    return _client_run(prefix, client, lines, environment)
 
 
 def run_processes(prefix, client, starts, boxes_ms=0):
@@ -195,13 +199,14 @@ def run_processes(prefix, client, starts, boxes_ms=0):
                         for after_ms, command_line in starts])
 
 
-def _client_run(prefix, client, lines):
+def _client_run(prefix, client, lines, environment=None):
     request = client.rsplit('\\', 1)[0] + '\\request.txt'
     with open(prefix.unix_path(request), 'w', encoding='ascii') as out:
         out.write(''.join(line + '\n' for line in lines))
     with tempfile.TemporaryFile() as output:
         # Output through a file: processes the run starts may outlive it.
-        done = subprocess.run([prefix.wine, client, request], env=prefix.environment(),
+        done = subprocess.run([prefix.wine, client, request],
+                              env=dict(prefix.environment(), **(environment or {})),
                               cwd=prefix.root, stdin=subprocess.DEVNULL, stdout=output,
                               stderr=subprocess.DEVNULL, timeout=winetest.run_timeout(prefix.build))
         output.seek(0)

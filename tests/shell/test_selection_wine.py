@@ -17,7 +17,9 @@ import test_shell_wine  # noqa: E402
 from test_shell_wine import NETSH, SERVER, ascii_arguments  # noqa: E402
 
 # The server must be gone this soon after its last client let go (its idle
-# time, 30 s, is far longer): a bound on behaviour, not a speed figure.
+# time after a let-go, 5 s, and a last second for a client on its way; a
+# held target's, 30 s, is far longer): a bound on behaviour, not a speed
+# figure.
 LET_GO_BOUND_MS = 10000
 
 

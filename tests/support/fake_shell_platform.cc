@@ -49,6 +49,26 @@ ServerActivity WaitForMessages(std::uint32_t timeout_ms) {
   return last_activity;
 }
 
+bool WaitForCall(std::uint32_t timeout_ms) {
+  AllocProbePause pause;
+  state.calls.emplace_back("MsgWaitForMultipleObjectsEx");
+  const bool coming = !state.calls_coming.empty() && state.calls_coming.front();
+  if (!state.calls_coming.empty()) state.calls_coming.pop_front();
+  if (!coming) {
+    state.now_ms += timeout_ms;
+    return false;
+  }
+  state.activities.insert(state.activities.begin(), state.calls_brought.begin(),
+                          state.calls_brought.end());
+  state.calls_brought.clear();
+  return true;
+}
+
+void DispatchCalls() {
+  AllocProbePause pause;
+  state.calls.emplace_back("PeekMessageW");
+}
+
 std::uint64_t TickCount() {
   AllocProbePause pause;
   state.calls.emplace_back("GetTickCount64");
@@ -300,7 +320,7 @@ void* FakeWorkerHandle(std::size_t n) { return reinterpret_cast<void*>(0x80000 +
 
 const ShellPlatform& FakeShellPlatform() {
   static const ShellPlatform platform{
-      RegisterClasses, RevokeClasses, WaitForMessages, TickCount,     ForegroundWindow,
+      RegisterClasses, RevokeClasses, WaitForMessages, WaitForCall, DispatchCalls, TickCount,     ForegroundWindow,
       ShellExecute,    WaitForWorker, Create,          Pause,         Wait,          ExitCode,
       Close,           ProfileTypes,  ModifyState,     RegistryValue, Box,
       FindRule,        WalkRules,     WalkRulesEach,   FirewallEnabled, UiLanguage,

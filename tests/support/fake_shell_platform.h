@@ -79,6 +79,11 @@ struct FakeShell {
   // client's let-go while the server waits, pumping, for a worker), one
   // for each such wait (FakeShellPump), in turn.
   std::deque<ServerActivity> pumped;
+  // Whether a client's call comes within MsgWaitForMultipleObjectsEx's
+  // time-out, for each such wait in turn (none after the last). One that
+  // comes brings the activities of calls_brought.
+  std::deque<bool> calls_coming;
+  std::deque<ServerActivity> calls_brought;
   std::uint64_t step_ms = 5;
   std::uint64_t now_ms = 1000000;
 
