@@ -7,15 +7,9 @@
 
 #include "tests/support/fake_item_platform.h"
 #include "tests/support/fake_platform.h"
+#include "tests/support/seen_rule.h"
 
 namespace {
-
-FirewallRuleSeen Rule(const std::u16string& name, const std::u16string& program) {
-  FirewallRuleSeen rule;
-  rule.name = name;
-  rule.application = program;
-  return rule;
-}
 
 TEST(RuleNamesProgram, ByTheProgramsKey) {
   const struct {
@@ -36,7 +30,7 @@ TEST(RuleNamesProgram, ByTheProgramsKey) {
   };
   for (const auto& c : cases) {
     ResetFake();
-    EXPECT_EQ(RuleNamesProgram(FakePlatform(), Rule(u"R", c.application), u"c:\\apps\\tool.exe"),
+    EXPECT_EQ(RuleNamesProgram(FakePlatform(), SeenRule(u"R", c.application), u"c:\\apps\\tool.exe"),
               c.names)
         << c.name;
   }
@@ -44,17 +38,17 @@ TEST(RuleNamesProgram, ByTheProgramsKey) {
 
 TEST(BlockRulesOfProgram, EveryOutboundBlockRuleOfThatProgramInOrder) {
   ResetFake();
-  FirewallRuleSeen off = Rule(u"Vantorel-été.exe-utf8", u"C:\\École\\Été.exe");
+  FirewallRuleSeen off = SeenRule(u"Vantorel-été.exe-utf8", u"C:\\École\\Été.exe");
   off.enabled = false;
-  FirewallRuleSeen inbound = Rule(u"Vantorel-été.exe-in", u"c:\\école\\été.exe");
+  FirewallRuleSeen inbound = SeenRule(u"Vantorel-été.exe-in", u"c:\\école\\été.exe");
   inbound.direction = kRuleDirectionIn;
-  FirewallRuleSeen allow = Rule(u"Vantorel-été.exe-allow", u"c:\\école\\été.exe");
+  FirewallRuleSeen allow = SeenRule(u"Vantorel-été.exe-allow", u"c:\\école\\été.exe");
   allow.action = kRuleActionAllow;
-  FirewallRuleSeen narrow = Rule(u"Vantorel-été.exe-port", u"c:\\école\\été.exe");
+  FirewallRuleSeen narrow = SeenRule(u"Vantorel-été.exe-port", u"c:\\école\\été.exe");
   narrow.remote_ports = u"80";
   const std::vector<FirewallRuleSeen> rules = {
-      Rule(u"Vantorel-été.exe-1252", u"c:\\école\\été.exe"), inbound, allow,
-      Rule(u"Vantorel-other.exe-1", u"c:\\école\\other.exe"), off, narrow};
+      SeenRule(u"Vantorel-été.exe-1252", u"c:\\école\\été.exe"), inbound, allow,
+      SeenRule(u"Vantorel-other.exe-1", u"c:\\école\\other.exe"), off, narrow};
   std::vector<std::u16string> names;
   ResetItems();
   for (const FirewallRuleSeen& rule : BlockRulesOfProgram(FakePlatform(), FakeItemPlatform(), rules,
@@ -79,13 +73,13 @@ TEST(BlockRulesOfProgram, EverySpellingOfTheFile) {
   AddProgram(u"C:\\Apps\\LongName.exe2");
   AddProgram(u"C:\\Apps\\Other.exe");
   const std::vector<FirewallRuleSeen> rules = {
-      Rule(u"Vantorel-longname.exe-1", u"c:/apps/longname.exe"),
-      Rule(u"Vantorel-LONGNA~1.EXE-2", u"C:\\Apps\\LONGNA~1.EXE"),
-      Rule(u"Vantorel-LongName.exe-3", u"\\\\?\\C:\\Apps\\LongName.exe"),
-      Rule(u"Vantorel-LongName.exe-4", u"D:\\Mount\\LongName.exe"),
-      Rule(u"Vantorel-LongName.exe2-5", u"C:\\Apps\\LongName.exe2"),
-      Rule(u"Vantorel-Other.exe-6", u"C:\\Apps\\Other.exe"),
-      Rule(u"Vantorel-LongName.exe-7", u"C:\\Gone\\LongName.exe"),
+      SeenRule(u"Vantorel-longname.exe-1", u"c:/apps/longname.exe"),
+      SeenRule(u"Vantorel-LONGNA~1.EXE-2", u"C:\\Apps\\LONGNA~1.EXE"),
+      SeenRule(u"Vantorel-LongName.exe-3", u"\\\\?\\C:\\Apps\\LongName.exe"),
+      SeenRule(u"Vantorel-LongName.exe-4", u"D:\\Mount\\LongName.exe"),
+      SeenRule(u"Vantorel-LongName.exe2-5", u"C:\\Apps\\LongName.exe2"),
+      SeenRule(u"Vantorel-Other.exe-6", u"C:\\Apps\\Other.exe"),
+      SeenRule(u"Vantorel-LongName.exe-7", u"C:\\Gone\\LongName.exe"),
   };
   for (const std::u16string& path : {std::u16string(u"C:\\Apps\\LongName.exe"),
                                      std::u16string(u"C:\\Apps\\LONGNA~1.EXE")}) {
@@ -116,7 +110,7 @@ TEST(BlockRulesOfProgram, ByTheLongNameWhereTheFileGivesNoIdentity) {
   Items().files[u"C:\\Apps\\LONGNA~1.EXE"].identity_error = 5;  // access denied
   const std::vector<FirewallRuleSeen> found =
       BlockRulesOfProgram(FakePlatform(), FakeItemPlatform(),
-                          {Rule(u"Vantorel-LongName.exe-1", u"c:\\apps\\longname.exe")},
+                          {SeenRule(u"Vantorel-LongName.exe-1", u"c:\\apps\\longname.exe")},
                           u"C:\\Apps\\LONGNA~1.EXE");
   ASSERT_EQ(found.size(), 1u);
   EXPECT_EQ(found[0].name, u"Vantorel-LongName.exe-1");

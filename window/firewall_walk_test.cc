@@ -6,15 +6,9 @@
 #include <vector>
 
 #include "tests/support/fake_shell_platform.h"
+#include "tests/support/seen_rule.h"
 
 namespace {
-
-FirewallRuleSeen Rule(const std::u16string& name, const std::u16string& program) {
-  FirewallRuleSeen rule;
-  rule.name = name;
-  rule.application = program;
-  return rule;
-}
 
 std::vector<ListedRule> Walked(std::int32_t* result) {
   std::vector<ListedRule> walked;
@@ -28,20 +22,20 @@ std::vector<ListedRule> Walked(std::int32_t* result) {
 TEST(FirewallWalk, OutboundBlockRulesWithTheirReach) {
   ResetShell();
   Shell().rules_answer = true;
-  FirewallRuleSeen off = Rule(u"Vantorel-b.exe-1", u"c:\\b.exe");
+  FirewallRuleSeen off = SeenRule(u"Vantorel-b.exe-1", u"c:\\b.exe");
   off.enabled = false;
-  FirewallRuleSeen one_profile = Rule(u"Vantorel-c.exe-2", u"c:\\c.exe");
+  FirewallRuleSeen one_profile = SeenRule(u"Vantorel-c.exe-2", u"c:\\c.exe");
   one_profile.profiles = kProfilePrivate;
-  FirewallRuleSeen ports = Rule(u"Vantorel-d.exe-3", u"c:\\d.exe");
+  FirewallRuleSeen ports = SeenRule(u"Vantorel-d.exe-3", u"c:\\d.exe");
   ports.protocol = kRuleProtocolTcp;
   ports.remote_ports = u"443";
-  FirewallRuleSeen inbound = Rule(u"Vantorel-e.exe-4", u"c:\\e.exe");
+  FirewallRuleSeen inbound = SeenRule(u"Vantorel-e.exe-4", u"c:\\e.exe");
   inbound.direction = kRuleDirectionIn;
-  FirewallRuleSeen allow = Rule(u"Vantorel-f.exe-5", u"c:\\f.exe");
+  FirewallRuleSeen allow = SeenRule(u"Vantorel-f.exe-5", u"c:\\f.exe");
   allow.action = kRuleActionAllow;
-  const FirewallRuleSeen every_program = Rule(u"Vantorel-g-6", u"");
-  Shell().rules = {Rule(u"Vantorel-a.exe-0", u"c:\\a.exe"), off, one_profile, ports, inbound,
-                   allow, every_program, Rule(u"Core Networking", u"c:\\h.exe")};
+  const FirewallRuleSeen every_program = SeenRule(u"Vantorel-g-6", u"");
+  Shell().rules = {SeenRule(u"Vantorel-a.exe-0", u"c:\\a.exe"), off, one_profile, ports, inbound,
+                   allow, every_program, SeenRule(u"Core Networking", u"c:\\h.exe")};
   std::int32_t result = -1;
   const std::vector<ListedRule> walked = Walked(&result);
   EXPECT_EQ(result, 0);

@@ -11,6 +11,7 @@
 #include "tests/support/fake_platform.h"
 #include "tests/support/fake_shell_platform.h"
 #include "tests/support/fake_worker_platform.h"
+#include "tests/support/seen_rule.h"
 
 namespace {
 
@@ -35,13 +36,6 @@ std::vector<NetshRun> Runs(RuleVerb verb) {
           Run(u"C:\\d.exe", verb)};
 }
 
-FirewallRuleSeen Rule(const std::u16string& name, const std::u16string& program) {
-  FirewallRuleSeen rule;
-  rule.name = name;
-  rule.application = program;
-  return rule;
-}
-
 void Reset() {
   ResetFake();
   ResetShell();
@@ -63,7 +57,7 @@ std::vector<PathEnd> Ends(const SettledRuns& settled) {
 // program is asked about.
 TEST(SettleRuns, BlockAsksEachRuleAndStopsAtCancel) {
   Reset();
-  Shell().rules = {Rule(Name(u"C:\\a.exe"), u"c:\\a.exe")};
+  Shell().rules = {SeenRule(Name(u"C:\\a.exe"), u"c:\\a.exe")};
   Shell().item_ms = 400;
   Worker().cancel_at_ms = Shell().now_ms + 700;  // during the second question
   const std::vector<NetshRun> runs = Runs(RuleVerb::kBlock);
@@ -82,7 +76,7 @@ TEST(SettleRuns, BlockAsksEachRuleAndStopsAtCancel) {
 
 TEST(SettleRuns, BlockLeavesToNetshWhatTheFirewallDoesNotProve) {
   Reset();
-  Shell().rules = {Rule(Name(u"C:\\a.exe"), u"c:\\a.exe"), Rule(Name(u"C:\\c.exe"), u"c:\\other.exe")};
+  Shell().rules = {SeenRule(Name(u"C:\\a.exe"), u"c:\\a.exe"), SeenRule(Name(u"C:\\c.exe"), u"c:\\other.exe")};
   const std::vector<NetshRun> runs = Runs(RuleVerb::kBlock);
   const SettledRuns settled =
       SettleRuns(FakePlatform(), FakeShellPlatform(), FakeWorkerPlatform(),
@@ -104,16 +98,16 @@ TEST(SettleRuns, RestoreDeletesEveryVantorelRuleOfTheProgram) {
   // Rules another code page named (another digest of the same program).
   const std::u16string kOtherA = u"Vantorel-a.exe-0123456789abcdef0123456789abcdef";
   const std::u16string kOtherB = u"Vantorel-b.exe-0123456789abcdef0123456789abcdef";
-  FirewallRuleSeen switched_off = Rule(kOtherB, u"c:\\b.exe");
+  FirewallRuleSeen switched_off = SeenRule(kOtherB, u"c:\\b.exe");
   switched_off.enabled = false;
-  FirewallRuleSeen inbound = Rule(Name(u"C:\\d.exe"), u"c:\\d.exe");
+  FirewallRuleSeen inbound = SeenRule(Name(u"C:\\d.exe"), u"c:\\d.exe");
   inbound.direction = kRuleDirectionIn;
-  FirewallRuleSeen allowing = Rule(Name(u"C:\\d.exe"), u"c:\\d.exe");
+  FirewallRuleSeen allowing = SeenRule(Name(u"C:\\d.exe"), u"c:\\d.exe");
   allowing.action = kRuleActionAllow;
-  Shell().rules = {Rule(Name(u"C:\\a.exe"), u"c:\\a.exe"), Rule(kOtherA, u"C:\\A.exe"),
-                   Rule(kOtherA, u"c:\\a.exe"), switched_off,
-                   Rule(Name(u"C:\\c.exe"), u"c:\\elsewhere\\c.exe"), inbound, allowing,
-                   Rule(u"Vantorel-Updater", u"c:\\d.exe"), Rule(u"Other-d", u"c:\\d.exe")};
+  Shell().rules = {SeenRule(Name(u"C:\\a.exe"), u"c:\\a.exe"), SeenRule(kOtherA, u"C:\\A.exe"),
+                   SeenRule(kOtherA, u"c:\\a.exe"), switched_off,
+                   SeenRule(Name(u"C:\\c.exe"), u"c:\\elsewhere\\c.exe"), inbound, allowing,
+                   SeenRule(u"Vantorel-Updater", u"c:\\d.exe"), SeenRule(u"Other-d", u"c:\\d.exe")};
   const std::vector<NetshRun> runs = Runs(RuleVerb::kUnblock);
   const SettledRuns settled = SettleRuns(FakePlatform(), FakeShellPlatform(), FakeWorkerPlatform(),
                                          FakeItemPlatform(), RuleVerb::kUnblock, runs);
@@ -157,7 +151,7 @@ TEST(SettleRuns, RestoreLeavesARuleNetshCannotBeGiven) {
   Reset();
   const std::u16string kTabbed = u"C:\\x\\a\tb.exe";
   const std::u16string kKept = u"Vantorel-ab.exe-0123456789abcdef0123456789abcdef";
-  Shell().rules = {Rule(kKept, u"c:\\x\\a\tb.exe"), Rule(Name(u"C:\\c.exe"), u"c:\\c.exe")};
+  Shell().rules = {SeenRule(kKept, u"c:\\x\\a\tb.exe"), SeenRule(Name(u"C:\\c.exe"), u"c:\\c.exe")};
   const std::vector<NetshRun> runs = {::Run(kTabbed, RuleVerb::kUnblock),
                                       ::Run(u"C:\\c.exe", RuleVerb::kUnblock)};
   const SettledRuns settled = SettleRuns(FakePlatform(), FakeShellPlatform(), FakeWorkerPlatform(),
@@ -184,7 +178,7 @@ TEST(SettleRuns, RestoreFindsTheProgramUnderAnySpelling) {
   AddAlias(u"C:\\Apps\\LONGNA~1.EXE", u"C:\\Apps\\LongName.exe");
   const std::u16string kSlashes = u"Vantorel-tool.exe-0123456789abcdef0123456789abcdef";
   const std::u16string kShort = u"Vantorel-LONGNA~1.EXE-0123456789abcdef0123456789abcdef";
-  Shell().rules = {Rule(kSlashes, u"c:/apps/tool.exe"), Rule(kShort, u"C:\\Apps\\LONGNA~1.EXE")};
+  Shell().rules = {SeenRule(kSlashes, u"c:/apps/tool.exe"), SeenRule(kShort, u"C:\\Apps\\LONGNA~1.EXE")};
   const std::vector<NetshRun> runs = {::Run(u"C:\\Apps\\tool.exe", RuleVerb::kUnblock),
                                       ::Run(u"C:\\Apps\\LongName.exe", RuleVerb::kUnblock),
                                       ::Run(u"C:\\Apps\\tool.exe2", RuleVerb::kUnblock)};
@@ -203,7 +197,7 @@ TEST(SettleRuns, RestoreFindsTheProgramUnderAnySpelling) {
 
 TEST(SettleRuns, RestoreWhereTheFirewallCannotTellOrTheUserCancelled) {
   Reset();
-  Shell().rules = {Rule(Name(u"C:\\a.exe"), u"c:\\a.exe")};
+  Shell().rules = {SeenRule(Name(u"C:\\a.exe"), u"c:\\a.exe")};
   Shell().enum_rules_result = static_cast<std::int32_t>(0x800706BA);
   const std::vector<NetshRun> runs = Runs(RuleVerb::kUnblock);
   SettledRuns settled = SettleRuns(FakePlatform(), FakeShellPlatform(), FakeWorkerPlatform(),

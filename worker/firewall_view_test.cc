@@ -7,6 +7,7 @@
 
 #include "tests/support/fake_platform.h"
 #include "tests/support/fake_shell_platform.h"
+#include "tests/support/seen_rule.h"
 
 namespace {
 
@@ -15,17 +16,6 @@ const std::u16string kToolRule = u"Vantorel-tool.exe-c179f4e03976c7d16a344db0dba
 const std::u16string kToolPath = u"C:\\Apps\\Tool.EXE";
 
 // A rule as netsh's add rule leaves it (FirewallRuleSeen's defaults).
-FirewallRuleSeen Rule(const std::u16string& name, const std::u16string& program,
-                      std::int32_t direction = kRuleDirectionOut,
-                      std::int32_t action = kRuleActionBlock) {
-  FirewallRuleSeen rule;
-  rule.name = name;
-  rule.application = program;
-  rule.direction = direction;
-  rule.action = action;
-  return rule;
-}
-
 FirewallRuleSeen Changed(FirewallRuleSeen rule, void (*change)(FirewallRuleSeen&)) {
   change(rule);
   return rule;
@@ -33,7 +23,7 @@ FirewallRuleSeen Changed(FirewallRuleSeen rule, void (*change)(FirewallRuleSeen&
 
 TEST(AlreadyBlocked, OnlyARuleThatBlocksThisProgramFully) {
   const std::optional<PathEnd> kRun;  // netsh adds its rule
-  const FirewallRuleSeen ours = Rule(kToolRule, u"C:\\APPS\\tool.exe");
+  const FirewallRuleSeen ours = SeenRule(kToolRule, u"C:\\APPS\\tool.exe");
   const struct {
     const char* name;
     bool answers;
@@ -41,12 +31,12 @@ TEST(AlreadyBlocked, OnlyARuleThatBlocksThisProgramFully) {
     std::optional<PathEnd> holds;
   } cases[] = {
       {"ours already there", true, {ours}, PathEnd::kAlreadyBlocked},
-      {"none of that name", true, {Rule(u"Other", kToolPath)}, kRun},
-      {"that name for another program", true, {Rule(kToolRule, u"C:\\Apps\\Tool2.exe")}, kRun},
-      {"that name without a program", true, {Rule(kToolRule, u"")}, kRun},
-      {"an inbound rule", true, {Rule(kToolRule, kToolPath, kRuleDirectionIn)}, kRun},
+      {"none of that name", true, {SeenRule(u"Other", kToolPath)}, kRun},
+      {"that name for another program", true, {SeenRule(kToolRule, u"C:\\Apps\\Tool2.exe")}, kRun},
+      {"that name without a program", true, {SeenRule(kToolRule, u"")}, kRun},
+      {"an inbound rule", true, {SeenRule(kToolRule, kToolPath, kRuleDirectionIn)}, kRun},
       {"an allowing rule", true,
-       {Rule(kToolRule, kToolPath, kRuleDirectionOut, kRuleActionAllow)}, kRun},
+       {SeenRule(kToolRule, kToolPath, kRuleDirectionOut, kRuleActionAllow)}, kRun},
       {"switched off", true, {Changed(ours, [](FirewallRuleSeen& r) { r.enabled = false; })},
        kRun},
       {"the public profile only", true,
@@ -76,7 +66,7 @@ TEST(AlreadyBlocked, NameOutsideTheCodePage) {
   ResetFake();
   ResetShell();
   Shell().rules_answer = true;
-  Shell().rules = {Rule(u"Vantorel-app.exe-889a0d5088f4d7d720ce2f22a827ee86",
+  Shell().rules = {SeenRule(u"Vantorel-app.exe-889a0d5088f4d7d720ce2f22a827ee86",
                         u"c:\\users\\łukasz\\appdata\\local\\app.exe")};
   EXPECT_EQ(AlreadyBlocked(FakePlatform(), FakeShellPlatform(),
                            u"C:\\Users\\Łukasz\\AppData\\Local\\App.exe"),
@@ -98,16 +88,16 @@ TEST(VantorelBlockRules, OutboundBlockRulesOfVantorelsNamesOnly) {
   const std::u16string kA = u"Vantorel-a.exe" + kDigest, kB = u"Vantorel-b.exe" + kDigest,
                        kC = u"Vantorel-c.exe" + kDigest;
   const FirewallRuleSeen off =
-      Changed(Rule(kB, u"c:\\b.exe"), [](FirewallRuleSeen& r) { r.enabled = false; });
+      Changed(SeenRule(kB, u"c:\\b.exe"), [](FirewallRuleSeen& r) { r.enabled = false; });
   const FirewallRuleSeen narrow =
-      Changed(Rule(kC, u"c:\\c.exe"), [](FirewallRuleSeen& r) { r.profiles = kProfilePublic; });
-  Shell().rules = {Rule(kA, u"c:\\a.exe"),
-                   Rule(u"Other-a", u"c:\\a.exe"),
-                   Rule(kA, u"c:\\a.exe", kRuleDirectionIn),
-                   Rule(kA, u"c:\\a.exe", kRuleDirectionOut, kRuleActionAllow),
-                   Rule(kA, u""),
-                   Rule(u"Vantorel-Updater", u"c:\\a.exe"),  // another product's, of the prefix
-                   Rule(u"Vantorel-x\" name=\"all" + kDigest, u"c:\\a.exe"),
+      Changed(SeenRule(kC, u"c:\\c.exe"), [](FirewallRuleSeen& r) { r.profiles = kProfilePublic; });
+  Shell().rules = {SeenRule(kA, u"c:\\a.exe"),
+                   SeenRule(u"Other-a", u"c:\\a.exe"),
+                   SeenRule(kA, u"c:\\a.exe", kRuleDirectionIn),
+                   SeenRule(kA, u"c:\\a.exe", kRuleDirectionOut, kRuleActionAllow),
+                   SeenRule(kA, u""),
+                   SeenRule(u"Vantorel-Updater", u"c:\\a.exe"),  // another product's, of the prefix
+                   SeenRule(u"Vantorel-x\" name=\"all" + kDigest, u"c:\\a.exe"),
                    off,
                    narrow};
   const std::optional<std::vector<FirewallRuleSeen>> rules = VantorelBlockRules(FakeShellPlatform());
