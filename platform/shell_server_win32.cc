@@ -194,6 +194,18 @@ void HoldAtEndForTest() {
   CloseHandle(reached);
 }
 
+// Dispatches every waiting message; true when there was one.
+bool DispatchWaiting() {
+  bool dispatched = false;
+  MSG message;
+  while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE) != FALSE) {
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+    dispatched = true;
+  }
+  return dispatched;
+}
+
 }  // namespace
 
 bool RegisterDropTargetClasses() {
@@ -202,6 +214,9 @@ bool RegisterDropTargetClasses() {
   } catch (const std::bad_alloc&) {
     return false;
   }
+  // Registered already: once is enough (a second registration would take
+  // the cookies of the first, which could then never be revoked).
+  if (TheServer().holds_process) return true;
   if (FAILED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) return false;
   // All classes become available at one moment: an activation of another
   // class while the first is registered already cannot start a second server.
@@ -219,7 +234,7 @@ bool RegisterDropTargetClasses() {
     TakeBack();
     return false;
   }
-  if (!TheServer().holds_process) CoAddRefServerProcess();
+  CoAddRefServerProcess();
   TheServer().holds_process = true;
   return true;
 }
@@ -233,22 +248,6 @@ bool WaitForServerCall(std::uint32_t timeout_ms) {
   return MsgWaitForMultipleObjectsEx(0, nullptr, timeout_ms, QS_ALLINPUT, MWMO_INPUTAVAILABLE) ==
          WAIT_OBJECT_0;
 }
-
-namespace {
-
-// Dispatches every waiting message; true when there was one.
-bool DispatchWaiting() {
-  bool dispatched = false;
-  MSG message;
-  while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE) != FALSE) {
-    TranslateMessage(&message);
-    DispatchMessageW(&message);
-    dispatched = true;
-  }
-  return dispatched;
-}
-
-}  // namespace
 
 void DispatchServerCalls() { DispatchWaiting(); }
 

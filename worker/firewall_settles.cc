@@ -43,8 +43,8 @@ void SettleBlocks(const Platform& platform, const ShellPlatform& shell,
 }
 
 void SettleRestores(const Platform& platform, const ShellPlatform& shell,
-                    const WorkerPlatform& worker, const ItemPlatform& items, const std::vector<NetshRun>& runs,
-                    SettledRuns& settled) {
+                    const WorkerPlatform& worker, const ItemPlatform& items,
+                    const std::vector<NetshRun>& runs, SettledRuns& settled) {
   if (worker.HasUserCancelled()) {
     Cancel(settled, runs);
     return;
