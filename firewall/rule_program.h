@@ -4,8 +4,13 @@
 #ifndef VANTOREL_FIREWALL_RULE_PROGRAM_H_
 #define VANTOREL_FIREWALL_RULE_PROGRAM_H_
 
+#include <cstddef>
+#include <map>
+#include <string>
 #include <string_view>
 #include <vector>
+
+#include "firewall/program_identity.h"
 
 #include "platform/firewall_rule_seen.h"
 #include "platform/item_platform.h"
@@ -19,15 +24,29 @@ constexpr char16_t kVantorelRulePrefix[] = u"Vantorel-";
 bool RuleNamesProgram(const Platform& platform, const FirewallRuleSeen& rule,
                       std::u16string_view path);
 
-// The outbound block rules among rules that name the program path, whatever
-// their reach otherwise (switched off or limited too), in order: by key, or
-// (SameProgram) where both files are there and are one file. The files of
-// rules by another key are looked at only where they may be the program's
-// under another spelling: the same file name, or a "~" in the path (an 8.3
+// Outbound block rules for programs, each program's key worked out once,
+// to be asked about one program after another (BlockRulesOfProgram).
+struct ProgramRules {
+  std::vector<FirewallRuleSeen> rules;  // in the firewall's order
+  std::vector<std::u16string> keys;     // ProgramKey of each rule's program
+  std::multimap<std::u16string, std::size_t> by_key;
+  std::multimap<std::u16string, std::size_t> by_file_name;  // the key's last name
+  std::vector<std::size_t> short_named;  // rules whose key holds a "~" (an 8.3 name)
+  // The identity of rules' files, looked at once, when first needed.
+  std::map<std::size_t, ProgramIdentity> identities;
+};
+
+// The outbound block rules among rules (whether switched off or limited),
+// ready to be asked about.
+ProgramRules IndexProgramRules(const Platform& platform, std::vector<FirewallRuleSeen> rules);
+
+// The rules that name the program path, in order: by key, or (SameProgram)
+// where both files are there and are one file. The files of rules by
+// another key are looked at only where they may be the program's under
+// another spelling: the same file name, or a "~" in either path (an 8.3
 // name).
 std::vector<FirewallRuleSeen> BlockRulesOfProgram(const Platform& platform,
-                                                  const ItemPlatform& items,
-                                                  const std::vector<FirewallRuleSeen>& rules,
+                                                  const ItemPlatform& items, ProgramRules& rules,
                                                   std::u16string_view path);
 
 #endif  // VANTOREL_FIREWALL_RULE_PROGRAM_H_

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 #include <vector>
 
@@ -51,7 +53,9 @@ TEST(BlockRulesOfProgram, EveryOutboundBlockRuleOfThatProgramInOrder) {
       SeenRule(u"Vantorel-other.exe-1", u"c:\\école\\other.exe"), off, narrow};
   std::vector<std::u16string> names;
   ResetItems();
-  for (const FirewallRuleSeen& rule : BlockRulesOfProgram(FakePlatform(), FakeItemPlatform(), rules,
+  ProgramRules index = IndexProgramRules(FakePlatform(), rules);
+  EXPECT_EQ(index.rules.size(), 4u);  // the inbound and the allowing rule are no block rules
+  for (const FirewallRuleSeen& rule : BlockRulesOfProgram(FakePlatform(), FakeItemPlatform(), index,
                                                           u"c:\\école\\été.exe")) {
     names.push_back(rule.name);
   }
@@ -83,10 +87,11 @@ TEST(BlockRulesOfProgram, EverySpellingOfTheFile) {
   };
   for (const std::u16string& path : {std::u16string(u"C:\\Apps\\LongName.exe"),
                                      std::u16string(u"C:\\Apps\\LONGNA~1.EXE")}) {
+    ProgramRules index = IndexProgramRules(FakePlatform(), rules);
     Items().looked_at.clear();
     std::vector<std::u16string> names;
     for (const FirewallRuleSeen& rule :
-         BlockRulesOfProgram(FakePlatform(), FakeItemPlatform(), rules, path)) {
+         BlockRulesOfProgram(FakePlatform(), FakeItemPlatform(), index, path)) {
       names.push_back(rule.name);
     }
     EXPECT_EQ(names, (std::vector<std::u16string>{
@@ -108,12 +113,45 @@ TEST(BlockRulesOfProgram, ByTheLongNameWhereTheFileGivesNoIdentity) {
   AddProgram(u"C:\\Apps\\LongName.exe");
   AddAlias(u"C:\\Apps\\LONGNA~1.EXE", u"C:\\Apps\\LongName.exe");
   Items().files[u"C:\\Apps\\LONGNA~1.EXE"].identity_error = 5;  // access denied
+  ProgramRules index = IndexProgramRules(
+      FakePlatform(), {SeenRule(u"Vantorel-LongName.exe-1", u"c:\\apps\\longname.exe")});
   const std::vector<FirewallRuleSeen> found =
-      BlockRulesOfProgram(FakePlatform(), FakeItemPlatform(),
-                          {SeenRule(u"Vantorel-LongName.exe-1", u"c:\\apps\\longname.exe")},
-                          u"C:\\Apps\\LONGNA~1.EXE");
+      BlockRulesOfProgram(FakePlatform(), FakeItemPlatform(), index, u"C:\\Apps\\LONGNA~1.EXE");
   ASSERT_EQ(found.size(), 1u);
   EXPECT_EQ(found[0].name, u"Vantorel-LongName.exe-1");
+}
+
+// Asked about one program after another, each rule's file is looked at
+// once at most, however many programs share its file name.
+TEST(BlockRulesOfProgram, EachRulesFileIsLookedAtOnce) {
+  ResetFake();
+  ResetItems();
+  std::vector<FirewallRuleSeen> rules;
+  for (const char16_t* folder : {u"A", u"B", u"C"}) {
+    const std::u16string path = u"C:\\" + std::u16string(folder) + u"\\setup.exe";
+    AddProgram(path);
+    rules.push_back(SeenRule(u"Vantorel-setup.exe-" + std::u16string(folder), path));
+  }
+  ProgramRules index = IndexProgramRules(FakePlatform(), rules);
+  Items().looked_at.clear();
+  for (const char16_t* folder : {u"A", u"B", u"C"}) {
+    const std::u16string path = u"C:\\" + std::u16string(folder) + u"\\setup.exe";
+    const std::vector<FirewallRuleSeen> found =
+        BlockRulesOfProgram(FakePlatform(), FakeItemPlatform(), index, path);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].application, path);
+  }
+  const std::vector<std::u16string> looked = Items().looked_at;
+  for (const char16_t* folder : {u"A", u"B", u"C"}) {
+    const std::u16string path = u"C:\\" + std::u16string(folder) + u"\\setup.exe";
+    Items().looked_at.clear();
+    IdentifyProgram(FakePlatform(), FakeItemPlatform(), path);
+    const auto once = std::count(Items().looked_at.begin(), Items().looked_at.end(), path);
+    ASSERT_GT(once, 0);
+    // Identified as the program asked about, and once as another's rule.
+    EXPECT_EQ(std::count(looked.begin(), looked.end(), path), 2 * once)
+        << std::string(path.begin(), path.end());
+  }
 }
 
 }  // namespace

@@ -18,6 +18,8 @@ enum class PathEnd {
   kTooLong,         // netsh's command line would pass the limit Windows has
   kRuleLeft,        // restore: a rule of Vantorel's for it names its program in a form that
                     // cannot be put on netsh's command line (rule tells which); it was left
+  kBlockedByOther,  // restore: an enabled block rule that is not Vantorel's (rule tells which)
+                    // still blocks the program; Vantorel leaves it as it is
   kNotAProgram,     // the path cannot name a program file (not absolute, a folder); nothing was started
   kCancelled,       // the user cancelled before netsh was started for it; nothing was changed
   // The companion's refusals, made as the user before elevating; passed to
@@ -35,7 +37,7 @@ struct PathOutcome {
   PathEnd end = PathEnd::kNotStarted;
   std::uint32_t exit_code = 0;  // netsh's, for kFailed
   std::uint32_t error = 0;      // the Win32 error, for kNotStarted; 0 when not known
-  std::u16string rule = {};     // the rule's name, for kRuleLeft
+  std::u16string rule = {};     // the rule's name, for kRuleLeft and kBlockedByOther
   bool rule_seen = false;       // restore: the firewall showed the rule netsh was to delete
 };
 

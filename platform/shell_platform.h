@@ -24,6 +24,14 @@ struct ShellDrop {
   bool folders = false;  // dropped through a folder verb: selected folders are walked
 };
 
+// Which rules a walk over the firewall's rules takes: those whose name
+// begins with name_prefix (ordinal, letter case aside), and, where
+// program_blocks, every outbound block rule that names a program too.
+struct RuleChoice {
+  const char16_t* name_prefix = u"";
+  bool program_blocks = false;
+};
+
 // What the server's message loop saw while it waited.
 struct ServerActivity {
   bool has_drop = false;
@@ -114,16 +122,20 @@ struct ShellPlatform {
   // name (one of them, where several share it), read whole. kNotFoundResult
   // when there is none.
   std::int32_t (*Item)(const char16_t* name, FirewallRuleSeen* rule);
-  // INetFwRules::_NewEnum (IEnumVARIANT) over the policy's rules: appends to
-  // *rules, in the firewall's order, every rule whose name begins with
-  // name_prefix (ordinal, letter case aside), read whole. On failure *rules
-  // may hold some of them.
-  std::int32_t (*EnumRules)(const char16_t* name_prefix, std::vector<FirewallRuleSeen>* rules);
-  // As EnumRules, but hands each rule to take as soon as it is read, on the
-  // calling thread, and keeps none: for a reader that shows them as they
-  // come.
-  std::int32_t (*EnumRulesEach)(const char16_t* name_prefix,
-                                const std::function<void(const FirewallRuleSeen& rule)>& take);
+  // INetFwRules::_NewEnum (IEnumVARIANT) over the policy's rules: hands
+  // take each rule choice chooses, read whole, as soon as it is read, on the
+  // calling thread, in the firewall's order. After each batch of rules
+  // looked at (chosen or not) it asks go_on; false ends the walk with
+  // kWalkStoppedResult. On failure take may have had some of them.
+  std::int32_t (*EnumRules)(const RuleChoice& choice,
+                            const std::function<void(const FirewallRuleSeen& rule)>& take,
+                            const std::function<bool()>& go_on);
+  // From BeginFirewallQuestions to EndFirewallQuestions, the calling
+  // thread's firewall calls share one policy object and one collection of
+  // its rules, made at the first call that needs them, instead of one for
+  // each call: for a run of questions about one selection.
+  void (*BeginFirewallQuestions)();
+  void (*EndFirewallQuestions)();
   // get_FirewallEnabled: whether the firewall is on in one profile (a
   // kProfile* bit).
   std::int32_t (*get_FirewallEnabled)(std::int32_t profile, bool* enabled);
@@ -168,6 +180,8 @@ constexpr std::int32_t kNotFoundResult =               // HRESULT_FROM_WIN32(ERR
     static_cast<std::int32_t>(0x80070002);
 constexpr std::int32_t kNotImplementedResult =         // E_NOTIMPL
     static_cast<std::int32_t>(0x80004001);
+constexpr std::int32_t kWalkStoppedResult =            // HRESULT_FROM_WIN32(ERROR_CANCELLED)
+    static_cast<std::int32_t>(0x800704C7);
 constexpr std::uint32_t kBoxIconError = 0x10;           // MB_ICONERROR
 constexpr std::uint32_t kBoxIconWarning = 0x30;         // MB_ICONWARNING
 constexpr std::uint32_t kBoxIconInformation = 0x40;     // MB_ICONINFORMATION

@@ -71,21 +71,74 @@ bool ExitCode(void* process, std::uint32_t* exit_code) {
 
 void Close(void* handle) { ::CloseHandle(static_cast<HANDLE>(handle)); }
 
-// Calls ask on the firewall's policy object, in an apartment of its own
-// when the thread has none.
+// A run of firewall questions on this thread (BeginFirewallQuestions): its
+// apartment, and the policy object and rules collection it shares.
+struct Questions {
+  int depth = 0;
+  HRESULT initialized = E_FAIL;
+  INetFwPolicy2* policy = nullptr;
+  INetFwRules* rules = nullptr;
+};
+thread_local Questions questions;
+
+HRESULT NewPolicy(INetFwPolicy2** policy) {
+  *policy = nullptr;
+  return ::CoCreateInstance(CLSID_NetFwPolicy2, nullptr, CLSCTX_INPROC_SERVER, IID_INetFwPolicy2,
+                            reinterpret_cast<void**>(policy));
+}
+
+// Calls ask on the firewall's policy object: the run's, made once, inside
+// a run of questions; else one of its own, in an apartment of its own when
+// the thread has none.
 template <typename Ask>
 std::int32_t AskFirewall(Ask ask) {
+  if (questions.depth > 0) {
+    if (questions.policy == nullptr) {
+      const HRESULT made = NewPolicy(&questions.policy);
+      if (FAILED(made)) return made;
+    }
+    return ask(questions.policy);
+  }
   const HRESULT initialized = ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
   if (FAILED(initialized) && initialized != RPC_E_CHANGED_MODE) return initialized;
   INetFwPolicy2* policy = nullptr;
-  HRESULT result = ::CoCreateInstance(CLSID_NetFwPolicy2, nullptr, CLSCTX_INPROC_SERVER,
-                                      IID_INetFwPolicy2, reinterpret_cast<void**>(&policy));
+  HRESULT result = NewPolicy(&policy);
   if (SUCCEEDED(result)) {
     result = ask(policy);
     policy->Release();
   }
   if (SUCCEEDED(initialized)) ::CoUninitialize();
   return result;
+}
+
+// The policy's rules collection, which the caller releases: inside a run
+// of questions, the run's, asked for once.
+HRESULT RulesOf(INetFwPolicy2* policy, INetFwRules** rules) {
+  if (questions.depth == 0 || policy != questions.policy) return policy->get_Rules(rules);
+  if (questions.rules == nullptr) {
+    const HRESULT result = policy->get_Rules(&questions.rules);
+    if (FAILED(result)) {
+      questions.rules = nullptr;
+      return result;
+    }
+  }
+  questions.rules->AddRef();
+  *rules = questions.rules;
+  return S_OK;
+}
+
+void BeginQuestions() {
+  if (questions.depth++ == 0) {
+    questions.initialized = ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+  }
+}
+
+void EndQuestions() {
+  if (questions.depth == 0 || --questions.depth > 0) return;
+  if (questions.rules != nullptr) questions.rules->Release();
+  if (questions.policy != nullptr) questions.policy->Release();
+  if (SUCCEEDED(questions.initialized)) ::CoUninitialize();
+  questions = Questions();
 }
 
 std::int32_t ProfileTypes(std::int32_t* profile_types) {
@@ -128,7 +181,7 @@ std::int32_t RegistryValue(const char16_t* subkey, const char16_t* value, std::u
 // The rule of that name in the policy's collection of rules.
 HRESULT RuleNamed(INetFwPolicy2* policy, const char16_t* name, INetFwRule** rule) {
   INetFwRules* rules = nullptr;
-  HRESULT result = policy->get_Rules(&rules);
+  HRESULT result = RulesOf(policy, &rules);
   if (FAILED(result)) return result;
   BSTR name_string = ::SysAllocString(Wide(name));
   result = name_string == nullptr ? E_OUTOFMEMORY : rules->Item(name_string, rule);
@@ -295,17 +348,36 @@ HRESULT NameBegins(INetFwRule* rule, const std::u16string& prefix, bool* begins)
 // Where a walk hands each rule it reads.
 using RuleTaker = std::function<void(const FirewallRuleSeen& rule)>;
 
-// One item of the rules' enumeration: handed to take when its name begins
-// with prefix.
-HRESULT TakeEnumerated(VARIANT* item, const std::u16string& prefix, const RuleTaker& take) {
+// Whether the walk takes rule: its name begins with the prefix, or it is
+// an outbound block rule for a program and the choice takes those too.
+HRESULT Chosen(INetFwRule* rule, const std::u16string& prefix, bool program_blocks,
+               bool* chosen) {
+  HRESULT result = NameBegins(rule, prefix, chosen);
+  if (FAILED(result) || *chosen || !program_blocks) return result;
+  NET_FW_RULE_DIRECTION direction = NET_FW_RULE_DIR_IN;
+  NET_FW_ACTION action = NET_FW_ACTION_ALLOW;
+  if (FAILED(result = rule->get_Direction(&direction)) ||
+      FAILED(result = rule->get_Action(&action))) {
+    return result;
+  }
+  if (direction != NET_FW_RULE_DIR_OUT || action != NET_FW_ACTION_BLOCK) return S_OK;
+  std::u16string program;
+  result = ReadText(rule, &INetFwRule::get_ApplicationName, &program);
+  if (SUCCEEDED(result)) *chosen = !program.empty();
+  return result;
+}
+
+// One item of the rules' enumeration: handed to take when it is chosen.
+HRESULT TakeEnumerated(VARIANT* item, const std::u16string& prefix, bool program_blocks,
+                       const RuleTaker& take) {
   HRESULT result = E_UNEXPECTED;
   if ((item->vt == VT_DISPATCH || item->vt == VT_UNKNOWN) && item->punkVal != nullptr) {
     INetFwRule* rule = nullptr;
     result = item->punkVal->QueryInterface(IID_INetFwRule, reinterpret_cast<void**>(&rule));
     if (SUCCEEDED(result)) {
-      bool begins = false;
-      result = NameBegins(rule, prefix, &begins);
-      if (SUCCEEDED(result) && begins) {
+      bool chosen = false;
+      result = Chosen(rule, prefix, program_blocks, &chosen);
+      if (SUCCEEDED(result) && chosen) {
         FirewallRuleSeen seen;
         result = ReadRule(rule, &seen);
         if (SUCCEEDED(result)) take(seen);
@@ -317,9 +389,10 @@ HRESULT TakeEnumerated(VARIANT* item, const std::u16string& prefix, const RuleTa
   return result;
 }
 
-HRESULT WalkRules(INetFwPolicy2* policy, const std::u16string& prefix, const RuleTaker& take) {
+HRESULT WalkRules(INetFwPolicy2* policy, const std::u16string& prefix, bool program_blocks,
+                  const RuleTaker& take, const std::function<bool()>& go_on) {
   INetFwRules* collection = nullptr;
-  HRESULT result = policy->get_Rules(&collection);
+  HRESULT result = RulesOf(policy, &collection);
   if (FAILED(result)) return result;
   IUnknown* enumerator = nullptr;
   result = collection->get__NewEnum(&enumerator);
@@ -341,23 +414,28 @@ HRESULT WalkRules(INetFwPolicy2* policy, const std::u16string& prefix, const Rul
     }
     fetched = std::min(fetched, kBatch);
     for (ULONG n = 0; n < fetched; ++n) {
-      const HRESULT taken = TakeEnumerated(&batch[n], prefix, take);
+      // Every item fetched is cleared, also after a failure.
+      const HRESULT taken = SUCCEEDED(result)
+                                ? TakeEnumerated(&batch[n], prefix, program_blocks, take)
+                                : ::VariantClear(&batch[n]);
       if (FAILED(taken) && SUCCEEDED(result)) result = taken;
     }
     if (FAILED(result) || next == S_FALSE || fetched == 0) break;
+    if (!go_on()) {
+      result = kWalkStoppedResult;
+      break;
+    }
   }
   items->Release();
   return SUCCEEDED(result) ? S_OK : result;
 }
 
-std::int32_t EnumRulesEach(const char16_t* name_prefix, const RuleTaker& take) {
-  const std::u16string prefix = name_prefix;
-  return AskFirewall(
-      [&prefix, &take](INetFwPolicy2* policy) { return WalkRules(policy, prefix, take); });
-}
-
-std::int32_t EnumRules(const char16_t* name_prefix, std::vector<FirewallRuleSeen>* rules) {
-  return EnumRulesEach(name_prefix, [rules](const FirewallRuleSeen& rule) { rules->push_back(rule); });
+std::int32_t EnumRules(const RuleChoice& choice, const RuleTaker& take,
+                       const std::function<bool()>& go_on) {
+  const std::u16string prefix = choice.name_prefix != nullptr ? choice.name_prefix : u"";
+  return AskFirewall([&](INetFwPolicy2* policy) {
+    return WalkRules(policy, prefix, choice.program_blocks, take, go_on);
+  });
 }
 
 std::int32_t FirewallEnabled(std::int32_t profile, bool* enabled) {
@@ -397,8 +475,8 @@ const ShellPlatform& ShellWin32Platform() {
       Wait,
       ExitCode,                  Close,                   ProfileTypes,
       ModifyState,               RegistryValue,           Box,
-      FindRule,                  EnumRules,               EnumRulesEach,
-      FirewallEnabled,           UserUiLanguageWin32,
+      FindRule,                  EnumRules,               BeginQuestions,
+      EndQuestions,              FirewallEnabled,           UserUiLanguageWin32,
       StringBlockWin32,          NumberFormatWin32};
   return platform;
 }

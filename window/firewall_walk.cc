@@ -25,10 +25,13 @@ std::optional<RuleEffect> EffectOf(RuleReach reach) {
 
 RuleWalk FirewallWalk(const ShellPlatform& shell) {
   return [&shell](const std::function<void(const ListedRule&)>& visit) {
-    return shell.EnumRulesEach(kVantorelRulePrefix, [&visit](const FirewallRuleSeen& rule) {
-      if (const std::optional<RuleEffect> effect = EffectOf(ReachOf(rule))) {
-        visit(ListedRule{rule.name, rule.application, *effect});
-      }
-    });
+    return shell.EnumRules(
+        RuleChoice{kVantorelRulePrefix, false},
+        [&visit](const FirewallRuleSeen& rule) {
+          if (const std::optional<RuleEffect> effect = EffectOf(ReachOf(rule))) {
+            visit(ListedRule{rule.name, rule.application, *effect});
+          }
+        },
+        [] { return true; });
   };
 }

@@ -42,41 +42,58 @@ void SettleBlocks(const Platform& platform, const ShellPlatform& shell,
   }
 }
 
+// The outcome that stands for a rule the worker leaves in place: one of
+// Vantorel's it cannot name to netsh first, else another's that blocks.
+PathOutcome Kept(const std::u16string& path, PathEnd end, const std::u16string& rule) {
+  PathOutcome kept{path, end, 0, 0};
+  kept.rule = rule;
+  return kept;
+}
+
 void SettleRestores(const Platform& platform, const ShellPlatform& shell,
                     const WorkerPlatform& worker, const ItemPlatform& items,
                     const std::vector<NetshRun>& runs, SettledRuns& settled) {
-  if (worker.HasUserCancelled()) {
+  bool cancelled = worker.HasUserCancelled();
+  std::optional<BlockRulesRead> rules;
+  if (!cancelled) rules = ReadBlockRules(platform, shell, worker, &cancelled);
+  if (cancelled) {
     Cancel(settled, runs);
     return;
   }
-  const std::optional<std::vector<FirewallRuleSeen>> rules = VantorelBlockRules(shell);
-  for (std::size_t n = 0; n < runs.size(); ++n) {
-    if (!rules) {
+  if (!rules) {  // the firewall cannot tell: netsh deletes by the rule's name
+    for (std::size_t n = 0; n < runs.size(); ++n) {
       settled.left.push_back(runs[n]);
       settled.owner.push_back(n);
-      continue;
     }
-    const std::vector<FirewallRuleSeen> blocking =
-        BlockRulesOfProgram(platform, items, *rules, runs[n].path);
-    if (blocking.empty()) {
-      settled.settled[n] = PathOutcome{runs[n].path, PathEnd::kWasNotBlocked, 0};
-      continue;
-    }
+    return;
+  }
+  for (std::size_t n = 0; n < runs.size(); ++n) {
+    const std::u16string& path = runs[n].path;
+    const std::vector<FirewallRuleSeen> ours =
+        BlockRulesOfProgram(platform, items, rules->vantorel, path);
+    const std::vector<FirewallRuleSeen> others =
+        BlockRulesOfProgram(platform, items, rules->others, path);
     std::vector<std::u16string> names;  // each name once
-    for (const FirewallRuleSeen& rule : blocking) {
+    for (const FirewallRuleSeen& rule : ours) {
       if (std::find(names.begin(), names.end(), rule.name) != names.end()) continue;
       names.push_back(rule.name);
       if (std::optional<std::u16string> arguments = FoundRuleDeleteArguments(rule)) {
-        settled.left.push_back(NetshRun{runs[n].path, std::move(*arguments), rule.name, true});
+        settled.left.push_back(NetshRun{path, std::move(*arguments), rule.name, true});
         settled.owner.push_back(n);
       } else if (!settled.kept[n]) {
-        PathOutcome kept{runs[n].path, PathEnd::kRuleLeft, 0, 0};
-        kept.rule = rule.name;
-        settled.kept[n] = std::move(kept);
+        settled.kept[n] = Kept(path, PathEnd::kRuleLeft, rule.name);
       }
     }
-    // Every rule of the program was kept: nothing for netsh to do.
-    if (settled.owner.empty() || settled.owner.back() != n) settled.settled[n] = settled.kept[n];
+    // Another's rule goes on blocking it, whatever becomes of Vantorel's.
+    if (!settled.kept[n] && !others.empty()) {
+      settled.kept[n] = Kept(path, PathEnd::kBlockedByOther, others.front().name);
+    }
+    const bool runs_netsh = !settled.owner.empty() && settled.owner.back() == n;
+    if (!runs_netsh) {
+      settled.settled[n] =
+          settled.kept[n] ? *settled.kept[n] : PathOutcome{path, PathEnd::kWasNotBlocked, 0};
+    }
+    worker.Heartbeat();  // each program is a step: a long selection is no stall
   }
 }
 

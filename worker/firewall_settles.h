@@ -24,21 +24,24 @@ struct SettledRuns {
   std::vector<std::optional<PathOutcome>> settled;
   std::vector<NetshRun> left;      // the netsh runs still to make, in order
   std::vector<std::size_t> owner;  // for each of left, the index of its run
-  // For each run: a rule of its program that no netsh text may name
-  // (kRuleLeft), or nothing.
+  // For each run: a rule of its program left in place (kRuleLeft,
+  // kBlockedByOther), or nothing.
   std::vector<std::optional<PathOutcome>> kept;
   bool cancelled = false;          // the user cancelled while the firewall was asked
 };
 
 // For "block", asks the firewall about each run's rule (AlreadyBlocked),
 // looking at Cancel before each question and showing the program asked
-// about (line 2 the count, line 3 the path). For "unblock", reads the
-// Vantorel rules once (VantorelBlockRules): a program that none of them
-// names under any spelling of its file (BlockRulesOfProgram) was not blocked; for one that some do, one run deletes each of them
-// (each name once) by the name and program the store holds, outbound only
-// (FoundRuleDeleteArguments); a rule whose name or program cannot be put on
-// netsh's command line is left, and kept for the box. Where the firewall
-// cannot answer, every run is left to netsh as it is.
+// about (line 2 the count, line 3 the path). For "unblock", reads the block
+// rules once (ReadBlockRules); for each program, one run deletes each
+// Vantorel rule that names it under any spelling of its file
+// (BlockRulesOfProgram; each name once) by the name and program the store
+// holds, outbound only (FoundRuleDeleteArguments). A rule whose name or
+// program cannot be put on netsh's command line is left and kept for the
+// box (kRuleLeft); else another's enabled block rule for the program is
+// (kBlockedByOther): it still blocks. A program no block rule names was not
+// blocked. Where the firewall cannot answer, every run is left to netsh as
+// it is.
 SettledRuns SettleRuns(const Platform& platform, const ShellPlatform& shell,
                        const WorkerPlatform& worker, const ItemPlatform& items, RuleVerb verb,
                        const std::vector<NetshRun>& runs);

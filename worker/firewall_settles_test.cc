@@ -92,7 +92,8 @@ TEST(SettleRuns, BlockLeavesToNetshWhatTheFirewallDoesNotProve) {
 // A restore deletes every rule of Vantorel's that names the program, each by
 // the name and program the store holds and outbound only; a program none
 // names was not blocked. A rule of the name's prefix that is not of
-// Vantorel's form, or not an outbound block rule, is left alone.
+// Vantorel's form, or not an outbound block rule, is left alone: one that
+// blocks is named instead.
 TEST(SettleRuns, RestoreDeletesEveryVantorelRuleOfTheProgram) {
   Reset();
   // Rules another code page named (another digest of the same program).
@@ -114,7 +115,8 @@ TEST(SettleRuns, RestoreDeletesEveryVantorelRuleOfTheProgram) {
   EXPECT_TRUE(Shell().rules_asked.empty());
   EXPECT_EQ(Shell().rules_walked.size(), 1u);
   EXPECT_EQ(Ends(settled), (std::vector<PathEnd>{PathEnd::kDone, PathEnd::kDone,
-                                                 PathEnd::kWasNotBlocked, PathEnd::kWasNotBlocked}));
+                                                 PathEnd::kWasNotBlocked, PathEnd::kBlockedByOther}));
+  EXPECT_EQ(settled.settled[3]->rule, u"Vantorel-Updater");
   std::vector<std::u16string> texts;
   for (const NetshRun& run : settled.left) texts.push_back(run.arguments);
   const std::u16string kDelete = u"advfirewall firewall delete rule name=\"";
@@ -143,15 +145,66 @@ TEST(SettleRuns, RestoreDeletesEveryVantorelRuleOfTheProgram) {
   EXPECT_EQ(outcomes[2].end, PathEnd::kWasNotBlocked);
 }
 
+// Where a rule that is not Vantorel's still blocks the program (enabled,
+// outbound, under any spelling of its path), a restore never says
+// "restored" or "was not blocked": it names that rule, and deletes only
+// Vantorel's own.
+TEST(SettleRuns, RestoreNamesAnotherRuleThatStillBlocks) {
+  const std::u16string kOurs = Name(u"C:\\a.exe");
+  FirewallRuleSeen switched_off = SeenRule(u"MyCorp off", u"c:\\a.exe");
+  switched_off.enabled = false;
+  FirewallRuleSeen inbound = SeenRule(u"MyCorp in", u"c:\\a.exe", kRuleDirectionIn);
+  FirewallRuleSeen ports = SeenRule(u"MyCorp 443", u"c:\\a.exe");
+  ports.protocol = kRuleProtocolTcp;
+  ports.remote_ports = u"443";
+  const struct {
+    const char* name;
+    std::vector<FirewallRuleSeen> rules;
+    PathEnd settled;       // kDone: netsh runs
+    std::size_t deletes;   // netsh runs
+    PathEnd outcome;       // once those runs succeeded
+    std::u16string rule;   // the rule the outcome names
+  } cases[] = {
+      {"only another's", {SeenRule(u"MyCorp block a.exe", u"c:\\a.exe")},
+       PathEnd::kBlockedByOther, 0, PathEnd::kBlockedByOther, u"MyCorp block a.exe"},
+      {"another spelling", {SeenRule(u"MyCorp", u"C:/A.EXE")}, PathEnd::kBlockedByOther, 0,
+       PathEnd::kBlockedByOther, u"MyCorp"},
+      {"ours and another's", {SeenRule(u"MyCorp", u"c:\\a.exe"), SeenRule(kOurs, u"c:\\a.exe")},
+       PathEnd::kDone, 1, PathEnd::kBlockedByOther, u"MyCorp"},
+      {"a limited one blocks too", {ports}, PathEnd::kBlockedByOther, 0, PathEnd::kBlockedByOther,
+       u"MyCorp 443"},
+      {"switched off or inbound: none", {switched_off, inbound, SeenRule(kOurs, u"c:\\a.exe")},
+       PathEnd::kDone, 1, PathEnd::kDone, u""},
+  };
+  for (const auto& c : cases) {
+    Reset();
+    Shell().rules = c.rules;
+    const std::vector<NetshRun> runs = {::Run(u"C:\\a.exe", RuleVerb::kUnblock)};
+    const SettledRuns settled = SettleRuns(FakePlatform(), FakeShellPlatform(),
+                                           FakeWorkerPlatform(), FakeItemPlatform(),
+                                           RuleVerb::kUnblock, runs);
+    EXPECT_EQ(Ends(settled), std::vector<PathEnd>{c.settled}) << c.name;
+    ASSERT_EQ(settled.left.size(), c.deletes) << c.name;
+    for (const NetshRun& run : settled.left) EXPECT_EQ(run.rule_name, kOurs) << c.name;
+    const std::vector<PathOutcome> ran(c.deletes, PathOutcome{u"C:\\a.exe", PathEnd::kDone, 0});
+    const std::vector<PathOutcome> outcomes = OutcomesOfRuns(runs, settled, ran);
+    ASSERT_EQ(outcomes.size(), 1u);
+    EXPECT_EQ(outcomes[0].end, c.outcome) << c.name;
+    EXPECT_EQ(outcomes[0].rule, c.rule) << c.name;
+  }
+}
+
 // A rule of Vantorel's whose stored program cannot stand between netsh's
 // quotes as it is (here a control character, as a path a script passed may
 // hold) is never put on netsh's command line: it is kept for the box, and
-// the other programs' rules are deleted all the same.
+// the other programs' rules are deleted all the same. The box names it
+// before another's rule that blocks the program too.
 TEST(SettleRuns, RestoreLeavesARuleNetshCannotBeGiven) {
   Reset();
   const std::u16string kTabbed = u"C:\\x\\a\tb.exe";
   const std::u16string kKept = u"Vantorel-ab.exe-0123456789abcdef0123456789abcdef";
-  Shell().rules = {SeenRule(kKept, u"c:\\x\\a\tb.exe"), SeenRule(Name(u"C:\\c.exe"), u"c:\\c.exe")};
+  Shell().rules = {SeenRule(u"MyCorp", kTabbed), SeenRule(kKept, u"c:\\x\\a\tb.exe"),
+                   SeenRule(Name(u"C:\\c.exe"), u"c:\\c.exe")};
   const std::vector<NetshRun> runs = {::Run(kTabbed, RuleVerb::kUnblock),
                                       ::Run(u"C:\\c.exe", RuleVerb::kUnblock)};
   const SettledRuns settled = SettleRuns(FakePlatform(), FakeShellPlatform(), FakeWorkerPlatform(),

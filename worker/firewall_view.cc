@@ -1,6 +1,6 @@
 #include "worker/firewall_view.h"
 
-#include <algorithm>
+#include <utility>
 
 #include "driver/request_rule.h"
 #include "firewall/rule_program.h"
@@ -23,13 +23,29 @@ std::optional<PathEnd> AlreadyBlocked(const Platform& platform, const ShellPlatf
   return std::nullopt;
 }
 
-std::optional<std::vector<FirewallRuleSeen>> VantorelBlockRules(const ShellPlatform& shell) {
-  std::vector<FirewallRuleSeen> rules;
-  if (shell.EnumRules(kVantorelRulePrefix, &rules) < 0) return std::nullopt;
-  rules.erase(std::remove_if(rules.begin(), rules.end(),
-                             [](const FirewallRuleSeen& rule) { return !IsVantorelRule(rule); }),
-              rules.end());
-  return rules;
+std::optional<BlockRulesRead> ReadBlockRules(const Platform& platform, const ShellPlatform& shell,
+                                             const WorkerPlatform& worker, bool* cancelled) {
+  *cancelled = false;
+  std::vector<FirewallRuleSeen> ours;
+  std::vector<FirewallRuleSeen> others;
+  const std::int32_t result = shell.EnumRules(
+      RuleChoice{kVantorelRulePrefix, true},
+      [&](const FirewallRuleSeen& rule) {
+        if (IsVantorelRule(rule)) {
+          ours.push_back(rule);
+        } else if (rule.enabled && rule.direction == kRuleDirectionOut &&
+                   rule.action == kRuleActionBlock && !rule.application.empty()) {
+          others.push_back(rule);
+        }
+      },
+      [&]() {
+        worker.Heartbeat();  // a long walk is no stall
+        *cancelled = worker.HasUserCancelled();
+        return !*cancelled;
+      });
+  if (result < 0) return std::nullopt;
+  return BlockRulesRead{IndexProgramRules(platform, std::move(ours)),
+                        IndexProgramRules(platform, std::move(others))};
 }
 
 std::int32_t ProfilesWithFirewallOff(const ShellPlatform& shell) {

@@ -12,7 +12,9 @@
 #include "handoff/path_outcome.h"
 #include "platform/firewall_rule_seen.h"
 #include "platform/platform.h"
+#include "firewall/rule_program.h"
 #include "platform/shell_platform.h"
+#include "platform/worker_platform.h"
 
 // kAlreadyBlocked when the firewall's rule of the path's rule name (Item)
 // blocks this very program fully: an outbound block rule for the same
@@ -23,10 +25,20 @@
 std::optional<PathEnd> AlreadyBlocked(const Platform& platform, const ShellPlatform& shell,
                                       std::u16string_view path);
 
-// Every rule of Vantorel's (IsVantorelRule: switched off and limited ones
-// too), read in one walk over the firewall's rules; nothing when the
-// firewall cannot answer.
-std::optional<std::vector<FirewallRuleSeen>> VantorelBlockRules(const ShellPlatform& shell);
+// The outbound block rules that stand, or may stand, between programs and
+// the network, read in one walk over the firewall's rules: Vantorel's own
+// (IsVantorelRule: switched off and limited ones too), and every other that
+// is enabled and names a program.
+struct BlockRulesRead {
+  ProgramRules vantorel;
+  ProgramRules others;
+};
+
+// Reads them, with a Heartbeat for each batch of rules and a look at Cancel:
+// *cancelled tells when the user stopped the walk. Nothing when the walk
+// did not end (the firewall cannot answer, or a cancel).
+std::optional<BlockRulesRead> ReadBlockRules(const Platform& platform, const ShellPlatform& shell,
+                                             const WorkerPlatform& worker, bool* cancelled);
 
 // The profiles in use (kProfile* bits) in which the firewall is off; 0 when
 // the firewall cannot tell.

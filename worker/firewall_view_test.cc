@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "tests/support/fake_platform.h"
 #include "tests/support/fake_shell_platform.h"
+#include "tests/support/fake_worker_platform.h"
 #include "tests/support/seen_rule.h"
 
 namespace {
@@ -81,8 +83,18 @@ TEST(AlreadyBlocked, NoProgramNoQuestion) {
   EXPECT_TRUE(Shell().rules_asked.empty());
 }
 
-TEST(VantorelBlockRules, OutboundBlockRulesOfVantorelsNamesOnly) {
+std::vector<std::u16string> NamesOf(const ProgramRules& rules) {
+  std::vector<std::u16string> names;
+  for (const FirewallRuleSeen& rule : rules.rules) names.push_back(rule.name);
+  return names;
+}
+
+// Vantorel's own rules by their exact form and kind; beside them every
+// other enabled outbound block rule for a program, whatever its name.
+TEST(ReadBlockRules, VantorelsOwnAndEveryOtherThatBlocksAProgram) {
+  ResetFake();
   ResetShell();
+  ResetWorker();
   Shell().rules_answer = true;
   const std::u16string kDigest = u"-0123456789abcdef0123456789abcdef";
   const std::u16string kA = u"Vantorel-a.exe" + kDigest, kB = u"Vantorel-b.exe" + kDigest,
@@ -91,25 +103,62 @@ TEST(VantorelBlockRules, OutboundBlockRulesOfVantorelsNamesOnly) {
       Changed(SeenRule(kB, u"c:\\b.exe"), [](FirewallRuleSeen& r) { r.enabled = false; });
   const FirewallRuleSeen narrow =
       Changed(SeenRule(kC, u"c:\\c.exe"), [](FirewallRuleSeen& r) { r.profiles = kProfilePublic; });
+  const FirewallRuleSeen other_off =
+      Changed(SeenRule(u"MyCorp off", u"c:\\a.exe"), [](FirewallRuleSeen& r) { r.enabled = false; });
   Shell().rules = {SeenRule(kA, u"c:\\a.exe"),
-                   SeenRule(u"Other-a", u"c:\\a.exe"),
+                   SeenRule(u"MyCorp block a.exe", u"c:\\a.exe"),
                    SeenRule(kA, u"c:\\a.exe", kRuleDirectionIn),
                    SeenRule(kA, u"c:\\a.exe", kRuleDirectionOut, kRuleActionAllow),
                    SeenRule(kA, u""),
                    SeenRule(u"Vantorel-Updater", u"c:\\a.exe"),  // another product's, of the prefix
                    SeenRule(u"Vantorel-x\" name=\"all" + kDigest, u"c:\\a.exe"),
+                   other_off,
                    off,
                    narrow};
-  const std::optional<std::vector<FirewallRuleSeen>> rules = VantorelBlockRules(FakeShellPlatform());
-  ASSERT_TRUE(rules.has_value());
-  std::vector<std::u16string> names;
-  for (const FirewallRuleSeen& rule : *rules) names.push_back(rule.name);
-  EXPECT_EQ(names, (std::vector<std::u16string>{kA, kB, kC}));
-  EXPECT_EQ(Shell().rules_walked, std::vector<std::u16string>{u"Vantorel-"});
+  bool cancelled = true;
+  const std::optional<BlockRulesRead> read =
+      ReadBlockRules(FakePlatform(), FakeShellPlatform(), FakeWorkerPlatform(), &cancelled);
+  ASSERT_TRUE(read.has_value());
+  EXPECT_FALSE(cancelled);
+  EXPECT_EQ(NamesOf(read->vantorel), (std::vector<std::u16string>{kA, kB, kC}));
+  EXPECT_EQ(NamesOf(read->others),
+            (std::vector<std::u16string>{u"MyCorp block a.exe", u"Vantorel-Updater",
+                                         u"Vantorel-x\" name=\"all" + kDigest}));
+  EXPECT_EQ(Shell().rules_walked, std::vector<std::u16string>{u"Vantorel-|blocks"});
 
   for (const std::int32_t fails : {kNotImplementedResult, static_cast<std::int32_t>(0x800706BA)}) {
     Shell().enum_rules_result = fails;
-    EXPECT_EQ(VantorelBlockRules(FakeShellPlatform()), std::nullopt) << fails;
+    EXPECT_FALSE(
+        ReadBlockRules(FakePlatform(), FakeShellPlatform(), FakeWorkerPlatform(), &cancelled))
+        << fails;
+    EXPECT_FALSE(cancelled);
+  }
+}
+
+// A long walk beats the watchdog's heart after each batch, and stops at a
+// cancel: then it gives nothing.
+TEST(ReadBlockRules, HeartbeatsAndCancel) {
+  const auto heartbeats = [] {
+    return std::count_if(Worker().watchdog.begin(), Worker().watchdog.end(),
+                         [](const FakeWatchdogCall& call) { return call.heartbeat; });
+  };
+  for (const bool cancel : {false, true}) {
+    ResetFake();
+    ResetShell();
+    ResetWorker();
+    Shell().rules_answer = true;
+    for (int n = 0; n < 10 * static_cast<int>(kFakeWalkBatch); ++n) {
+      Shell().rules.push_back(SeenRule(u"Other " + std::u16string(1, u'a' + n % 26), u""));
+    }
+    Shell().rule_ms = 10;
+    FakeWorkerPlatform().StartProgressDialog(u"Vantorel", u"Cancelling");
+    if (cancel) Worker().cancel_at_ms = Shell().now_ms + 3 * kFakeWalkBatch * 10;
+    bool cancelled = !cancel;
+    const std::optional<BlockRulesRead> read =
+        ReadBlockRules(FakePlatform(), FakeShellPlatform(), FakeWorkerPlatform(), &cancelled);
+    EXPECT_EQ(cancelled, cancel);
+    EXPECT_EQ(read.has_value(), !cancel);
+    EXPECT_EQ(heartbeats(), cancel ? 3 : 9) << cancel;
   }
 }
 

@@ -27,6 +27,21 @@ bool Unattended(const Platform& platform) {
   return platform.GetUserObjectInformationW(&flags) && (flags & kWindowStationVisible) == 0;
 }
 
+// The run's firewall questions share one policy object and one rules
+// collection (BeginFirewallQuestions) while this lives.
+class FirewallQuestions {
+ public:
+  explicit FirewallQuestions(const ShellPlatform& shell) : shell_(shell) {
+    shell_.BeginFirewallQuestions();
+  }
+  ~FirewallQuestions() { shell_.EndFirewallQuestions(); }
+  FirewallQuestions(const FirewallQuestions&) = delete;
+  FirewallQuestions& operator=(const FirewallQuestions&) = delete;
+
+ private:
+  const ShellPlatform& shell_;
+};
+
 // The netsh runs of the selection, and the outcomes of its paths that get
 // none (kNotAProgram) at their place.
 std::vector<NetshRun> RunsFor(const Platform& platform, const WorkerCommand& command,
@@ -141,6 +156,7 @@ WorkerStatus RunWorker(const Platform& platform, const ShellPlatform& shell,
       seen && !command.paths.empty() &&
       worker.StartProgressDialog(title.c_str(), Text(messages, IDS_PROGRESS_CANCELLING).c_str());
   if (progress) worker.SetLine(1, verb_line.c_str());
+  std::optional<FirewallQuestions> questions(std::in_place, shell);
   ChangeInTurn(platform, shell, worker, items, command, verb_line, held, report, [&] {
     watch(IDS_STALLED_NETSH, u"");
   });
@@ -158,6 +174,7 @@ WorkerStatus RunWorker(const Platform& platform, const ShellPlatform& shell,
     report.policy = ReadLocalRulesPolicy(shell);
     report.firewall_off = ProfilesWithFirewallOff(shell);
   }
+  questions.reset();
   const bool warned = report.policy.answer != LocalRulesPolicy::kApplied;
   const bool all_done = as_asked == report.outcomes.size();
 

@@ -41,6 +41,7 @@ Group GroupOf(PathEnd end) {
     case PathEnd::kUnread:
     case PathEnd::kTooLong:
     case PathEnd::kRuleLeft:
+    case PathEnd::kBlockedByOther:
       break;
   }
   return Group::kFailed;
@@ -112,6 +113,7 @@ std::uint32_t ReasonId(PathEnd end) {
     case PathEnd::kTimedOut:
     case PathEnd::kNotStarted:
     case PathEnd::kRuleLeft:
+    case PathEnd::kBlockedByOther:
     case PathEnd::kDone:
     case PathEnd::kAlreadyBlocked:
     case PathEnd::kWasNotBlocked:
@@ -133,6 +135,8 @@ std::u16string Reason(const Messages& messages, const PathOutcome& outcome, bool
       return NotStarted(messages, outcome.error);
     case PathEnd::kRuleLeft:
       return Text(messages, IDS_RULE_LEFT, {outcome.rule});
+    case PathEnd::kBlockedByOther:
+      return Text(messages, IDS_STILL_BLOCKED_BY_RULE, {outcome.rule});
     default:
       break;
   }

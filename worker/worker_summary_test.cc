@@ -140,6 +140,18 @@ TEST(WorkerSummary, TextsAndIcons) {
        u"program in a form that cannot be passed to netsh, so it was left as it is. Delete it in "
        u"Windows Defender Firewall with Advanced Security (wf.msc).",
        kWarn},
+      {"still blocked by another's rule",
+       Report(kRestore, {Done(u"C:\\ok.exe"), [] {
+                           PathOutcome outcome = Ended(u"C:\\b.exe", PathEnd::kBlockedByOther);
+                           outcome.rule = u"MyCorp block b.exe";
+                           return outcome;
+                         }()}),
+       u"Network access was restored for 1 program.\n\n"
+       u"Could not restore network access for 1 program:\n"
+       u"b.exe: still blocked by the rule “MyCorp block b.exe”, which Vantorel did not make and "
+       u"leaves as it is. Switch it off or delete it in Windows Defender Firewall with Advanced "
+       u"Security (wf.msc) if the program should reach the network.",
+       kWarn},
       {"one program not blocked", Report(kBlock, {Failed(u"C:\\a.exe", 1)}),
        u"Could not block 1 program:\na.exe: " + kAddFailed, kError},
       {"same file name in two folders",

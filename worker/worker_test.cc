@@ -374,6 +374,53 @@ TEST(RunWorker, FirewallViewSettlesPathsWithoutNetsh) {
   }
 }
 
+// A restore where another product's rule blocks the program too: only
+// Vantorel's rule is deleted, and the box names the rule that still
+// blocks. Every question to the firewall, before netsh and after, is one
+// run's (one policy object and one rules collection).
+TEST(RunWorker, ARuleNotVantorelsStillBlocksAndIsNamed) {
+  const std::u16string kRuleA = u"Vantorel-a.exe-c6e185c1d22e1c0b9d569fd366c81c8e";
+  ResetShell();
+  Shell().rules_answer = true;
+  ResetFake();
+  ResetWorker();
+  FirewallRuleSeen ours;
+  ours.name = kRuleA;
+  ours.application = u"C:\\A.exe";
+  FirewallRuleSeen theirs = ours;
+  theirs.name = u"MyCorp block a.exe";
+  theirs.application = u"c:/a.exe";
+  Shell().rules = {theirs, ours};
+  EXPECT_EQ(RunWorker(FakePlatform(), FakeShellPlatform(), FakeWorkerPlatform(), FakeItemPlatform(),
+                      WorkerCommand{u"unblock", {u"C:\\a.exe"}, {}, {}}),
+            kWorkerSomeFailed);
+  ASSERT_EQ(Shell().netsh_starts.size(), 1u);
+  EXPECT_NE(Shell().netsh_starts[0].command_line.find(u"name=\"" + kRuleA + u"\""),
+            std::u16string::npos);
+  ASSERT_EQ(Shell().boxes.size(), 1u);
+  EXPECT_EQ(Shell().boxes[0].text,
+            u"Could not restore network access for 1 program:\na.exe: still blocked by the rule "
+            u"“MyCorp block a.exe”, which Vantorel did not make and leaves as it is. Switch it off "
+            u"or delete it in Windows Defender Firewall with Advanced Security (wf.msc) if the "
+            u"program should reach the network.");
+
+  const std::vector<std::string>& calls = Shell().calls;
+  const auto begin = std::find(calls.begin(), calls.end(), "BeginFirewallQuestions");
+  const auto end = std::find(calls.begin(), calls.end(), "EndFirewallQuestions");
+  ASSERT_NE(begin, calls.end());
+  ASSERT_NE(end, calls.end());
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "BeginFirewallQuestions"), 1);
+  EXPECT_EQ(Shell().question_runs, 0);
+  for (auto call = calls.begin(); call != calls.end(); ++call) {
+    if (*call == "Item" || *call == "EnumRules" || call->rfind("get_", 0) == 0) {
+      EXPECT_TRUE(call > begin && call < end) << *call << " outside the run's questions";
+    }
+  }
+  // The box comes after the run's questions have ended.
+  EXPECT_LT(end - calls.begin(),
+            std::find(calls.begin(), calls.end(), "MessageBoxW") - calls.begin());
+}
+
 // Only absolute paths get a netsh run; the others keep their place in
 // the report.
 TEST(RunWorker, OnlyAbsolutePathsAreChanged) {

@@ -154,6 +154,14 @@ class FirewallDouble:
         with open(self.prefix.unix_path(RULES), 'wb') as out:
             out.write(store_text(rules, generation).encode('utf-16-le', 'surrogatepass'))
 
+    def calls(self):
+        """The calls recorded so far (settings(record=...)), in order."""
+        try:
+            with open(self.prefix.unix_path(self.recorded), encoding='ascii') as recorded:
+                return recorded.read().split()
+        except FileNotFoundError:
+            return []
+
     def rules(self):
         with open(self.prefix.unix_path(RULES), 'rb') as store:
             return parse_store(store.read().decode('utf-16-le', 'surrogatepass'))
@@ -166,16 +174,19 @@ class FirewallDouble:
             pass
 
     def settings(self, profiles=PUBLIC, enabled=(1, 1, 1), modify_state=0, fail=None,
-                 delay=None, hold=None):
+                 delay=None, hold=None, record=None):
         """What the double answers; fail {call: HRESULT}, delay {call: ms}
         (calls as in tests/firewall/store_win32.h, '*' for every one); hold
         {call: (n, windows_path)}: of a policy object's calls, those after
-        the first n wait until the file at windows_path exists."""
+        the first n wait until the file at windows_path exists; record, a
+        Windows path: each call's name is appended to that file (calls())."""
         lines = ['profiles %d' % profiles, 'enabled %d %d %d' % tuple(enabled),
                  'modify_state %d' % modify_state]
         lines += ['fail %s %08x' % item for item in (fail or {}).items()]
         lines += ['delay %s %d' % item for item in (delay or {}).items()]
         lines += ['hold %s %d %s' % (call, free, path) for call, (free, path) in (hold or {}).items()]
+        lines += ['record %s' % record] if record else []
+        self.recorded = record
         path = self.prefix.unix_path(SETTINGS)
         os.makedirs(os.path.dirname(path), exist_ok=True)
         with open(path, 'w', encoding='ascii') as out:

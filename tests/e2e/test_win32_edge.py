@@ -339,6 +339,48 @@ class WindowsEdgeUnderWine(unittest.TestCase):
         self.assertEqual(self.rule_fields(fields, 0), wanted[0])
         self.assertEqual(self.probe('rule', 'Vantorel-none')['result'], '80070002')
 
+    def test_firewall_walk_chooses_block_rules_and_stops_when_asked(self):
+        # "blocks" takes every outbound block rule for a program beside the
+        # prefix's rules; go_on is asked after each batch of 64 rules looked
+        # at, and a "no" ends the walk with ERROR_CANCELLED's HRESULT.
+        double = self.firewall()
+        store = [rule('Vantorel-in', 'c:\\a.exe', direction=firewalldouble.DIR_IN),
+                 rule('MyCorp block', 'c:\\b.exe'),
+                 rule('MyCorp allow', 'c:\\c.exe', action=firewalldouble.ALLOW),
+                 rule('MyCorp inbound', 'c:\\d.exe', direction=firewalldouble.DIR_IN),
+                 rule('MyCorp every program', '')]
+        store += [rule('Filler %03d' % n, 'c:\\f%03d.exe' % n, action=firewalldouble.ALLOW)
+                  for n in range(200)]
+        double.seed(store)
+        names = lambda fields: [winetest.from_wide(bytes.fromhex(fields['r%d.name' % n]))
+                                for n in range(int(fields['count']))]
+        fields = self.probe('rules', 'Vantorel-', 'blocks')
+        self.assertEqual((fields['result'], names(fields)), ('00000000', ['Vantorel-in',
+                                                                          'MyCorp block']))
+        self.assertEqual(fields['asked'], '3')  # 205 rules: after 64, 128 and 192
+        fields = self.probe('rules', 'Vantorel-', 'names')
+        self.assertEqual(names(fields), ['Vantorel-in'])
+        fields = self.probe('rules', 'Vantorel-', 'blocks', '2')
+        self.assertEqual((fields['result'], fields['asked']), ('800704c7', '2'))
+
+    def test_firewall_questions_share_one_policy_object(self):
+        # Inside a run of questions: one policy object and one rules
+        # collection for every Item and walk; outside it, one of each for
+        # each call.
+        double = self.firewall()
+        double.seed([rule('Vantorel-a', 'c:\\a.exe'), rule('Vantorel-b', 'c:\\b.exe')])
+        record = 'C:\\firewall\\questions.txt'
+        double.settings(record=record)
+        self.addCleanup(double.settings)
+        fields = self.probe('questions', 'Vantorel-a', 'Vantorel-b', 'Vantorel-none')
+        self.assertEqual([fields['item%d' % n] for n in (0, 1, 2, 4, 5, 6, 8, 9, 10)],
+                         ['00000000', '00000000', '80070002'] * 3)
+        self.assertEqual([(fields['walk%d' % n], fields['found%d' % n]) for n in (3, 7, 11)],
+                         [('00000000', '2')] * 3)
+        calls = double.calls()
+        self.assertEqual(calls.count('create'), 1 + 4, calls)
+        self.assertEqual(calls.count('get_Rules'), 1 + 4, calls)
+
     def test_firewall_failures_and_profiles_pass_through(self):
         double = self.firewall()
         double.seed([rule('Vantorel-a', 'c:\a.exe')])

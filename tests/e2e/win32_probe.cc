@@ -107,11 +107,17 @@
 //   win32_probe.exe rule <name>
 //       the shell table's Item: prints "result <HRESULT hex>", and on
 //       success the rule's fields as "r0.<field> <value>" (below).
-//   win32_probe.exe rules <name prefix>
-//       the shell table's EnumRules: prints "result <HRESULT hex>", "count
-//       <n>" and each rule's fields as "r<i>.<field> <value>": texts as the
+//   win32_probe.exe rules <name prefix> [blocks|names [<stop>]]
+//       the shell table's EnumRules, with every program's block rules too
+//       for "blocks", its go_on answering false at its <stop>-th question:
+//       prints "result <HRESULT hex>", "count <n>", "asked <questions>"
+//       and each rule's fields as "r<i>.<field> <value>": texts as the
 //       hex of their UTF-16LE units, numbers in decimal, the interfaces'
 //       names in hex joined by ",".
+//   win32_probe.exe questions <name>...
+//       Item of each name and a walk of "Vantorel-", twice inside
+//       BeginFirewallQuestions .. EndFirewallQuestions (then "ended"), once
+//       after: "item<n> <HRESULT hex>", "walk<n> <HRESULT hex> <count>".
 //   win32_probe.exe profiles
 //       the shell table's get_CurrentProfileTypes, get_LocalPolicyModifyState
 //       and get_FirewallEnabled of each profile: "types_result <HRESULT hex>
@@ -776,12 +782,49 @@ int Rule(const wchar_t* name) {
   return 0;
 }
 
-int Rules(const wchar_t* prefix) {
+// The walk of rules choice takes; go_on answers false at its stop_at-th
+// question (never for 0).
+int Rules(const wchar_t* prefix, bool program_blocks, unsigned long stop_at) {
   std::vector<FirewallRuleSeen> rules;
-  const std::int32_t result =
-      ShellWin32Platform().EnumRules(reinterpret_cast<const char16_t*>(prefix), &rules);
-  std::printf("result %08lx\ncount %zu\n", static_cast<unsigned long>(result), rules.size());
+  unsigned long asked = 0;
+  const std::int32_t result = ShellWin32Platform().EnumRules(
+      RuleChoice{reinterpret_cast<const char16_t*>(prefix), program_blocks},
+      [&rules](const FirewallRuleSeen& rule) { rules.push_back(rule); },
+      [&asked, stop_at] { return ++asked != stop_at; });
+  std::printf("result %08lx\ncount %zu\nasked %lu\n", static_cast<unsigned long>(result),
+              rules.size(), asked);
   for (std::size_t n = 0; n < rules.size(); ++n) PrintRule(n, rules[n]);
+  return 0;
+}
+
+// A run of questions: each name's rule, then a walk of the prefix, twice,
+// between BeginFirewallQuestions and EndFirewallQuestions; then the same
+// once more outside it. Prints "item<n> <HRESULT hex>" for each Item, and
+// "walk<n> <HRESULT hex>" and "found<n> <count>" for each walk.
+int Questions(int count, wchar_t** names) {
+  const ShellPlatform& shell = ShellWin32Platform();
+  int asked = 0;
+  const auto ask = [&] {
+    for (int n = 0; n < count; ++n) {
+      FirewallRuleSeen rule;
+      std::printf("item%d %08lx\n", asked++,
+                  static_cast<unsigned long>(shell.Item(reinterpret_cast<const char16_t*>(names[n]), &rule)));
+    }
+    std::size_t found = 0;
+    const std::int32_t result = shell.EnumRules(
+        RuleChoice{u"Vantorel-", false}, [&found](const FirewallRuleSeen&) { ++found; },
+        [] { return true; });
+    std::printf("walk%d %08lx\nfound%d %zu\n", asked, static_cast<unsigned long>(result), asked,
+                found);
+    ++asked;
+  };
+  shell.BeginFirewallQuestions();
+  ask();
+  ask();
+  shell.EndFirewallQuestions();
+  std::printf("ended\n");
+  std::fflush(stdout);
+  ask();
   return 0;
 }
 
@@ -828,7 +871,11 @@ int main() {
   if (what == L"walk" && count == 3) return Walk(arguments[2]);
   if (what == L"texts" && count == 3) return Texts(arguments[2]);
   if (what == L"rule" && count == 3) return Rule(arguments[2]);
-  if (what == L"rules" && count == 3) return Rules(arguments[2]);
+  if (what == L"rules" && count >= 3 && count <= 5) {
+    return Rules(arguments[2], count >= 4 && std::wstring(arguments[3]) == L"blocks",
+                 count == 5 ? std::wcstoul(arguments[4], nullptr, 10) : 0);
+  }
+  if (what == L"questions" && count >= 3) return Questions(count - 2, arguments + 2);
   if (what == L"profiles" && count == 2) return Profiles();
   if (what == L"hold" && count == 3) return Hold(arguments[2], 30000);
   if (what == L"hold" && count == 4) {

@@ -71,6 +71,19 @@ std::shared_ptr<const Store> cached;
 }  // namespace
 
 HRESULT DoubleSettings::Gate(const char* call) const {
+  if (!record.empty()) {
+    // One write of a whole line, appended: calls of several processes and
+    // threads do not mix.
+    const HANDLE file = ::CreateFileW(record.c_str(), FILE_APPEND_DATA,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file != INVALID_HANDLE_VALUE) {
+      const std::string line = std::string(call) + "\n";
+      DWORD written = 0;
+      ::WriteFile(file, line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
+      ::CloseHandle(file);
+    }
+  }
   for (const char* key : {call, "*"}) {
     const auto held = hold.find(key);
     if (held == hold.end()) continue;
@@ -128,6 +141,10 @@ DoubleSettings ReadDoubleSettings() {
       DWORD ms = 0;
       words >> call >> ms;
       settings.delay[call] = ms;
+    } else if (key == "record") {
+      std::string path;
+      words >> path;
+      settings.record.assign(path.begin(), path.end());
     } else if (key == "hold") {
       std::string call, path;
       DoubleSettings::Hold held;

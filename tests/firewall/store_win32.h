@@ -15,6 +15,8 @@
 //   hold <call> <n> <path>     the calls after the first n (of one policy
 //                              object and what it hands out) wait until
 //                              the file at path (ASCII, no blanks) exists
+//   record <path>              each call (below) appends its name and a line
+//                              break to the file at path (ASCII, no blanks)
 // where <call> is create (the class factory), get_CurrentProfileTypes,
 // get_FirewallEnabled, get_LocalPolicyModifyState, get_Rules, Item,
 // _NewEnum, Next, get_Count, Add, Remove, rule (any property of a rule), or
@@ -46,6 +48,7 @@ struct DoubleSettings {
     mutable LONG calls = 0;  // counted by Gate, from any thread
   };
   std::map<std::string, Hold> hold;
+  std::wstring record;  // where each call is written down; empty: nowhere
 
   // Waits as the settings ask for call, then its HRESULT (S_OK, or the one
   // it is made to fail with).

@@ -151,12 +151,13 @@ class FirewallStateUnderWine(unittest.TestCase):
                                     if kind != 'full'])
 
     def test_a_restore_deletes_every_vantorel_rule_of_the_program(self):
-        # Own name; only a rule named under another code page; nothing (a
-        # rule of another maker stays); a switched-off rule of its own name.
+        # Own name; only a rule named under another code page; nothing (an
+        # allowing rule of another maker stays); a switched-off rule of its
+        # own name.
         own, other_page, none, switched_off = (
             'C:\\Restore\\own.exe', 'C:\\École\\Été.exe', 'C:\\Restore\\none.exe',
             'C:\\Restore\\off.exe')
-        foreign = rule('Other maker', none.lower())
+        foreign = rule('Other maker', none.lower(), action=firewalldouble.ALLOW)
         self.double.seed([netsh_rule(own), rule(name_utf8(other_page), other_page.lower()),
                           foreign, rule(name_1252(switched_off), switched_off.lower(),
                                         enabled=False)])
@@ -219,7 +220,8 @@ class FirewallStateUnderWine(unittest.TestCase):
     def test_a_restore_touches_only_rules_of_vantorels_form(self):
         # Rules whose names only begin as Vantorel's do, or hold what would be
         # netsh syntax on its command line, for the very program restored:
-        # neither is deleted, and no netsh is started for them.
+        # neither is deleted, no netsh is started for them, and the box names
+        # the first, which still blocks the program.
         path = 'C:\\Apps\\agent.exe'
         others = [rule('Vantorel-Updater', path.lower()),
                   rule('Vantorel-x" name="all', path.lower()),
@@ -228,8 +230,55 @@ class FirewallStateUnderWine(unittest.TestCase):
         text, status, records = self.run_worker('unblock', [path])
         self.assertEqual(records, [])
         self.assert_rules(others)
-        self.assertEqual(status, 0)
+        self.assertEqual(status, 1)
         self.assertNotIn('restored for', text)
+        self.assertIn('agent.exe: still blocked by the rule “Vantorel-Updater”, which Vantorel did '
+                      'not make', text)
+
+    def test_another_products_rule_is_named_never_deleted(self):
+        # B is blocked only by another product's rule; A by Vantorel's and
+        # by another's under another spelling. Vantorel's rule goes, the
+        # others stay, and neither program is called restored or not blocked.
+        a, b = 'C:\\Apps\\a.exe', 'C:\\Apps\\blocked.exe'
+        theirs_b = rule('MyCorp block blocked.exe', b.lower())
+        theirs_a = rule('MyCorp block a.exe', 'c:/apps/A.EXE')
+        switched_off = rule('MyCorp old rule', b.lower(), enabled=False)
+        self.double.seed([theirs_b, netsh_rule(a), theirs_a, switched_off])
+        text, status, records = self.run_worker('unblock', [a, b])
+        self.assertEqual(status, 1)
+        self.assertEqual(len(records), 1)
+        self.assert_rules([theirs_b, theirs_a, switched_off])
+        self.assertEqual(
+            text, 'Could not restore network access for 2 programs:\n'
+                  'a.exe: still blocked by the rule “MyCorp block a.exe”, which Vantorel did not '
+                  'make and leaves as it is. Switch it off or delete it in Windows Defender '
+                  'Firewall with Advanced Security (wf.msc) if the program should reach the '
+                  'network.\n'
+                  'blocked.exe: still blocked by the rule “MyCorp block blocked.exe”, which '
+                  'Vantorel did not make and leaves as it is. Switch it off or delete it in '
+                  'Windows Defender Firewall with Advanced Security (wf.msc) if the program '
+                  'should reach the network.')
+
+    def test_one_policy_object_and_one_rules_collection_for_a_run(self):
+        # Five questions before netsh and the profiles after it: one policy
+        # object, one rules collection, for block and restore alike.
+        paths = ['C:\\Run\\p%d.exe' % n for n in range(5)]
+        record = 'C:\\firewall\\calls.txt'
+        for verb in ('block', 'unblock'):
+            with self.subTest(verb):
+                self.addCleanup(self.double.settings)
+                self.double.settings(record=record)
+                try:
+                    os.remove(self.prefix.unix_path(record))
+                except FileNotFoundError:
+                    pass
+                text, status, records = self.run_worker(verb, paths)
+                self.assertEqual((status, len(records)), (0, 5), text)
+                calls = self.double.calls()
+                self.assertEqual(calls.count('create'), 1, calls)
+                self.assertEqual(calls.count('get_Rules'), 1, calls)
+                self.assertEqual(calls.count('Item' if verb == 'block' else '_NewEnum'),
+                                 5 if verb == 'block' else 1, calls)
 
     def test_a_delete_that_fails_after_the_walk_saw_the_rule_is_a_failure(self):
         # netsh's exit code 1 from a delete mostly means "no rules match";

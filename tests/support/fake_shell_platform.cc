@@ -224,31 +224,44 @@ bool BeginsWith(const std::u16string& name, const std::u16string& prefix) {
                     [&](char16_t a, char16_t b) { return lower(a) == lower(b); });
 }
 
-std::int32_t WalkRules(const char16_t* name_prefix, std::vector<FirewallRuleSeen>* rules) {
-  AllocProbePause pause;
-  state.calls.emplace_back("EnumRules");
-  state.rules_walked.push_back(Text(name_prefix));
-  if (!state.rules_answer) return kNotImplementedResult;
-  if (state.enum_rules_result < 0) return state.enum_rules_result;
+// An outbound block rule for a program, whatever its name.
+bool ProgramBlock(const FirewallRuleSeen& rule) {
+  return rule.direction == kRuleDirectionOut && rule.action == kRuleActionBlock &&
+         !rule.application.empty();
+}
+
+std::int32_t WalkRules(const RuleChoice& choice,
+                       const std::function<void(const FirewallRuleSeen&)>& take,
+                       const std::function<bool()>& go_on) {
+  const std::u16string prefix = Text(choice.name_prefix);
+  {
+    AllocProbePause pause;
+    state.calls.emplace_back("EnumRules");
+    state.rules_walked.push_back(prefix + (choice.program_blocks ? u"|blocks" : u""));
+    if (!state.rules_answer) return kNotImplementedResult;
+    if (state.enum_rules_result < 0) return state.enum_rules_result;
+  }
+  std::size_t looked = 0;
   for (const FirewallRuleSeen& rule : state.rules) {
-    if (BeginsWith(rule.name, Text(name_prefix))) rules->push_back(rule);
+    if (BeginsWith(rule.name, prefix) || (choice.program_blocks && ProgramBlock(rule))) take(rule);
+    state.now_ms += state.rule_ms;
+    if (++looked % kFakeWalkBatch == 0 && looked < state.rules.size() && !go_on()) {
+      return kWalkStoppedResult;
+    }
   }
   return 0;
 }
 
-std::int32_t WalkRulesEach(const char16_t* name_prefix,
-                           const std::function<void(const FirewallRuleSeen&)>& take) {
-  {
-    AllocProbePause pause;
-    state.calls.emplace_back("EnumRulesEach");
-    state.rules_walked.push_back(Text(name_prefix));
-    if (!state.rules_answer) return kNotImplementedResult;
-    if (state.enum_rules_result < 0) return state.enum_rules_result;
-  }
-  for (const FirewallRuleSeen& rule : state.rules) {
-    if (BeginsWith(rule.name, Text(name_prefix))) take(rule);
-  }
-  return 0;
+void BeginQuestions() {
+  AllocProbePause pause;
+  state.calls.emplace_back("BeginFirewallQuestions");
+  ++state.question_runs;
+}
+
+void EndQuestions() {
+  AllocProbePause pause;
+  state.calls.emplace_back("EndFirewallQuestions");
+  --state.question_runs;
 }
 
 std::int32_t FirewallEnabled(std::int32_t profile, bool* enabled) {
@@ -323,7 +336,7 @@ const ShellPlatform& FakeShellPlatform() {
       RegisterClasses, RevokeClasses, WaitForMessages, WaitForCall, DispatchCalls, TickCount,     ForegroundWindow,
       ShellExecute,    WaitForWorker, Create,          Pause,         Wait,          ExitCode,
       Close,           ProfileTypes,  ModifyState,     RegistryValue, Box,
-      FindRule,        WalkRules,     WalkRulesEach,   FirewallEnabled, UiLanguage,
+      FindRule,        WalkRules,     BeginQuestions,  EndQuestions,    FirewallEnabled, UiLanguage,
       StringBlock,     NumberFormat};
   return platform;
 }

@@ -6,8 +6,8 @@
 // every start succeeds, every netsh ends at once with exit code 0, the
 // firewall answers that the public profile is in use and local rules take
 // effect, and no policy value is set. Its firewall is on in every profile
-// but cannot tell its rules (Item, EnumRules and EnumRulesEach answer
-// E_NOTIMPL, as under Wine) until a
+// but cannot tell its rules (Item and EnumRules answer E_NOTIMPL, as under
+// Wine) until a
 // test sets rules_answer. The user's UI language is en-US, the string tables
 // are those of texts/lang/, and numbers cannot be formatted (plain digits).
 #ifndef VANTOREL_TESTS_SUPPORT_FAKE_SHELL_PLATFORM_H_
@@ -63,6 +63,7 @@ struct FakeShell {
   std::vector<FirewallRuleSeen> rules;  // Item gives the first of a name
   std::int32_t enum_rules_result = 0;  // an HRESULT: when it fails, the walks give nothing
   std::uint64_t item_ms = 0;  // how long each Item takes (now_ms moves on by it)
+  std::uint64_t rule_ms = 0;  // how long a walk takes for each rule it looks at
   std::int32_t firewall_enabled_result = 0;  // an HRESULT
   std::int32_t firewall_off = 0;  // kProfile* bits of profiles whose firewall is off
   std::uint16_t ui_language = 0x0409;  // en-US
@@ -102,9 +103,14 @@ struct FakeShell {
   std::vector<std::uint32_t> message_timeouts;  // each GetMessageW's
   std::vector<FakeShellBox> boxes;
   std::vector<std::u16string> rules_asked;     // each Item's name
-  std::vector<std::u16string> rules_walked;    // each walk's name prefix
+  std::vector<std::u16string> rules_walked;    // each walk's name prefix, "|blocks" added
+                                               // where it takes every program's block rules
+  int question_runs = 0;  // BeginFirewallQuestions less EndFirewallQuestions
   std::vector<std::int32_t> profiles_asked;    // each get_FirewallEnabled's profile
 };
+
+// A walk asks go_on after each batch of this many rules, as Windows' side does.
+constexpr std::size_t kFakeWalkBatch = 64;
 
 FakeShell& Shell();
 void ResetShell();

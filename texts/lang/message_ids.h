@@ -97,6 +97,9 @@
 // %1 the name of a rule of Vantorel's whose program cannot be put on netsh's
 // command line as it is.
 #define IDS_RULE_LEFT 256
+// %1 the name of an enabled block rule that is not Vantorel's and still
+// blocks the program after a restore.
+#define IDS_STILL_BLOCKED_BY_RULE 257
 #define IDS_NETSH_TIMED_OUT_ONE 276
 #define IDS_NETSH_TIMED_OUT_FEW 277
 #define IDS_NETSH_TIMED_OUT_MANY 278
@@ -245,6 +248,11 @@
 #define IDS_STATE_LIMITED 466
 #define IDS_STATE_MISSING 467
 #define IDS_STATE_UNAVAILABLE 477
+#define IDS_STATE_FIREWALL_OFF 479
+#define IDS_STATE_RULES_IGNORED 496
+// %1 a program's state, %2 the name of a rule that is not Vantorel's and
+// blocks it too.
+#define IDS_STATE_OTHER_RULE 497
 #define IDS_BUTTON_RESTORE 468
 #define IDS_BUTTON_OPEN_LOCATION 469
 #define IDS_BUTTON_SELECT_MISSING 470
