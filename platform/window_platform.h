@@ -67,8 +67,9 @@ struct WindowEvent {
 };
 
 struct WindowPlatform {
-  // Makes and shows the window: titled texts.title, the list's label, the
-  // list (report view, virtual, several rows selectable, sortable headers),
+  // Makes and shows the window: titled texts.title, the list's label, a
+  // warning line (hidden while it has no text), the list (report view,
+  // virtual, several rows selectable, sortable headers),
   // a notice that takes the list's place when shown, a status line and the
   // buttons. Cells and finds are asked of source while GetMessageW runs.
   // False when the window cannot be made.
@@ -91,6 +92,9 @@ struct WindowPlatform {
   // list again.
   void (*ShowNotice)(const std::u16string& text);
   void (*SetStatusText)(const std::u16string& text);
+  // The line between the list's label and the list that says why the
+  // rules may have no effect; an empty text hides it.
+  void (*SetWarningText)(const std::u16string& text);
   // Enables or disables the button of command (one of the first
   // kWindowButtons); a button that had the focus hands it to the list.
   void (*EnableButton)(WindowCommand command, bool enabled);

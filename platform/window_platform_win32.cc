@@ -24,6 +24,7 @@ constexpr int kLabelId = 100;
 constexpr int kListId = 101;
 constexpr int kNoticeId = 102;
 constexpr int kStatusId = 103;
+constexpr int kWarningId = 104;
 constexpr int kFirstButtonId = 110;  // one for each of the first kWindowButtons commands
 // The keys' commands.
 constexpr WORD kRefreshKey = 120;
@@ -75,6 +76,7 @@ struct WindowState {
   HWND list = nullptr;
   HWND notice = nullptr;
   HWND status = nullptr;
+  HWND warning = nullptr;  // between the label and the list; hidden while it has no text
   HWND buttons[kWindowButtons] = {};
   HFONT font = nullptr;
   int line_height = 0;  // of the font, in pixels
@@ -173,7 +175,8 @@ void ApplyFont() {
   ::SelectObject(dc, previous);
   ::ReleaseDC(Current().window, dc);
   Current().line_height = metrics.tmHeight;
-  for (HWND control : {Current().label, Current().list, Current().notice, Current().status}) {
+  for (HWND control : {Current().label, Current().list, Current().notice, Current().status,
+                       Current().warning}) {
     ::SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(Current().font), TRUE);
   }
   for (HWND button : Current().buttons) {
@@ -182,8 +185,25 @@ void ApplyFont() {
   if (old != nullptr) ::DeleteObject(old);
 }
 
-// Label on top, the list (or the notice in its place) below it, the status
-// line, and the buttons in a row at the bottom.
+// The height the warning line's text takes, wrapped to width; 0 while it is
+// hidden.
+int WarningHeight(int width) {
+  if (Current().warning == nullptr || ::IsWindowVisible(Current().warning) == FALSE) return 0;
+  const int length = ::GetWindowTextLengthW(Current().warning);
+  std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+  ::GetWindowTextW(Current().warning, text.data(), length + 1);
+  RECT bounds{0, 0, width, 0};
+  const HDC dc = ::GetDC(Current().warning);
+  const HGDIOBJ previous = ::SelectObject(dc, Current().font);
+  ::DrawTextW(dc, text.c_str(), length, &bounds, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
+  ::SelectObject(dc, previous);
+  ::ReleaseDC(Current().warning, dc);
+  return std::max(static_cast<int>(bounds.bottom), Current().line_height);
+}
+
+// Label on top, the warning line when it has text, the list (or the notice
+// in its place) below them, the status line, and the buttons in a row at
+// the bottom.
 void Layout() {
   if (Current().list == nullptr) return;
   RECT client{};
@@ -194,9 +214,11 @@ void Layout() {
   const int button_height = ButtonHeight();
   const int buttons_top = client.bottom - margin - button_height;
   const int status_top = buttons_top - gap - Current().line_height;
-  const int list_top = margin + Current().line_height + Scaled(kLabelGap, Current().dpi);
+  const int warning_top = margin + Current().line_height + Scaled(kLabelGap, Current().dpi);
+  const int warning_height = WarningHeight(width);
+  const int list_top = warning_height > 0 ? warning_top + warning_height + gap : warning_top;
   const int list_height = std::max(0, status_top - gap - list_top);
-  HDWP positions = ::BeginDeferWindowPos(4 + kWindowButtons);
+  HDWP positions = ::BeginDeferWindowPos(5 + kWindowButtons);
   const auto place = [&positions](HWND control, int x, int y, int w, int h) {
     if (positions != nullptr) {
       positions = ::DeferWindowPos(positions, control, nullptr, x, y, w, h,
@@ -204,6 +226,7 @@ void Layout() {
     }
   };
   place(Current().label, margin, margin, width, Current().line_height);
+  place(Current().warning, margin, warning_top, width, warning_height);
   place(Current().list, margin, list_top, width, list_height);
   place(Current().notice, margin, list_top, width, list_height);
   place(Current().status, margin, status_top, width, Current().line_height);
@@ -473,7 +496,10 @@ bool Create(const WindowTexts& texts, const ListSource& source) {
   const bool listed = MakeList(texts);
   Current().notice = Child(WC_STATICW, L"", SS_LEFT | SS_NOPREFIX, kNoticeId);
   Current().status = Child(WC_STATICW, L"", WS_VISIBLE | SS_LEFTNOWORDWRAP | SS_NOPREFIX, kStatusId);
-  bool made = listed && Current().label != nullptr && Current().notice != nullptr && Current().status != nullptr;
+  // Made after the list, so that the label's access key still leads to it.
+  Current().warning = Child(WC_STATICW, L"", SS_LEFT | SS_NOPREFIX, kWarningId);
+  bool made = listed && Current().label != nullptr && Current().notice != nullptr &&
+              Current().status != nullptr && Current().warning != nullptr;
   for (std::size_t button = 0; button < kWindowButtons; ++button) {
     Current().buttons[button] = Child(WC_BUTTONW, Wide(texts.buttons[button].c_str()),
                                   WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON,
@@ -666,6 +692,12 @@ void ShowNotice(const std::u16string& text) {
 
 void SetStatus(const std::u16string& text) { ::SetWindowTextW(Current().status, Wide(text.c_str())); }
 
+void SetWarning(const std::u16string& text) {
+  ::SetWindowTextW(Current().warning, Wide(text.c_str()));
+  ::ShowWindow(Current().warning, text.empty() ? SW_HIDE : SW_SHOW);
+  Layout();
+}
+
 void EnableButton(WindowCommand command, bool enabled) {
   const auto button = static_cast<std::size_t>(command);
   if (button >= kWindowButtons) return;
@@ -759,7 +791,7 @@ void Watch(void* process) { Current().watched.push_back(static_cast<HANDLE>(proc
 const WindowPlatform& WindowWin32Platform() {
   static const WindowPlatform platform{
       Create,      NextEvent,    SetItemCount,  SetSortMark, SelectedRows,
-      FocusedRow,  SelectRows,   ShowNotice,    SetStatus,   EnableButton,
+      FocusedRow,  SelectRows,   ShowNotice,    SetStatus,   SetWarning,  EnableButton,
       Clipboard,   OpenFolder,   StartThread,   PostTask,    Watch};
   return platform;
 }

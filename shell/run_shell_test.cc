@@ -113,7 +113,7 @@ TEST(RunShell, TheWindowReadsTheFirewall) {
   ASSERT_EQ(Window().snapshots.size(), 1u);
   EXPECT_EQ(Window().snapshots[0], (std::vector<std::vector<std::u16string>>{
                                        {u"tool.exe", u"c:\\tools", u"Blocked"}}));
-  EXPECT_EQ(Shell().rules_walked, std::vector<std::u16string>{u"Vantorel-"});
+  EXPECT_EQ(Shell().rules_walked, std::vector<std::u16string>{u"Vantorel-|blocks"});
 }
 
 // The server hands its drops to elevated runs of this same executable.

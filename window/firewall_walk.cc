@@ -26,7 +26,7 @@ std::optional<RuleEffect> EffectOf(RuleReach reach) {
 RuleWalk FirewallWalk(const ShellPlatform& shell) {
   return [&shell](const std::function<void(const ListedRule&)>& visit) {
     return shell.EnumRules(
-        RuleChoice{kVantorelRulePrefix, false},
+        RuleChoice{kVantorelRulePrefix, true},
         [&visit](const FirewallRuleSeen& rule) {
           if (const std::optional<RuleEffect> effect = EffectOf(ReachOf(rule))) {
             visit(ListedRule{rule.name, rule.application, *effect});

@@ -17,8 +17,8 @@ std::vector<ListedRule> Walked(std::int32_t* result) {
   return walked;
 }
 
-// Vantorel's outbound block rules, each with its reach, in the firewall's
-// order; the walk asks only for names that begin as Vantorel's do.
+// Vantorel's outbound block rules and every other for a program, each with
+// its reach, in the firewall's order.
 TEST(FirewallWalk, OutboundBlockRulesWithTheirReach) {
   ResetShell();
   Shell().rules_answer = true;
@@ -39,8 +39,8 @@ TEST(FirewallWalk, OutboundBlockRulesWithTheirReach) {
   std::int32_t result = -1;
   const std::vector<ListedRule> walked = Walked(&result);
   EXPECT_EQ(result, 0);
-  EXPECT_EQ(Shell().rules_walked, std::vector<std::u16string>{u"Vantorel-"});
-  ASSERT_EQ(walked.size(), 4u);
+  EXPECT_EQ(Shell().rules_walked, std::vector<std::u16string>{u"Vantorel-|blocks"});
+  ASSERT_EQ(walked.size(), 5u);
   EXPECT_EQ(walked[0].name, u"Vantorel-a.exe-0");
   EXPECT_EQ(walked[0].program, u"c:\\a.exe");
   EXPECT_EQ(walked[0].effect, RuleEffect::kBlocks);
@@ -48,6 +48,8 @@ TEST(FirewallWalk, OutboundBlockRulesWithTheirReach) {
   EXPECT_EQ(walked[2].effect, RuleEffect::kLimited);
   EXPECT_EQ(walked[3].program, u"c:\\d.exe");
   EXPECT_EQ(walked[3].effect, RuleEffect::kLimited);
+  EXPECT_EQ(walked[4].name, u"Core Networking");
+  EXPECT_EQ(walked[4].effect, RuleEffect::kBlocks);
 }
 
 TEST(FirewallWalk, TheFirewallsFailureIsTheWalks) {

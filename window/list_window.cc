@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "explorer/elevate_selection.h"
+#include "firewall/rules_effect.h"
 #include "texts/messages.h"
 #include "window/program_rows.h"
 #include "window/row_order.h"
@@ -120,7 +121,7 @@ void TakeBatch(ListWindow& list, const std::vector<FoundProgram>& batch) {
   for (const FoundProgram& found : batch) {
     AddProgram(list.table, found);
     const std::size_t row = list.table.by_key.at(found.key);
-    const RowCells cells = CellsOf(list.states, list.table.rows[row]);
+    const RowCells cells = CellsOf(list.messages, list.states, list.table.rows[row]);
     if (row < list.cells.size()) {
       list.cells[row] = cells;
     } else {
@@ -131,6 +132,18 @@ void TakeBatch(ListWindow& list, const std::vector<FoundProgram>& batch) {
   list.rows_waiting = true;
   ListWindow* const shared = &list;
   list.window.PostTask([shared]() { ShowTaken(*shared); });
+}
+
+// Whether the rules take effect now, read before the rules themselves: the
+// rows say "Blocked" only where they do, and the line above the list says
+// why not.
+void TakeEffect(ListWindow& list, const RulesEffect& effect) {
+  list.states = StateTextsOf(list.messages, effect);
+  for (std::size_t row = 0; row < list.table.rows.size() && row < list.cells.size(); ++row) {
+    list.cells[row] = CellsOf(list.messages, list.states, list.table.rows[row]);
+  }
+  if (!list.rows_waiting && !list.order.empty()) list.window.SetItemCount(list.order.size());
+  list.window.SetWarningText(EffectNotice(list.messages, effect));
 }
 
 void ReadingEnded(ListWindow& list, std::int32_t result) {
@@ -174,6 +187,8 @@ bool LaunchReading(ListWindow& list) {
     std::int32_t result = 0;
     std::exception_ptr fault;
     try {
+      const RulesEffect effect = ReadRulesEffect(shell);
+      window.PostTask([shared, effect]() { TakeEffect(*shared, effect); });
       result = ReadPrograms(platform, items, shell, walk,
                             [shared, &window](std::vector<FoundProgram> batch) {
                               auto taken = std::make_shared<std::vector<FoundProgram>>(

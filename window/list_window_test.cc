@@ -220,6 +220,45 @@ TEST_F(ListWindowTest, TheSelectionFollowsItsRowsAsMoreArrive) {
   EXPECT_EQ(Window().focused, std::optional<std::size_t>(2));
 }
 
+// Where the firewall is off in a profile in use, or group policy ignores
+// local rules, the rows do not say "Blocked" alone and the line above the
+// list says why; where another rule blocks a program too, its row names it.
+TEST_F(ListWindowTest, SaysWhereRulesHaveNoEffectAndWhatElseBlocks) {
+  const struct {
+    const char* name;
+    std::int32_t firewall_off;
+    std::int32_t modify_state;
+    std::u16string blocked;
+    std::u16string warning;
+  } cases[] = {
+      {"in effect", 0, kModifyStateOk, u"Blocked", u""},
+      {"firewall off", kProfilePublic, kModifyStateOk, u"Blocked, but the firewall is off",
+       u"Windows Defender Firewall is turned off in the active public profile, so these rules "
+       u"have no effect there until it is turned on."},
+      {"policy ignores", 0, kModifyStateGpOverride,
+       u"Blocked, but group policy ignores local rules",
+       u"Windows ignores these rules: group policy turns off local firewall rules in the active "
+       u"public profile."},
+  };
+  for (const auto& c : cases) {
+    SetUp();
+    Shell().firewall_off = c.firewall_off;
+    Shell().modify_state = c.modify_state;
+    Blocked({u"C:\\Apps\\a.exe", u"C:\\Apps\\b.exe"});
+    rules.push_back(ListedRule{u"MyCorp block b", u"c:/apps/B.EXE", RuleEffect::kBlocks});
+    Window().events = {SnapshotEvent()};
+    Run();
+    EXPECT_EQ(Window().warning, c.warning) << c.name;
+    ASSERT_EQ(Window().snapshots.size(), 1u) << c.name;
+    EXPECT_EQ(Window().snapshots[0],
+              (Rows{{u"a.exe", u"C:\\Apps", c.blocked},
+                    {u"b.exe", u"C:\\Apps",
+                     c.blocked + u"; also blocked by the rule “MyCorp block b”, which Vantorel did "
+                                 u"not make"}}))
+        << c.name;
+  }
+}
+
 // Batches that arrive while the window is busy are shown at once: the list
 // is sorted and set once for all of them.
 TEST_F(ListWindowTest, BatchesWaitingAreShownTogether) {
@@ -331,10 +370,11 @@ TEST_F(ListWindowTest, RestoreAskedForMeanwhileWaitsForTheReading) {
       TaskEvent(RunWaitingThreads),  // the first reading
       CommandEvent(WindowCommand::kRefresh),
       TaskEvent([]() {
-        // The second reading: its rows shown, its end not taken yet.
+        // The second reading: what the firewall says of its rules' effect
+        // and its rows shown, its end not taken yet.
         Window().hold_posted = true;
         RunWaitingThreads();
-        ReleaseHeld(1);
+        ReleaseHeld(2);
       }),
       Select({0}), CommandEvent(WindowCommand::kRestore),
       TaskEvent([&]() {

@@ -27,18 +27,21 @@ enum class ProgramState { kBlocked, kLimited, kSwitchedOff, kUnavailable, kMissi
 
 // A program as the reading thread found it: its first rule, its key (the
 // program's canonical path lower-cased, firewall/canonical_path.h), whether
-// its file no longer exists, and whether that cannot be told now.
+// its file no longer exists, whether that cannot be told now, and the name
+// of a rule that is not Vantorel's and blocks it too (empty: none).
 struct FoundProgram {
   ListedRule rule;
   std::u16string key;
   bool missing = false;
   bool unavailable = false;
+  std::u16string other_rule = {};
 };
 
 struct ProgramRow {
   std::u16string program;  // as its first rule names it
   std::u16string key;
   ProgramState state = ProgramState::kBlocked;
+  std::u16string other_rule = {};  // a rule not Vantorel's that blocks it too
 };
 
 // The rows in the order their programs were first met, and where each key is.
@@ -50,7 +53,8 @@ struct ProgramTable {
 // Adds the program's row, or merges the rule into the row of its key: a
 // program whose file no longer exists shows that, then one whose file cannot
 // be looked at now; otherwise a rule that
-// blocks wins over a limited one, and that over one switched off.
+// blocks wins over a limited one, and that over one switched off. The
+// first rule not Vantorel's that blocks it too is kept.
 void AddProgram(ProgramTable& table, const FoundProgram& found);
 
 // The part of a path after its last "\" or "/" (the whole path when it has

@@ -77,17 +77,22 @@ std::int32_t ReadPrograms(const Platform& platform, const ItemPlatform& items,
     last_delivery = shell.GetTickCount64();
   };
   std::map<std::u16string, std::u16string> long_keys;  // of keys that may hold an 8.3 name
+  const auto key_of = [&](const std::u16string& program) {
+    std::u16string key = ProgramKey(platform, program);
+    // Only a path with a "~" may hold an 8.3 name: asked once for its long one.
+    if (key.find(u'~') == std::u16string::npos) return key;
+    const auto [at, added] = long_keys.emplace(key, std::u16string());
+    if (added) at->second = LongProgramKey(platform, items, program);
+    return at->second;
+  };
+  std::map<std::u16string, std::u16string> others;  // by key: the first other rule that blocks
   const std::int32_t result = walk([&](const ListedRule& rule) {
     if (IsVantorelRuleName(rule.name)) {
-      FoundProgram found{rule, ProgramKey(platform, rule.program), false, false};
-      // Only a path with a "~" may hold an 8.3 name: asked once for its long one.
-      if (found.key.find(u'~') != std::u16string::npos) {
-        const auto [at, added] = long_keys.emplace(found.key, std::u16string());
-        if (added) at->second = LongProgramKey(platform, items, rule.program);
-        found.key = at->second;
-      }
+      FoundProgram found{rule, key_of(rule.program), false, false};
       if (seen.insert(found.key).second) firsts.push_back(found);
       batch.push_back(std::move(found));
+    } else if (rule.effect != RuleEffect::kSwitchedOff) {
+      others.emplace(key_of(rule.program), rule.name);
     }
     if (batch.size() >= kBatchPrograms ||
         (!batch.empty() && shell.GetTickCount64() - last_delivery >= kBatchMs)) {
@@ -95,6 +100,16 @@ std::int32_t ReadPrograms(const Platform& platform, const ItemPlatform& items,
     }
   });
   hand_on();
+  // The programs another's rule blocks too.
+  std::vector<FoundProgram> also;
+  for (const FoundProgram& program : firsts) {
+    const auto other = others.find(program.key);
+    if (other == others.end()) continue;
+    FoundProgram found = program;
+    found.other_rule = other->second;
+    also.push_back(std::move(found));
+  }
+  if (!also.empty()) deliver(std::move(also));
   // Then whose files are gone, folder by folder (by the folder's key); a
   // path without a canonical form names no file to look at.
   std::map<std::u16string, std::vector<const FoundProgram*>> folders;

@@ -14,7 +14,8 @@
 #include "platform/shell_platform.h"
 #include "window/program_rows.h"
 
-// Calls visit for every outbound block rule of the firewall, in the
+// Calls visit for the outbound block rules of the firewall whose names
+// begin as Vantorel's do, and for every other that names a program, in the
 // firewall's order; an HRESULT (a failure: the firewall could not be read,
 // wholly or from some rule on).
 using RuleWalk =
@@ -32,8 +33,11 @@ constexpr std::size_t kListFolderFrom = 2;
 // Walks the rules once, keeps those named as Vantorel names its rules
 // (IsVantorelRuleName), and delivers each as a FoundProgram keyed by
 // ProgramKey (LongProgramKey for a path with a "~", which may hold an 8.3
-// name, so that its row is the long spelling's), in batches and in the walk's order, the last when the walk
-// ends. Then delivers, in one batch, each program whose file is gone (its
+// name, so that its row is the long spelling's), in batches and in the
+// walk's order, the last when the walk ends. Then delivers, in one batch,
+// each program that a rule not of that form (and not switched off) names
+// by the same key, with that rule's name (the first such, other_rule).
+// Then, in one batch, each program whose file is gone (its
 // first rule with missing set) or cannot be looked at now (unavailable):
 // gone only when the folder's list (for a folder that holds several of the
 // programs) does not show it, a look at the file itself says it or its

@@ -63,22 +63,35 @@ class ReadProgramsTest : public testing::Test {
 };
 
 // Only rules named as Vantorel names its rules are kept, in the walk's
-// order, each with its key.
-TEST_F(ReadProgramsTest, KeepsVantorelsRules) {
+// order, each with its key. A rule of another name that blocks a listed
+// program under any spelling (not switched off) is named after the walk,
+// for that program only.
+TEST_F(ReadProgramsTest, KeepsVantorelsRulesAndNamesOthersThatBlockToo) {
   AddProgram(u"C:\\Tools\\App.exe");
   AddProgram(u"C:\\b.exe");
-  const ListedRule other{u"Vantorel-Updater", u"C:\\Tools\\App.exe", RuleEffect::kBlocks};
+  const ListedRule other{u"Vantorel-Updater", u"c:/tools/APP.exe", RuleEffect::kLimited};
   const ListedRule windows{u"Core Networking - DNS (UDP-Out)", u"C:\\b.exe", RuleEffect::kBlocks};
-  const Read read = ReadWith(WalkOver({other, Rule(u"C:\\Tools\\App.exe"), windows,
-                                       Rule(u"C:\\b.exe", RuleEffect::kSwitchedOff)}));
-  const std::vector<FoundProgram> found = All(read);
+  const ListedRule later{u"MyCorp", u"C:\\b.exe", RuleEffect::kBlocks};
+  const ListedRule off{u"MyCorp off", u"C:\\Tools\\App.exe", RuleEffect::kSwitchedOff};
+  const ListedRule unlisted{u"MyCorp c", u"C:\\c.exe", RuleEffect::kBlocks};
+  const Read read = ReadWith(WalkOver({off, other, Rule(u"C:\\Tools\\App.exe"), windows, later,
+                                       unlisted, Rule(u"C:\\b.exe", RuleEffect::kSwitchedOff)}));
+  ASSERT_EQ(read.batches.size(), 2u);
+  const std::vector<FoundProgram>& found = read.batches[0];
   ASSERT_EQ(found.size(), 2u);
   EXPECT_EQ(found[0].rule.program, u"C:\\Tools\\App.exe");
   EXPECT_EQ(found[0].key, u"c:\\tools\\app.exe");
   EXPECT_EQ(found[0].rule.effect, RuleEffect::kBlocks);
   EXPECT_FALSE(found[0].missing);
+  EXPECT_EQ(found[0].other_rule, u"");
   EXPECT_EQ(found[1].rule.program, u"C:\\b.exe");
   EXPECT_EQ(found[1].rule.effect, RuleEffect::kSwitchedOff);
+  const std::vector<FoundProgram>& also = read.batches[1];
+  ASSERT_EQ(also.size(), 2u);
+  EXPECT_EQ(also[0].key, u"c:\\tools\\app.exe");
+  EXPECT_EQ(also[0].other_rule, u"Vantorel-Updater");
+  EXPECT_EQ(also[1].key, u"c:\\b.exe");
+  EXPECT_EQ(also[1].other_rule, u"Core Networking - DNS (UDP-Out)");
   EXPECT_EQ(read.result, 0);
 }
 

@@ -2,9 +2,15 @@
 
 #include <cstddef>
 
-StateTexts StateTextsOf(const Messages& messages) {
+StateTexts StateTextsOf(const Messages& messages, const RulesEffect& effect) {
   StateTexts texts;
-  texts[static_cast<std::size_t>(ProgramState::kBlocked)] = Text(messages, IDS_STATE_BLOCKED);
+  std::uint32_t blocked = IDS_STATE_BLOCKED;
+  if (effect.firewall_off != 0) {
+    blocked = IDS_STATE_FIREWALL_OFF;
+  } else if (effect.policy.answer == LocalRulesPolicy::kIgnored) {
+    blocked = IDS_STATE_RULES_IGNORED;
+  }
+  texts[static_cast<std::size_t>(ProgramState::kBlocked)] = Text(messages, blocked);
   texts[static_cast<std::size_t>(ProgramState::kLimited)] = Text(messages, IDS_STATE_LIMITED);
   texts[static_cast<std::size_t>(ProgramState::kSwitchedOff)] =
       Text(messages, IDS_STATE_SWITCHED_OFF);
@@ -14,9 +20,19 @@ StateTexts StateTextsOf(const Messages& messages) {
   return texts;
 }
 
-RowCells CellsOf(const StateTexts& states, const ProgramRow& row) {
+std::u16string EffectNotice(const Messages& messages, const RulesEffect& effect) {
+  std::u16string notice = FirewallOffWarning(messages, effect.firewall_off);
+  const std::u16string policy = PolicyWarning(messages, effect.policy);
+  if (!notice.empty() && !policy.empty()) notice += u' ';
+  return notice + policy;
+}
+
+RowCells CellsOf(const Messages& messages, const StateTexts& states, const ProgramRow& row) {
+  const std::u16string& state = states[static_cast<std::size_t>(row.state)];
   return RowCells{FileNameOf(row.program), FolderOf(row.program),
-                  states[static_cast<std::size_t>(row.state)]};
+                  row.other_rule.empty()
+                      ? state
+                      : Text(messages, IDS_STATE_OTHER_RULE, {state, row.other_rule})};
 }
 
 std::u16string CopiedText(const std::vector<RowCells>& rows) {

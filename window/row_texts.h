@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "firewall/rules_effect.h"
 #include "texts/messages.h"
 #include "window/program_rows.h"
 #include "window/row_order.h"
@@ -14,13 +15,20 @@
 // A row's cells, in the columns' order (Column).
 using RowCells = std::array<std::u16string, kColumnCount>;
 
-// The state column's texts, by ProgramState.
+// The state column's texts, by ProgramState. Where the rules in place have
+// no effect now (the firewall off in a profile in use, or group policy
+// ignoring local rules), "Blocked" says so.
 using StateTexts =
     std::array<std::u16string, static_cast<std::size_t>(ProgramState::kMissing) + 1>;
-StateTexts StateTextsOf(const Messages& messages);
+StateTexts StateTextsOf(const Messages& messages, const RulesEffect& effect = RulesEffect());
 
-// The program's file name and folder as its rule names it, and its state.
-RowCells CellsOf(const StateTexts& states, const ProgramRow& row);
+// The line above the list that says why the rules have no effect now (or
+// may have none); empty where they have.
+std::u16string EffectNotice(const Messages& messages, const RulesEffect& effect);
+
+// The program's file name and folder as its rule names it, and its state,
+// with the name of a rule not Vantorel's that blocks it too.
+RowCells CellsOf(const Messages& messages, const StateTexts& states, const ProgramRow& row);
 
 // The rows as text for the clipboard: each row's cells joined by tabs, each
 // row ending in a line break (CR LF).

@@ -11,7 +11,8 @@ namespace {
 
 TEST(CellsOf, FileNameFolderAndState) {
   ResetShell();
-  const StateTexts states = StateTextsOf(MessagesFor(FakeShellPlatform()));
+  const Messages messages = MessagesFor(FakeShellPlatform());
+  const StateTexts states = StateTextsOf(messages);
   const struct {
     ProgramRow row;
     RowCells cells;
@@ -27,8 +28,52 @@ TEST(CellsOf, FileNameFolderAndState) {
        {u"z.exe", u"E:\\", u"Program no longer exists"}},
       {{u"F:\\z.exe", u"f:\\z.exe", ProgramState::kUnavailable},
        {u"z.exe", u"F:\\", u"Drive or share not available"}},
+      {{u"C:\\a.exe", u"c:\\a.exe", ProgramState::kBlocked, u"MyCorp block a.exe"},
+       {u"a.exe", u"C:\\",
+        u"Blocked; also blocked by the rule “MyCorp block a.exe”, which Vantorel did not make"}},
+      {{u"C:\\a.exe", u"c:\\a.exe", ProgramState::kSwitchedOff, u"MyCorp"},
+       {u"a.exe", u"C:\\",
+        u"Rule switched off; also blocked by the rule “MyCorp”, which Vantorel did not make"}},
   };
-  for (const auto& c : cases) EXPECT_EQ(CellsOf(states, c.row), c.cells);
+  for (const auto& c : cases) EXPECT_EQ(CellsOf(messages, states, c.row), c.cells);
+}
+
+// Where the rules in place have no effect now, "Blocked" says why, and the
+// line above the list says where; the other states stay as they are.
+TEST(StateTextsOf, BlockedSaysWhenRulesHaveNoEffect) {
+  ResetShell();
+  const Messages messages = MessagesFor(FakeShellPlatform());
+  const LocalRulesPolicy ignored{LocalRulesPolicy::kIgnored, kProfilePublic};
+  const LocalRulesPolicy maybe{LocalRulesPolicy::kMaybeIgnored, kProfileDomain};
+  const std::u16string kOff =
+      u"Windows Defender Firewall is turned off in the active public profile, so these rules "
+      u"have no effect there until it is turned on.";
+  const std::u16string kIgnored =
+      u"Windows ignores these rules: group policy turns off local firewall rules in the active "
+      u"public profile.";
+  const struct {
+    const char* name;
+    RulesEffect effect;
+    std::u16string blocked;
+    std::u16string notice;
+  } cases[] = {
+      {"in effect", {}, u"Blocked", u""},
+      {"firewall off", {LocalRulesPolicy(), kProfilePublic}, u"Blocked, but the firewall is off",
+       kOff},
+      {"policy ignores", {ignored, 0}, u"Blocked, but group policy ignores local rules", kIgnored},
+      {"both", {ignored, kProfilePublic}, u"Blocked, but the firewall is off", kOff + u" " + kIgnored},
+      {"policy may ignore", {maybe, 0}, u"Blocked",
+       u"Windows may ignore these rules: group policy turns off local firewall rules in the domain "
+       u"profile."},
+  };
+  for (const auto& c : cases) {
+    const StateTexts states = StateTextsOf(messages, c.effect);
+    EXPECT_EQ(states[static_cast<std::size_t>(ProgramState::kBlocked)], c.blocked) << c.name;
+    EXPECT_EQ(states[static_cast<std::size_t>(ProgramState::kLimited)],
+              u"Limited: not in every profile, or only some traffic")
+        << c.name;
+    EXPECT_EQ(EffectNotice(messages, c.effect), c.notice) << c.name;
+  }
 }
 
 TEST(StateTextsOf, InTheUsersLanguage) {

@@ -47,16 +47,3 @@ std::optional<BlockRulesRead> ReadBlockRules(const Platform& platform, const She
   return BlockRulesRead{IndexProgramRules(platform, std::move(ours)),
                         IndexProgramRules(platform, std::move(others))};
 }
-
-std::int32_t ProfilesWithFirewallOff(const ShellPlatform& shell) {
-  std::int32_t in_use = 0;
-  if (shell.get_CurrentProfileTypes(&in_use) < 0) return 0;
-  std::int32_t off = 0;
-  for (const std::int32_t profile : {kProfileDomain, kProfilePrivate, kProfilePublic}) {
-    bool enabled = true;
-    if ((in_use & profile) != 0 && shell.get_FirewallEnabled(profile, &enabled) >= 0 && !enabled) {
-      off |= profile;
-    }
-  }
-  return off;
-}

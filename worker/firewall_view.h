@@ -40,8 +40,4 @@ struct BlockRulesRead {
 std::optional<BlockRulesRead> ReadBlockRules(const Platform& platform, const ShellPlatform& shell,
                                              const WorkerPlatform& worker, bool* cancelled);
 
-// The profiles in use (kProfile* bits) in which the firewall is off; 0 when
-// the firewall cannot tell.
-std::int32_t ProfilesWithFirewallOff(const ShellPlatform& shell);
-
 #endif  // VANTOREL_WORKER_FIREWALL_VIEW_H_

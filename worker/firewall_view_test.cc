@@ -162,34 +162,4 @@ TEST(ReadBlockRules, HeartbeatsAndCancel) {
   }
 }
 
-TEST(ProfilesWithFirewallOff, OnlyProfilesInUse) {
-  constexpr std::int32_t kFails = kNotImplementedResult;
-  const struct {
-    const char* name;
-    std::int32_t in_use_result;
-    std::int32_t in_use;
-    std::int32_t enabled_result;
-    std::int32_t off;
-    std::int32_t reported;
-    std::vector<std::int32_t> asked;
-  } cases[] = {
-      {"off where in use", 0, kProfilePublic, 0, kProfilePublic, kProfilePublic, {kProfilePublic}},
-      {"off elsewhere only", 0, kProfileDomain | kProfilePrivate, 0,
-       kProfilePrivate | kProfilePublic, kProfilePrivate, {kProfileDomain, kProfilePrivate}},
-      {"on everywhere", 0, kProfileDomain | kProfilePrivate | kProfilePublic, 0, 0, 0,
-       {kProfileDomain, kProfilePrivate, kProfilePublic}},
-      {"profiles in use unknown", kFails, kProfilePublic, 0, kProfilePublic, 0, {}},
-      {"enabled unknown", 0, kProfilePublic, kFails, kProfilePublic, 0, {kProfilePublic}},
-  };
-  for (const auto& c : cases) {
-    ResetShell();
-    Shell().profile_types_result = c.in_use_result;
-    Shell().profile_types = c.in_use;
-    Shell().firewall_enabled_result = c.enabled_result;
-    Shell().firewall_off = c.off;
-    EXPECT_EQ(ProfilesWithFirewallOff(FakeShellPlatform()), c.reported) << c.name;
-    EXPECT_EQ(Shell().profiles_asked, c.asked) << c.name;
-  }
-}
-
 }  // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string_view>
 
+#include "firewall/rules_effect.h"
 #include "texts/decimal.h"
 #include "texts/messages.h"
 #include "texts/plain_text.h"
@@ -163,31 +164,6 @@ std::u16string Listed(const Messages& messages, const GroupList& list) {
                               {JoinedWithAnd(messages, rest)});
   }
   return text;
-}
-
-// Where the policy or the firewall applies: the profiles by their bits.
-std::u16string WhereProfiles(const Messages& messages, std::int32_t profiles, bool in_use) {
-  constexpr std::int32_t kAllProfiles = kProfileDomain | kProfilePrivate | kProfilePublic;
-  const auto bits = static_cast<std::uint32_t>(profiles & kAllProfiles);
-  return Text(messages, (in_use ? IDS_WHERE_ACTIVE_NOT_NAMED : IDS_WHERE_NOT_NAMED) + bits);
-}
-
-std::u16string PolicyWarning(const Messages& messages, const LocalRulesPolicy& policy) {
-  switch (policy.answer) {
-    case LocalRulesPolicy::kIgnored:
-      return Text(messages, IDS_RULES_IGNORED, {WhereProfiles(messages, policy.profiles, true)});
-    case LocalRulesPolicy::kMaybeIgnored:
-      return Text(messages, IDS_RULES_MAYBE_IGNORED,
-                  {WhereProfiles(messages, policy.profiles, false)});
-    case LocalRulesPolicy::kApplied:
-      break;
-  }
-  return std::u16string();
-}
-
-std::u16string FirewallOffWarning(const Messages& messages, std::int32_t profiles) {
-  if (profiles == 0) return std::u16string();
-  return Text(messages, IDS_FIREWALL_OFF, {WhereProfiles(messages, profiles, true)});
 }
 
 void AppendParagraph(std::u16string& text, const std::u16string& paragraph) {

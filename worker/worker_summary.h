@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "firewall/local_rules_policy.h"
 #include "handoff/folder_group.h"
 #include "handoff/path_outcome.h"
 #include "rules/firewall_command.h"
 #include "texts/messages.h"
-#include "worker/local_rules_policy.h"
 
 // Items of one list named one per line with the reason; past that, the rest
 // by name only on one last line.

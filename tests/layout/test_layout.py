@@ -30,7 +30,7 @@ ALLOWED = {
     'platform': set(),
     'texts': CORE,
     'handoff': CORE,
-    'firewall': CORE,
+    'firewall': CORE | {'texts'},
     'explorer': CORE | {'handoff', 'texts', 'firewall'},
     'worker': CORE | {'handoff', 'texts', 'firewall'},
     'window': CORE | {'handoff', 'texts', 'firewall', 'explorer'},

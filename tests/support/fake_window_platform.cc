@@ -89,6 +89,12 @@ void ShowNotice(const std::u16string& text) {
   state.notice = text;
 }
 
+void SetWarning(const std::u16string& text) {
+  AllocProbePause pause;
+  state.calls.emplace_back("SetWarningText");
+  state.warning = text;
+}
+
 void SetStatus(const std::u16string& text) {
   AllocProbePause pause;
   state.calls.emplace_back("SetStatusText");
@@ -157,7 +163,7 @@ void ResetWindow() {
 const WindowPlatform& FakeWindowPlatform() {
   static const WindowPlatform platform{
       Create,  NextEvent, SetItemCount, SetSortMark, GetSelected, GetFocused, SetSelected,
-      ShowNotice, SetStatus, Enable, Clipboard, Open, StartThread, Post, Watch};
+      ShowNotice, SetStatus, SetWarning, Enable, Clipboard, Open, StartThread, Post, Watch};
   return platform;
 }
 

@@ -45,6 +45,7 @@ struct FakeWindow {
   std::optional<std::size_t> focused;
   std::u16string notice;  // empty: the list is shown
   std::u16string status;
+  std::u16string warning;  // the line above the list; empty: hidden
   bool enabled[kWindowButtons] = {true, true, true, true};
   std::size_t sort_column = 0;
   bool sort_ascending = true;

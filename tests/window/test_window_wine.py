@@ -148,6 +148,7 @@ class WindowUnderWine(unittest.TestCase):
         self.assertEqual([text for text, _ in read.buttons], BUTTONS)
         self.assertTrue(read.list_visible)
         self.assertFalse(read.notice_visible)
+        self.assertFalse(read.warning_visible)
         self.assertEqual(read.focus, 'list')
         self.assertEqual(seen.clipboards,
                          [''.join('\t'.join(row) + '\r\n' for row in expected)])
@@ -156,6 +157,36 @@ class WindowUnderWine(unittest.TestCase):
         self.assertEqual(self.prefix.take_records(), [])
         self.assertEqual(seen.boxes, [])
         self.assert_window_closed_cleanly(seen)
+
+    def test_says_where_rules_have_no_effect_and_what_else_blocks(self):
+        # The firewall off in the public profile, in use: a line above the
+        # list says so, and no row says "Blocked" alone. A program another
+        # product's rule blocks too (under another spelling) names it.
+        a, b = self.program('C:\\Apps\\a.exe'), self.program('C:\\Apps\\b.exe')
+        self.double.seed([self.blocked(a), self.blocked(b),
+                          fd.rule('MyCorp block b.exe', 'c:/apps/B.EXE')])
+        self.double.settings(profiles=fd.PUBLIC, enabled=(1, 1, 0))
+        read = self.session().add('wait-status', count_status(2)).add('read').run().reads[0]
+        off = 'Blocked, but the firewall is off'
+        self.assertEqual(read.rows, [
+            ['a.exe', 'c:\\apps', off],
+            ['b.exe', 'c:\\apps', off + '; also blocked by the rule “MyCorp block b.exe”, which '
+                                         'Vantorel did not make']])
+        self.assertTrue(read.warning_visible)
+        self.assertEqual(read.warning, 'Windows Defender Firewall is turned off in the active '
+                                       'public profile, so these rules have no effect there until '
+                                       'it is turned on.')
+        # The line stands between the label and the list, and takes room.
+        warning, listed, label = read.places['warning'], read.places['list'], read.places['label']
+        self.assertLess(label[3], warning[1] + 1)
+        self.assertGreater(warning[3], warning[1])
+        self.assertLessEqual(warning[3], listed[1])
+        # Group policy that ignores local rules, the firewall on.
+        self.double.settings(profiles=fd.PUBLIC, modify_state=fd.MODIFY_STATE_GP_OVERRIDE)
+        read = self.session().add('wait-status', count_status(2)).add('read').run().reads[0]
+        self.assertEqual(read.rows[0][2], 'Blocked, but group policy ignores local rules')
+        self.assertTrue(read.warning.startswith('Windows ignores these rules: group policy'),
+                        read.warning)
 
     def test_what_the_list_is(self):
         self.double.seed([self.blocked(self.program('C:\\Apps\\a.exe'))])

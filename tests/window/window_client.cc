@@ -57,7 +57,7 @@
 //   rows <count>
 //   row <n> <selected> <focused> <hex> <hex> <hex>
 //   shown <first> <count>                     the rows scrolled into view
-//   list <visible> ; notice <visible> <hex> ; status <hex>
+//   list <visible> ; notice <visible> <hex> ; status <hex> ; warning <visible> <hex>
 //   button <n> <hex> <enabled>
 //   focus list|button<n>|label|notice|status|none|other
 //   place <name> <left> <top> <right> <bottom>  each control, in the
@@ -96,6 +96,7 @@ constexpr int kListId = 101;
 constexpr int kLabelId = 100;
 constexpr int kNoticeId = 102;
 constexpr int kStatusId = 103;
+constexpr int kWarningId = 104;
 constexpr int kFirstButtonId = 110;
 constexpr int kButtons = 4;
 constexpr int kColumns = 3;
@@ -497,6 +498,8 @@ void Read() {
   std::printf("notice %d %s\n", IsWindowVisible(Control(kNoticeId)) ? 1 : 0,
               Hex(TextOf(Control(kNoticeId))).c_str());
   std::printf("status %s\n", Hex(TextOf(Control(kStatusId))).c_str());
+  std::printf("warning %d %s\n", IsWindowVisible(Control(kWarningId)) ? 1 : 0,
+              Hex(TextOf(Control(kWarningId))).c_str());
   for (int button = 0; button < kButtons; ++button) {
     const HWND control = Control(kFirstButtonId + button);
     std::printf("button %d %s %d\n", button, Hex(TextOf(control)).c_str(),
@@ -516,6 +519,7 @@ void Read() {
   PrintPlace("list", list);
   PrintPlace("notice", Control(kNoticeId));
   PrintPlace("status", Control(kStatusId));
+  PrintPlace("warning", Control(kWarningId));
   for (int button = 0; button < kButtons; ++button) {
     char name[16];
     std::snprintf(name, sizeof name, "button%d", button);

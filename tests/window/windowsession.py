@@ -26,7 +26,8 @@ window's exit status.
 
 Read(title, style, extended_style, label, label_visible, list_name,
 headers, widths, rows, selected, focused, shown, list_visible,
-notice_visible, notice, status, buttons, focus, places, dpi, awareness):
+notice_visible, notice, status, warning_visible, warning, buttons, focus, places, dpi,
+awareness):
 rows a list of [name, folder, state]; selected and focused the rows'
 indices; shown the range of rows scrolled into view; headers
 [(text, format)]; buttons [(text, enabled)]; places {name: (left, top,
@@ -41,8 +42,8 @@ import winetest
 
 Read = collections.namedtuple(
     'Read', 'title style extended_style label label_visible list_name headers widths rows '
-    'selected focused shown list_visible notice_visible notice status buttons focus places dpi '
-    'awareness')
+    'selected focused shown list_visible notice_visible notice status warning_visible warning '
+    'buttons focus places dpi awareness')
 Seen = collections.namedtuple('Seen', 'reads boxes progress processes clipboards busy ran exit')
 
 CLIENT_FOLDER = 'C:\\window-client'
@@ -160,6 +161,9 @@ def _parse(lines):
             current['notice'] = _text(fields[2] if len(fields) > 2 else '')
         elif kind == 'status':
             current['status'] = _text(fields[1] if len(fields) > 1 else '')
+        elif kind == 'warning':
+            current['warning_visible'] = fields[1] == '1'
+            current['warning'] = _text(fields[2] if len(fields) > 2 else '')
         elif kind == 'button':
             current['buttons'].append((_text(fields[2]), fields[3] == '1'))
         elif kind == 'focus':

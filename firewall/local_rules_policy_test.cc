@@ -1,4 +1,4 @@
-#include "worker/local_rules_policy.h"
+#include "firewall/local_rules_policy.h"
 
 #include <gtest/gtest.h>
 

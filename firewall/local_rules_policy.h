@@ -2,8 +2,8 @@
 //
 // Group policy can turn local rules off (AllowLocalPolicyMerge = 0, common in
 // managed fleets): netsh still adds the rule, and the firewall ignores it.
-#ifndef VANTOREL_WORKER_LOCAL_RULES_POLICY_H_
-#define VANTOREL_WORKER_LOCAL_RULES_POLICY_H_
+#ifndef VANTOREL_FIREWALL_LOCAL_RULES_POLICY_H_
+#define VANTOREL_FIREWALL_LOCAL_RULES_POLICY_H_
 
 #include <cstdint>
 
@@ -25,4 +25,4 @@ struct LocalRulesPolicy {
 // HKLM\SOFTWARE\Policies\Microsoft\WindowsFirewall: 0 names a profile.
 LocalRulesPolicy ReadLocalRulesPolicy(const ShellPlatform& shell);
 
-#endif  // VANTOREL_WORKER_LOCAL_RULES_POLICY_H_
+#endif  // VANTOREL_FIREWALL_LOCAL_RULES_POLICY_H_
