@@ -15,7 +15,12 @@
 #     build of it that runs one netsh at a time;
 #   - 150 programs blocked by that worker against the firewall double holding
 #     10,000 rules, beside the same selection where the firewall cannot
-#     answer.
+#     answer;
+#   - in the same prefix, with a netsh stand-in that takes no time and a
+#     store of 10,000 rules: 300 programs blocked where all of them are
+#     already blocked (no netsh), beside 300 programs restored where none of
+#     them has a rule (no netsh: the restore's walk of the rules and its
+#     matching alone), and 300 blocked programs restored (300 netsh deletes);
 #   - the companion's window under wine64 with the firewall double holding
 #     10,000 rules, 1,000 of them Vantorel's: from its start until its list
 #     is full, beside a bare enumeration of the same store, and the longest
@@ -174,8 +179,10 @@ $python bench/selection_bench.py "$bench/selections" "$out/x64/VantorelShell.exe
 
 # Asking the firewall: the product's worker blocking 150 programs against
 # the firewall double holding 10,000 rules, beside the same selection where
-# the firewall cannot answer, alternating in one prefix.
-note "a selection asking the firewall of 10,000 rules (firewall double)"
+# the firewall cannot answer, alternating in one prefix; then in that prefix
+# 300 programs already blocked beside 300 restored with nothing to delete,
+# and 300 restored with a delete each, against 10,000 rules.
+note "a selection asking the firewall of 10,000 rules, and large restores (firewall double)"
 cmake --build build/x64 -j "$jobs" --target firewall_double fake_netsh launch drop_client >/dev/null
 rm -rf "$bench/firewall"
 $python bench/firewall_bench.py "$bench/firewall" "$out/x64/VantorelShell.exe" "$out" \

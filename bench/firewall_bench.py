@@ -6,11 +6,21 @@ double failing with E_NOTIMPL, as Wine's own does), alternating, each run
 on the same 10,000 rules. From the worker's start until its box is closed,
 with a netsh stand-in that takes 250 ms and applies each rule to the store.
 
+Then, in the same prefix, what a large restore costs against 10,000 rules,
+with a netsh stand-in that takes no time: blocking 300 programs whose rules
+are all in the store (no netsh: the firewall answers for each by name),
+beside restoring 300 programs none of which has a rule (no netsh: one walk
+of the rules and the matching of each program), alternating; and after
+each such pair, restoring the 300 blocked programs (300 netsh deletes).
+
   firewall_bench.py ROOT PRODUCT_SHELL OUT_DIR X64_BUILD_DIR
 
-Prints "firewall_ms <answers> <cannot answer>" lines, one per pair; a pair
-one of whose runs went wrong (under load Wine now and then refuses a start)
-is reported as "firewall_lost <what went wrong>" and the next pair is taken.
+Prints "firewall_ms <answers> <cannot answer>" lines, one per pair, then
+"restore_walk_ms <already blocked> <restore, nothing to delete>" and
+"restore_delete_ms <restore, 300 deleted>" lines; a pair or run that went
+wrong (under load Wine now and then refuses a start) is reported as
+"firewall_lost", "restore_walk_lost" or "restore_delete_lost <what went
+wrong>" and the next is taken.
 """
 import os
 import sys
@@ -23,6 +33,7 @@ import shellwine  # noqa: E402
 import winetest  # noqa: E402
 
 PROGRAMS = 150
+RESTORE_PROGRAMS = 300
 RULES = 10000
 PAIRS = 3
 NETSH_MS = 250
@@ -34,15 +45,54 @@ class LostRun(Exception):
     """A run that did not do what was asked: no figure to time."""
 
 
-def timed_ms(prefix, paths):
-    command_line = '"%s" worker block %s' % (SHELL, ' '.join('"%s"' % path for path in paths))
+def timed_ms(prefix, paths, verb='block', netsh=None, box=None):
+    """Wall time of one worker run; netsh: the netsh runs it must make (one
+    per path unless given); box: its box's text, if given."""
+    command_line = '"%s" worker %s %s' % (SHELL, verb,
+                                          ' '.join('"%s"' % path for path in paths))
+    netsh = len(paths) if netsh is None else netsh
     start = time.monotonic()
     run = shellwine.run_processes(prefix, CLIENT, [(0, command_line)])
     elapsed = (time.monotonic() - start) * 1000
-    if len(run.records) != len(paths) or len(run.boxes) != 1:
-        raise LostRun('%d netsh for %d paths and %d boxes' % (len(run.records), len(paths),
-                                                               len(run.boxes)))
+    if len(run.records) != netsh or len(run.boxes) != 1:
+        raise LostRun('%s: %d netsh for %d paths and %d boxes' % (
+            verb, len(run.records), len(paths), len(run.boxes)))
+    if box is not None and run.boxes[0][1] != box:
+        raise LostRun('%s: box %r' % (verb, run.boxes[0][1]))
     return elapsed
+
+
+def restore_figures(prefix, double, filler):
+    """restore_walk_ms and restore_delete_ms lines: 300 programs against
+    10,000 rules, their rules spread evenly among the filler's."""
+    paths = ['C:\\Restore\\program %03d.exe' % n for n in range(RESTORE_PROGRAMS)]
+    spacing = RULES // RESTORE_PROGRAMS
+    blocked = list(filler)
+    for n, path in enumerate(paths):
+        blocked[n * spacing] = firewalldouble.netsh_rule(path)
+    prefix.set_netsh_sleep(0)
+    double.settings()
+    count = len(paths)
+    for _ in range(PAIRS):
+        try:
+            double.seed(blocked)
+            walk = [timed_ms(prefix, paths, 'block', 0, '%d programs were already blocked, so'
+                             ' nothing was added for them.' % count)]
+            double.seed(filler)
+            walk.append(timed_ms(prefix, paths, 'unblock', 0, '%d programs were not blocked, so'
+                                 ' there was nothing to restore.' % count))
+        except LostRun as lost:
+            print('restore_walk_lost %s' % lost, flush=True)
+        else:
+            print('restore_walk_ms %d %d' % tuple(walk), flush=True)
+        try:
+            double.seed(blocked)
+            deleted = timed_ms(prefix, paths, 'unblock', count,
+                               'Network access was restored for %d programs.' % count)
+        except LostRun as lost:
+            print('restore_delete_lost %s' % lost, flush=True)
+        else:
+            print('restore_delete_ms %d' % deleted, flush=True)
 
 
 def main():
@@ -79,6 +129,7 @@ def main():
                 print('firewall_lost %s' % lost, flush=True)
                 continue
             print('firewall_ms %d %d' % tuple(figures), flush=True)
+        restore_figures(prefix, double, store)
     finally:
         prefix.close()
 

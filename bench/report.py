@@ -26,9 +26,11 @@ def md5_times(path):
 
 def read_results(path):
     """({name: value, "lost": [lines of runs lost]}, {"wine": [(a ms, b ms)...], "wine_i686": [...],
-    "firewall": [(answers ms, cannot answer ms)...], "window" and
+    "firewall": [(answers ms, cannot answer ms)...], "restore_walk": [(already blocked ms,
+    restore with nothing to delete ms)...], "restore_delete": [ms...], "window" and
     "window_start": [(window ms, bare enumeration ms)...]}, {paths: (four at a time ms, one at a time ms)})"""
     values, pairs, selections = {"lost": []}, {"wine": [], "wine_i686": [], "firewall": [],
+                                               "restore_walk": [], "restore_delete": [],
                                                "window": [], "window_start": []}, {}
     with open(path, encoding="utf-8") as lines:
         for line in lines:
@@ -37,6 +39,10 @@ def read_results(path):
                 values["lost"].append(line.strip())
             elif name == "firewall_ms":
                 pairs["firewall"].append(tuple(int(n) for n in numbers))
+            elif name == "restore_walk_ms":
+                pairs["restore_walk"].append(tuple(int(n) for n in numbers))
+            elif name == "restore_delete_ms":
+                pairs["restore_delete"].append(int(numbers[0]))
             elif name.endswith("_pair_us"):
                 pairs[name[:-len("_pair_us")]].append(tuple(int(n) / 1000 for n in numbers))
             elif name == "selection_ms":
@@ -98,6 +104,15 @@ def main():
     if pairs["firewall"]:
         summary["selection_150_firewall_10000_vs_cannot_answer"] = \
             f"{statistics.median(a / b for a, b in pairs['firewall']):.3f}"
+    walk, deleted = pairs["restore_walk"], pairs["restore_delete"]
+    if walk:
+        summary["selection_300_already_blocked_ms"] = f"{statistics.median(a for a, _ in walk):.0f}"
+        summary["selection_300_restore_nothing_to_delete_ms"] = \
+            f"{statistics.median(b for _, b in walk):.0f}"
+        summary["selection_300_restore_vs_already_blocked"] = \
+            f"{statistics.median(b / a for a, b in walk):.3f}"
+    if deleted:
+        summary["selection_300_restore_300_deleted_ms"] = f"{statistics.median(deleted):.0f}"
     window = pairs["window"]
     if window:
         summary["window_list_vs_bare_enumeration"] = \
@@ -157,6 +172,18 @@ def main():
         print(f"  {'firewall answers':>18}{'cannot answer':>16}{'ratio':>8}")
         for answers, cannot in pairs["firewall"]:
             print(f"  {answers / 1000:>16.1f} s{cannot / 1000:>14.1f} s{answers / cannot:>8.3f}")
+    if walk or deleted:
+        print("\n300 programs against the firewall double's 10,000 rules, worker start to box"
+              " closed (netsh stand-in takes no time)")
+    if walk:
+        print("  blocked where all 300 are already blocked, beside restored where none has a rule"
+              " (no netsh in either)")
+        print(f"  {'already blocked':>18}{'restore, none':>16}{'ratio':>8}")
+        for blocked, restore in walk:
+            print(f"  {blocked:>15} ms{restore:>13} ms{restore / blocked:>8.3f}")
+    if deleted:
+        print("  restored where all 300 are blocked (300 netsh deletes):"
+              f" {', '.join(f'{ms} ms' for ms in deleted)}")
     if window:
         print("\nThe window under wine64, 10,000 rules in the firewall double, 1,000 of them"
               f" Vantorel's ({len(window)} pairs, A B A B; goal: at most 1.5)")

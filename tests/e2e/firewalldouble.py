@@ -15,9 +15,12 @@ netsh would. Standard library only; beside winetest.py.
 
 rule(name, program, **fields) is a rule as netsh's "add rule name=...
 dir=out action=block program=..." leaves it, with fields changed; its keys
-are FIELDS. The store's form is tests/firewall/store_text.h's.
+are FIELDS. name_1252(path) is the rule name Vantorel gives path under code
+page 1252, netsh_rule(path) the rule "Vantorel.exe block <path>" leaves.
+The store's form is tests/firewall/store_text.h's.
 """
 
+import hashlib
 import os
 import time
 
@@ -66,6 +69,18 @@ def rule(name, program, **fields):
         raise ValueError('not a rule field: %s' % ', '.join(sorted(unknown)))
     values.update(fields)
     return values
+
+
+def name_1252(path):
+    """The rule name of path under code page 1252 (which holds it)."""
+    lower = path.lower()
+    return 'Vantorel-%s-%s' % (lower.rsplit('\\', 1)[1],
+                               hashlib.md5(lower.encode('cp1252')).hexdigest())
+
+
+def netsh_rule(path):
+    """The rule netsh's add rule gives for path, as Vantorel asks for it."""
+    return rule(name_1252(path), path.lower())
 
 
 def _escape(text):

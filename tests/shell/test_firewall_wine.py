@@ -22,18 +22,11 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..'
 import firewalldouble  # noqa: E402
 import shellwine  # noqa: E402
 import winetest  # noqa: E402
-from firewalldouble import rule  # noqa: E402
+from firewalldouble import name_1252, netsh_rule, rule  # noqa: E402
 
 BUILD = winetest.selected_build()
 SERVER = BUILD.program_files + '\\Vantorel\\VantorelShell.exe'
 CLIENT = 'C:\\e2e-firewall\\drop_client.exe'
-
-
-def name_1252(path):
-    """The rule name of path under code page 1252 (which holds it)."""
-    lower = path.lower()
-    return 'Vantorel-%s-%s' % (lower.rsplit('\\', 1)[1],
-                               hashlib.md5(lower.encode('cp1252')).hexdigest())
 
 
 def name_utf8(path):
@@ -41,11 +34,6 @@ def name_utf8(path):
     lower = path.lower()
     return 'Vantorel-%s-%s' % (lower.rsplit('\\', 1)[1],
                                hashlib.md5(lower.encode('utf-8')).hexdigest())
-
-
-def netsh_rule(path):
-    """The rule netsh's add rule gives for path, as Vantorel asks for it."""
-    return rule(name_1252(path), path.lower())
 
 
 def worker(verb, paths):
