@@ -218,7 +218,8 @@ void Layout() {
   const int warning_height = WarningHeight(width);
   const int list_top = warning_height > 0 ? warning_top + warning_height + gap : warning_top;
   const int list_height = std::max(0, status_top - gap - list_top);
-  HDWP positions = ::BeginDeferWindowPos(5 + kWindowButtons);
+  constexpr int kPlacedBesideButtons = 5;  // label, warning, list, notice, status
+  HDWP positions = ::BeginDeferWindowPos(kPlacedBesideButtons + kWindowButtons);
   const auto place = [&positions](HWND control, int x, int y, int w, int h) {
     if (positions != nullptr) {
       positions = ::DeferWindowPos(positions, control, nullptr, x, y, w, h,
