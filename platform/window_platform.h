@@ -107,6 +107,11 @@ struct WindowPlatform {
   std::int32_t (*SHOpenFolderAndSelectItems)(const std::u16string& folder,
                                             const std::vector<std::u16string>& files);
 
+  // CompareStringEx in the user's locale, for people: letter case aside,
+  // digits as numbers ("app2" before "app10"); below 0, 0 or above 0 as a
+  // sorts before, with or after b.
+  int (*CompareStringEx)(std::u16string_view a, std::u16string_view b);
+
   // Runs work on a thread of its own; false when no thread can be started.
   bool (*CreateThread)(std::function<void()> work);
   // From any thread: GetMessageW hands task back in a kTask event, in the

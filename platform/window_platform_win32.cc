@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <deque>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "platform/export_win32.h"
@@ -19,7 +20,8 @@ namespace {
 // The window's class; one window per process.
 const wchar_t kClassName[] = L"Vantorel.ProgramsWindow";
 
-// Control IDs (none is IDOK or IDCANCEL, which the dialog keys send).
+// Control IDs (none is IDOK or IDCANCEL, which the dialog keys send: Enter
+// and Esc).
 constexpr int kLabelId = 100;
 constexpr int kListId = 101;
 constexpr int kNoticeId = 102;
@@ -46,6 +48,7 @@ constexpr int kListMinHeight = 80;
 constexpr int kClientWidth = 760;
 constexpr int kClientHeight = 460;
 constexpr int kColumnWidths[kWindowColumns] = {170, 280, 270};
+constexpr int kLeastFolderWidth = 100;
 
 constexpr DWORD kWindowStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
 constexpr std::size_t kMostWatched = MAXIMUM_WAIT_OBJECTS - 1;  // beside the tasks' event
@@ -201,6 +204,25 @@ int WarningHeight(int width) {
   return std::max(static_cast<int>(bounds.bottom), Current().line_height);
 }
 
+// The folder column takes the list's width the other two leave (never less
+// than kLeastFolderWidth), so that no folder is cut off beside empty space
+// and no horizontal scroll bar comes for a few pixels.
+void FitColumns() {
+  if (Current().list == nullptr) return;
+  RECT area{};
+  ::GetClientRect(Current().list, &area);
+  const auto width = [](int column) {
+    return static_cast<int>(::SendMessageW(Current().list, LVM_GETCOLUMNWIDTH, column, 0));
+  };
+  constexpr int kFolder = 1;
+  constexpr int kState = 2;
+  const int rest = static_cast<int>(area.right) - width(0) - width(kState);
+  const int least = Scaled(kLeastFolderWidth, Current().dpi);
+  if (rest != width(kFolder)) {
+    ::SendMessageW(Current().list, LVM_SETCOLUMNWIDTH, kFolder, std::max(rest, least));
+  }
+}
+
 // Label on top, the warning line when it has text, the list (or the notice
 // in its place) below them, the status line, and the buttons in a row at
 // the bottom.
@@ -238,6 +260,7 @@ void Layout() {
     x += button_width + gap;
   }
   if (positions != nullptr) ::EndDeferWindowPos(positions);
+  FitColumns();
 }
 
 // Windows moved the window to a monitor of another scale: new font, columns
@@ -295,6 +318,10 @@ void OnCommand(WORD id, WORD code) {
     OnEnter();
     return;
   }
+  if (id == IDCANCEL) {  // Esc, which the dialog keys send as IDCANCEL
+    ::PostMessageW(Current().window, WM_CLOSE, 0, 0);
+    return;
+  }
   if (code == BN_CLICKED && id >= kFirstButtonId && id < kFirstButtonId + kWindowButtons) {
     PushCommand(static_cast<WindowCommand>(id - kFirstButtonId));
   }
@@ -325,6 +352,26 @@ LRESULT FindItem(const NMLVFINDITEMW* find) {
   return found ? static_cast<LRESULT>(*found) : -1;
 }
 
+// A row's tip: each of its cells on a line of its own, the folder and the
+// state whole however narrow their columns are.
+void RowTip(NMLVGETINFOTIPW* tip) {
+  if (tip->pszText == nullptr || tip->cchTextMax <= 0 || tip->iItem < 0 || !Current().source.cell) {
+    return;
+  }
+  std::u16string text;
+  for (std::size_t column = 0; column < kWindowColumns; ++column) {
+    const std::u16string_view cell =
+        Current().source.cell(static_cast<std::size_t>(tip->iItem), column);
+    if (cell.empty()) continue;
+    if (!text.empty()) text += u"\r\n";
+    text += cell;
+  }
+  const std::size_t room = static_cast<std::size_t>(tip->cchTextMax) - 1;
+  const std::size_t copied = std::min(text.size(), room);
+  std::copy_n(text.data(), copied, reinterpret_cast<char16_t*>(tip->pszText));
+  tip->pszText[copied] = L'\0';
+}
+
 LRESULT OnNotify(const NMHDR* header) {
   if (header->hwndFrom != Current().list) return 0;
   switch (header->code) {
@@ -333,6 +380,9 @@ LRESULT OnNotify(const NMHDR* header) {
       return 0;
     case LVN_ODFINDITEMW:
       return FindItem(reinterpret_cast<const NMLVFINDITEMW*>(header));
+    case LVN_GETINFOTIPW:
+      RowTip(reinterpret_cast<NMLVGETINFOTIPW*>(const_cast<NMHDR*>(header)));
+      return 0;
     case LVN_COLUMNCLICK: {
       WindowEvent event;
       event.kind = WindowEventKind::kColumnClick;
@@ -435,9 +485,11 @@ bool MakeList(const WindowTexts& texts) {
                      WS_VISIBLE | WS_TABSTOP | LVS_REPORT | LVS_OWNERDATA | LVS_SHOWSELALWAYS,
                      kListId, WS_EX_CLIENTEDGE);
   if (Current().list == nullptr) return false;
-  ::SendMessageW(Current().list, LVM_SETEXTENDEDLISTVIEWSTYLE,
-                 LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER,
-                 LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER);
+  // A name cut off shows whole under the pointer; a row's tip holds all of
+  // its cells.
+  constexpr DWORD kListStyle =
+      LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER | LVS_EX_LABELTIP | LVS_EX_INFOTIP;
+  ::SendMessageW(Current().list, LVM_SETEXTENDEDLISTVIEWSTYLE, kListStyle, kListStyle);
   for (std::size_t column = 0; column < kWindowColumns; ++column) {
     std::u16string title = texts.columns[column];
     LVCOLUMNW added{};
@@ -603,6 +655,7 @@ void SetItemCount(std::size_t rows) {
     ::SendMessageW(Current().list, LVM_SETITEMCOUNT, rows, LVSICF_NOSCROLL);
   }
   ::InvalidateRect(Current().list, nullptr, FALSE);
+  FitColumns();  // a vertical scroll bar may have come or gone
 }
 
 void SetSortMark(std::size_t column, bool ascending) {
@@ -785,6 +838,23 @@ void PostTask(std::function<void()> task) {
   ::SetEvent(queue.ready);
 }
 
+// SORT_DIGITSASNUMBERS, from Windows 7 on; before it, CompareStringEx
+// refuses the flag.
+constexpr DWORD kDigitsAsNumbers = 0x00000008;
+
+int CompareForPeople(std::u16string_view a, std::u16string_view b) {
+  const auto length = [](std::u16string_view text) { return static_cast<int>(text.size()); };
+  const auto units = [](std::u16string_view text) {
+    return reinterpret_cast<const wchar_t*>(text.data());
+  };
+  const int result =
+      ::CompareStringEx(LOCALE_NAME_USER_DEFAULT, NORM_IGNORECASE | kDigitsAsNumbers, units(a),
+                        length(a), units(b), length(b), nullptr, nullptr, 0);
+  if (result != 0) return result - CSTR_EQUAL;
+  // A system without the flag: the letters alone, case aside.
+  return ::CompareStringOrdinal(units(a), length(a), units(b), length(b), TRUE) - CSTR_EQUAL;
+}
+
 void Watch(void* process) { Current().watched.push_back(static_cast<HANDLE>(process)); }
 
 }  // namespace
@@ -793,6 +863,6 @@ const WindowPlatform& WindowWin32Platform() {
   static const WindowPlatform platform{
       Create,      NextEvent,    SetItemCount,  SetSortMark, SelectedRows,
       FocusedRow,  SelectRows,   ShowNotice,    SetStatus,   SetWarning,  EnableButton,
-      Clipboard,   OpenFolder,   StartThread,   PostTask,    Watch};
+      Clipboard,   OpenFolder,   CompareForPeople, StartThread, PostTask, Watch};
   return platform;
 }

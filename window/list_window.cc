@@ -94,7 +94,7 @@ void Reorder(ListWindow& list) {
   if (focused_position && *focused_position < list.order.size()) {
     focused = list.order[*focused_position];
   }
-  list.order = SortedRows(list.table.rows, list.sort);
+  list.order = SortedRows(list.table.rows, list.sort, list.window.CompareStringEx);
   list.window.SetItemCount(list.order.size());
   std::optional<std::size_t> focus;
   if (focused) focus = PositionsOf(list, {*focused}).front();

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <string>
-#include <tuple>
 
 #include "driver/lower_case.h"
 
@@ -22,18 +21,18 @@ KeyParts PartsOf(const ProgramRow& row) {
 }
 
 // Whether row a comes before row b in the column's ascending order.
-bool Before(const ProgramRow& a, const ProgramRow& b, Column column) {
+bool Before(const ProgramRow& a, const ProgramRow& b, Column column, const TextOrder& compare) {
   const KeyParts pa = PartsOf(a);
   const KeyParts pb = PartsOf(b);
-  switch (column) {
-    case Column::kFolder:
-      return std::tie(pa.folder, pa.name, a.key) < std::tie(pb.folder, pb.name, b.key);
-    case Column::kState:
-      return std::tie(a.state, pa.name, a.key) < std::tie(b.state, pb.name, b.key);
-    case Column::kProgram:
-      break;
+  if (column == Column::kFolder) {
+    const int folders = compare(pa.folder, pb.folder);
+    if (folders != 0) return folders < 0;
+  } else if (column == Column::kState && a.state != b.state) {
+    return a.state < b.state;
   }
-  return std::tie(pa.name, a.key) < std::tie(pb.name, b.key);
+  const int names = compare(pa.name, pb.name);
+  if (names != 0) return names < 0;
+  return a.key < b.key;
 }
 
 }  // namespace
@@ -43,12 +42,13 @@ SortOrder ClickedColumn(SortOrder order, Column column) {
   return SortOrder{column, true};
 }
 
-std::vector<std::size_t> SortedRows(const std::vector<ProgramRow>& rows, SortOrder order) {
+std::vector<std::size_t> SortedRows(const std::vector<ProgramRow>& rows, SortOrder order,
+                                    const TextOrder& compare) {
   std::vector<std::size_t> sorted(rows.size());
   for (std::size_t i = 0; i < sorted.size(); ++i) sorted[i] = i;
-  std::stable_sort(sorted.begin(), sorted.end(), [&rows, order](std::size_t a, std::size_t b) {
-    return order.ascending ? Before(rows[a], rows[b], order.column)
-                           : Before(rows[b], rows[a], order.column);
+  std::stable_sort(sorted.begin(), sorted.end(), [&](std::size_t a, std::size_t b) {
+    return order.ascending ? Before(rows[a], rows[b], order.column, compare)
+                           : Before(rows[b], rows[a], order.column, compare);
   });
   return sorted;
 }

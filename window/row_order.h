@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -25,11 +26,17 @@ struct SortOrder {
 // column sorts ascending.
 SortOrder ClickedColumn(SortOrder order, Column column);
 
+// How two texts sort for people: below 0, 0 or above 0 as a comes before,
+// with, or after b.
+using TextOrder = std::function<int(std::u16string_view a, std::u16string_view b)>;
+
 // The rows' indices in the order the list shows them: by the column (the
 // program's file name, its folder, or its state in ProgramState's order),
-// ties by file name and then by the whole path, all compared lower-cased;
-// descending is that order turned around.
-std::vector<std::size_t> SortedRows(const std::vector<ProgramRow>& rows, SortOrder order);
+// ties by file name and then by the whole path; names and folders compared
+// by compare (the user's locale), the whole path, lower-cased, unit by
+// unit. Descending is that order turned around.
+std::vector<std::size_t> SortedRows(const std::vector<ProgramRow>& rows, SortOrder order,
+                                    const TextOrder& compare);
 
 // The first position in order, from start on and then from the top, whose
 // row's file name begins with prefix, compared lower-cased; nothing when no

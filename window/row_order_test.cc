@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tests/support/fake_platform.h"
+#include "tests/support/fake_window_platform.h"
 
 namespace {
 
@@ -42,8 +43,23 @@ TEST(SortedRows, ByEachColumnBothWays) {
       {"state", {Column::kState, true}, {4, 0, 3, 2, 1}},
       {"state, descending", {Column::kState, false}, {1, 2, 3, 0, 4}},
   };
-  for (const auto& c : cases) EXPECT_EQ(SortedRows(kRows, c.order), c.rows) << c.name;
-  EXPECT_TRUE(SortedRows({}, SortOrder{}).empty());
+  for (const auto& c : cases) {
+    EXPECT_EQ(SortedRows(kRows, c.order, FakeWindowPlatform().CompareStringEx), c.rows) << c.name;
+  }
+  EXPECT_TRUE(SortedRows({}, SortOrder{}, FakeWindowPlatform().CompareStringEx).empty());
+}
+
+// Names and folders sort as the user's locale sorts them (here the fake's:
+// accents aside, digits by value), not by their units' codes.
+TEST(SortedRows, ByTheUsersLocale) {
+  const std::vector<ProgramRow> rows = {
+      Row(u"C:\\Apps\\zoom.exe"), Row(u"C:\\Apps\\übersetzer.exe"), Row(u"C:\\Apps\\tool.exe"),
+      Row(u"C:\\Apps\\app10.exe"), Row(u"C:\\Apps\\app2.exe"),
+      Row(u"D:\\Über\\a.exe"), Row(u"D:\\Zulu\\a.exe"), Row(u"D:\\Unten\\a.exe")};
+  EXPECT_EQ(SortedRows(rows, {Column::kProgram, true}, FakeWindowPlatform().CompareStringEx),
+            (std::vector<std::size_t>{7, 6, 5, 4, 3, 2, 1, 0}));
+  EXPECT_EQ(SortedRows(rows, {Column::kFolder, true}, FakeWindowPlatform().CompareStringEx),
+            (std::vector<std::size_t>{4, 3, 2, 1, 0, 5, 7, 6}));
 }
 
 TEST(ClickedColumn, TheSameColumnTurnsTheOrderAround) {
@@ -61,7 +77,7 @@ TEST(ClickedColumn, TheSameColumnTurnsTheOrderAround) {
 // the letters typed, in any case, round to the top.
 TEST(FindByPrefix, FromTheStartRoundToTheTop) {
   ResetFake();
-  const std::vector<std::size_t> order = SortedRows(kRows, SortOrder{});  // 3 1 4 2 0
+  const std::vector<std::size_t> order = SortedRows(kRows, SortOrder{}, FakeWindowPlatform().CompareStringEx);  // 3 1 4 2 0
   const struct {
     const char* name;
     std::u16string prefix;

@@ -1,5 +1,8 @@
 #include "tests/support/fake_window_platform.h"
 
+#include <algorithm>
+#include <string_view>
+
 #include <stdexcept>
 #include <utility>
 
@@ -151,6 +154,51 @@ void Watch(void* process) {
   state.watched.push_back(process);
 }
 
+// A letter as a person sorts it: case and a few accents aside.
+char16_t Folded(char16_t unit) {
+  static const std::u16string_view kAccented = u"àáâäåçèéêëìíîïñòóôöùúûüłß";
+  static const std::u16string_view kPlain = u"aaaaaceeeeiiiinooooouuuuls";
+  constexpr char16_t kCaseStep = u'a' - u'A';
+  if ((unit >= u'A' && unit <= u'Z') || (unit >= u'À' && unit <= u'Þ' && unit != u'×')) {
+    unit = static_cast<char16_t>(unit + kCaseStep);  // Latin-1's capitals too
+  }
+  const std::size_t at = kAccented.find(unit);
+  return at == std::u16string_view::npos ? unit : kPlain[at];
+}
+
+bool IsDigit(char16_t unit) { return unit >= u'0' && unit <= u'9'; }
+
+// The user's locale as a test knows it: folded letters, runs of digits by
+// their value.
+int CompareForPeople(std::u16string_view a, std::u16string_view b) {
+  std::size_t i = 0;
+  std::size_t j = 0;
+  while (i < a.size() && j < b.size()) {
+    if (IsDigit(a[i]) && IsDigit(b[j])) {
+      std::size_t end_a = i;
+      std::size_t end_b = j;
+      while (end_a < a.size() && IsDigit(a[end_a])) ++end_a;
+      while (end_b < b.size() && IsDigit(b[end_b])) ++end_b;
+      const std::u16string_view run_a = a.substr(i, end_a - i);
+      const std::u16string_view run_b = b.substr(j, end_b - j);
+      const std::size_t zeros_a = std::min(run_a.find_first_not_of(u'0'), run_a.size());
+      const std::size_t zeros_b = std::min(run_b.find_first_not_of(u'0'), run_b.size());
+      const std::u16string_view value_a = run_a.substr(zeros_a);
+      const std::u16string_view value_b = run_b.substr(zeros_b);
+      if (value_a.size() != value_b.size()) return value_a.size() < value_b.size() ? -1 : 1;
+      if (value_a != value_b) return value_a < value_b ? -1 : 1;
+      i = end_a;
+      j = end_b;
+      continue;
+    }
+    const char16_t x = Folded(a[i++]);
+    const char16_t y = Folded(b[j++]);
+    if (x != y) return x < y ? -1 : 1;
+  }
+  if (i < a.size()) return 1;
+  return j < b.size() ? -1 : 0;
+}
+
 }  // namespace
 
 FakeWindow& Window() { return state; }
@@ -163,7 +211,8 @@ void ResetWindow() {
 const WindowPlatform& FakeWindowPlatform() {
   static const WindowPlatform platform{
       Create,  NextEvent, SetItemCount, SetSortMark, GetSelected, GetFocused, SetSelected,
-      ShowNotice, SetStatus, SetWarning, Enable, Clipboard, Open, StartThread, Post, Watch};
+      ShowNotice, SetStatus, SetWarning, Enable, Clipboard, Open, CompareForPeople, StartThread,
+      Post, Watch};
   return platform;
 }
 

@@ -133,12 +133,13 @@ class WindowUnderWine(unittest.TestCase):
                 .add('key', 'ctrl+a').add('key', 'ctrl+c').add('clipboard').run())
         read = seen.reads[0]
         # (A name outside the code page too, as the clipboard must hold it.)
-        expected = [['missing.exe', 'c:\\gone', MISSING],
+        # In the order people sort them: "ł" among the l's.
+        expected = [['łódź.exe', 'c:\\apps', BLOCKED],
+                    ['missing.exe', 'c:\\gone', MISSING],
                     ['off.exe', 'c:\\apps', OFF],
                     ['port.exe', 'c:\\apps', LIMITED],
                     ['private.exe', 'c:\\apps', LIMITED],
-                    ['twice.exe', 'c:\\apps', BLOCKED],
-                    ['łódź.exe', 'c:\\apps', BLOCKED]]
+                    ['twice.exe', 'c:\\apps', BLOCKED]]
         self.assertEqual(read.rows, expected)
         self.assertEqual(read.title, 'Vantorel')
         self.assertEqual(read.label, LIST_LABEL)
@@ -187,6 +188,30 @@ class WindowUnderWine(unittest.TestCase):
         self.assertEqual(read.rows[0][2], 'Blocked, but group policy ignores local rules')
         self.assertTrue(read.warning.startswith('Windows ignores these rules: group policy'),
                         read.warning)
+
+    def test_columns_take_the_width_and_esc_closes(self):
+        # The folder column takes what the other two leave, also after the
+        # window grows, so no horizontal scroll bar; names sort as people
+        # sort them (letters with accents among their own, numbers by value).
+        names = ['zoom.exe', 'übersetzer.exe', 'tool.exe', 'app10.exe', 'app2.exe']
+        self.double.seed([self.blocked(self.program('C:\\Apps\\' + name)) for name in names])
+        seen = (self.session().add('wait-status', count_status(5)).add('size', '760x480')
+                .add('read').add('size', '1000x640').add('read').add('key', 'escape')
+                .add('wait-exit').run())
+        before, after = seen.reads
+        self.assertEqual([row[0] for row in before.rows],
+                         ['app2.exe', 'app10.exe', 'tool.exe', 'übersetzer.exe', 'zoom.exe'])
+        for read in (before, after):
+            left, _, right, _ = read.places['list']
+            # The list's client area: its width less its sunken edge.
+            self.assertLessEqual(sum(read.widths), right - left)
+            self.assertGreater(sum(read.widths), right - left - 12)
+        self.assertEqual((after.widths[0], after.widths[2]), (before.widths[0], before.widths[2]))
+        grown = ((after.places['list'][2] - after.places['list'][0]) -
+                 (before.places['list'][2] - before.places['list'][0]))
+        self.assertGreater(grown, 200)
+        self.assertEqual(after.widths[1] - before.widths[1], grown)
+        self.assertEqual(seen.exit, 0)
 
     def test_what_the_list_is(self):
         self.double.seed([self.blocked(self.program('C:\\Apps\\a.exe'))])
@@ -526,8 +551,12 @@ class WindowUnderWine(unittest.TestCase):
                 .add('read').run())
         normal, doubled = seen.reads
         self.assertEqual(normal.awareness, DPI_AWARENESS_PER_MONITOR_AWARE)
-        # The columns and the margins twice as wide, the buttons taller.
-        self.assertEqual(doubled.widths, [2 * width for width in normal.widths])
+        # The columns and the margins twice as wide (the folder column then
+        # takes what the others leave), the buttons taller.
+        self.assertEqual([doubled.widths[0], doubled.widths[2]],
+                         [2 * normal.widths[0], 2 * normal.widths[2]])
+        left, _, right, _ = normal.places['list']
+        self.assertLessEqual(sum(normal.widths), right - left)
         self.assertEqual(doubled.places['list'][0], 2 * normal.places['list'][0])
         for button in ('button0', 'button1', 'button2', 'button3'):
             normal_place, doubled_place = normal.places[button], doubled.places[button]

@@ -34,6 +34,9 @@
 //   dpi <n>              sends WM_DPICHANGED for n dots per inch, with the
 //                        window's size scaled from the one it has as the
 //                        size suggested
+//   size <w>x<h>         sets the window's outer size, as a user drags it
+//   wait-exit            waits until the window's process has ended (closed
+//                        by a key), then prints "exit <status>"
 //   sleep <ms>           waits, reading boxes
 //   busy <ms>            for that long, asks the window every 10 ms to
 //                        answer (WM_NULL) and prints "busy <the longest
@@ -797,6 +800,17 @@ void Run(const std::string& name, const std::string& value) {
     BusyUntilStatus(FromHex(value));
   } else if (name == "run") {
     RunToEnd(FromHex(value));
+  } else if (name == "size") {
+    // "<width>x<height>": the window's outer size, as a user drags it.
+    const std::size_t cross = value.find('x');
+    SetWindowPos(client.window, nullptr, 0, 0, std::atoi(value.c_str()),
+                 std::atoi(value.c_str() + cross + 1), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    Settle();
+  } else if (name == "wait-exit") {
+    WaitFor("wait-exit", []() { return WaitForSingleObject(client.process, 0) == WAIT_OBJECT_0; });
+    DWORD status = 0;
+    GetExitCodeProcess(client.process, &status);
+    std::printf("exit %lu\n", status);
   } else if (name == "close") {
     Close();
   } else {
