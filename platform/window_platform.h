@@ -56,6 +56,7 @@ enum class WindowEventKind : std::uint8_t {
   kSelectionChanged,  // the list's selection changed (once for changes in a row)
   kTask,              // task, given to PostTask, is to run on the window's thread
   kProcessEnded,      // process, given to WatchProcess, has ended
+  kRulesChanged,      // the firewall's rules changed since RegNotifyChangeKeyValue
 };
 
 struct WindowEvent {
@@ -120,6 +121,13 @@ struct WindowPlatform {
   // GetMessageW reports a kProcessEnded event once process has ended; the
   // handle stays the caller's to close.
   void (*WatchProcess)(void* process);
+  // GetMessageW reports one kRulesChanged event at the next change to the
+  // firewall's local rules, whoever made it: to the key Windows keeps them
+  // in (FirewallRules under HKLM's
+  // SYSTEM\CurrentControlSet\Services\SharedAccess\Parameters\FirewallPolicy)
+  // or anything under it. Asked again for each further one. False when the
+  // key cannot be watched.
+  bool (*RegNotifyChangeKeyValue)();
 };
 
 #endif  // VANTOREL_PLATFORM_WINDOW_PLATFORM_H_

@@ -89,6 +89,9 @@ struct WindowState {
   std::deque<WindowEvent> events;  // from the window procedure, for GetMessageW
   bool closed = false;
   std::vector<HANDLE> watched;
+  HKEY rules_key = nullptr;         // the firewall's local rules, opened to be watched
+  HANDLE rules_changed = nullptr;   // set at their next change once asked for
+  bool rules_watched = false;       // a change is asked for and not yet reported
 };
 
 // The one window's state (a function's, so that making it cannot throw
@@ -620,6 +623,9 @@ WindowEvent NextEvent() {
       return WindowEvent{};
     }
     std::vector<HANDLE> handles{queue.ready};
+    const bool rules = Current().rules_watched;
+    if (rules) handles.push_back(Current().rules_changed);
+    const DWORD first_process = static_cast<DWORD>(handles.size());
     const std::size_t watched = std::min(Current().watched.size(), kMostWatched);
     handles.insert(handles.end(), Current().watched.begin(),
                    Current().watched.begin() + static_cast<std::ptrdiff_t>(watched));
@@ -628,7 +634,12 @@ WindowEvent NextEvent() {
                                                       MWMO_INPUTAVAILABLE);
     if (woken == WAIT_OBJECT_0 + count) {
       DispatchWaiting();
-    } else if (woken > WAIT_OBJECT_0 && woken < WAIT_OBJECT_0 + count) {
+    } else if (rules && woken == WAIT_OBJECT_0 + 1) {
+      Current().rules_watched = false;
+      WindowEvent event;
+      event.kind = WindowEventKind::kRulesChanged;
+      return event;
+    } else if (woken >= WAIT_OBJECT_0 + first_process && woken < WAIT_OBJECT_0 + count) {
       WindowEvent event;
       event.kind = WindowEventKind::kProcessEnded;
       event.process = handles[woken - WAIT_OBJECT_0];
@@ -857,12 +868,38 @@ int CompareForPeople(std::u16string_view a, std::u16string_view b) {
 
 void Watch(void* process) { Current().watched.push_back(static_cast<HANDLE>(process)); }
 
+// The key needs only the right to be watched, which users have where they
+// may read it; the 64-bit view, where Windows keeps it, for the 32-bit
+// build too.
+bool WatchRules() {
+  constexpr wchar_t kRulesKey[] =
+      L"SYSTEM\\CurrentControlSet\\Services\\SharedAccess\\Parameters\\FirewallPolicy\\"
+      L"FirewallRules";
+  if (Current().rules_key == nullptr &&
+      ::RegOpenKeyExW(HKEY_LOCAL_MACHINE, kRulesKey, 0, KEY_NOTIFY | KEY_WOW64_64KEY,
+                      &Current().rules_key) != ERROR_SUCCESS) {
+    Current().rules_key = nullptr;
+    return false;
+  }
+  if (Current().rules_changed == nullptr) {
+    Current().rules_changed = ::CreateEventW(nullptr, FALSE, FALSE, nullptr);
+    if (Current().rules_changed == nullptr) return false;
+  }
+  if (Current().rules_watched) return true;
+  const LONG asked = ::RegNotifyChangeKeyValue(
+      Current().rules_key, TRUE, REG_NOTIFY_CHANGE_NAME | REG_NOTIFY_CHANGE_LAST_SET,
+      Current().rules_changed, TRUE);
+  Current().rules_watched = asked == ERROR_SUCCESS;
+  return Current().rules_watched;
+}
+
 }  // namespace
 
 const WindowPlatform& WindowWin32Platform() {
   static const WindowPlatform platform{
       Create,      NextEvent,    SetItemCount,  SetSortMark, SelectedRows,
       FocusedRow,  SelectRows,   ShowNotice,    SetStatus,   SetWarning,  EnableButton,
-      Clipboard,   OpenFolder,   CompareForPeople, StartThread, PostTask, Watch};
+      Clipboard,   OpenFolder,   CompareForPeople, StartThread, PostTask, Watch,
+      WatchRules};
   return platform;
 }

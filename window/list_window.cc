@@ -32,6 +32,7 @@ struct ListWindow {
   std::u16string own_path;
   Messages messages;
   StateTexts states;
+  std::u16string checking;  // the state column's text while the files are looked at
 
   ProgramTable table;
   std::vector<RowCells> cells;     // by row
@@ -43,6 +44,11 @@ struct ListWindow {
   bool looked = false;              // the rows' files have been looked at
   std::vector<std::u16string> restoring;        // the programs those workers were given
   std::vector<std::u16string> restore_waiting;  // asked for while reading or restoring
+  // A reading the rules' change started: the rows shown stay until it ends,
+  // its own go to fresh.
+  bool quiet = false;
+  ProgramTable fresh;
+  bool rules_pending = false;  // the rules changed while they could not be read again
 };
 
 void StartRestore(ListWindow& list, std::vector<std::u16string> programs);
@@ -114,14 +120,34 @@ void ShowTaken(ListWindow& list) {
           : Text(list.messages, IDS_WINDOW_RESTORE_QUEUED));
 }
 
+// The row's cells as they read now: "Checking…" in the state column until
+// the files have been looked at, since any program may turn out to be gone.
+RowCells CellsNow(const ListWindow& list, std::size_t row) {
+  RowCells cells = CellsOf(list.messages, list.states, list.table.rows[row]);
+  if (!list.looked) cells[static_cast<std::size_t>(Column::kState)] = list.checking;
+  return cells;
+}
+
+// Every row's cells again, the list drawn anew.
+void RefreshCells(ListWindow& list) {
+  for (std::size_t row = 0; row < list.table.rows.size() && row < list.cells.size(); ++row) {
+    list.cells[row] = CellsNow(list, row);
+  }
+  if (!list.rows_waiting && !list.order.empty()) list.window.SetItemCount(list.order.size());
+}
+
 // Takes a batch into the rows. They are shown by a task queued behind the
 // batches that are waiting already, so that a window that falls behind
 // the reading shows several batches at once.
 void TakeBatch(ListWindow& list, const std::vector<FoundProgram>& batch) {
+  if (list.quiet) {
+    for (const FoundProgram& found : batch) AddProgram(list.fresh, found);
+    return;
+  }
   for (const FoundProgram& found : batch) {
     AddProgram(list.table, found);
     const std::size_t row = list.table.by_key.at(found.key);
-    const RowCells cells = CellsOf(list.messages, list.states, list.table.rows[row]);
+    const RowCells cells = CellsNow(list, row);
     if (row < list.cells.size()) {
       list.cells[row] = cells;
     } else {
@@ -139,17 +165,50 @@ void TakeBatch(ListWindow& list, const std::vector<FoundProgram>& batch) {
 // why not.
 void TakeEffect(ListWindow& list, const RulesEffect& effect) {
   list.states = StateTextsOf(list.messages, effect);
-  for (std::size_t row = 0; row < list.table.rows.size() && row < list.cells.size(); ++row) {
-    list.cells[row] = CellsOf(list.messages, list.states, list.table.rows[row]);
-  }
-  if (!list.rows_waiting && !list.order.empty()) list.window.SetItemCount(list.order.size());
+  RefreshCells(list);
   list.window.SetWarningText(EffectNotice(list.messages, effect));
 }
+
+// The rows a quiet reading found take the place of those shown, the
+// selected programs and the focused one still selected and focused.
+void SwapInFresh(ListWindow& list) {
+  std::vector<std::u16string> selected;
+  for (const std::size_t row : RowsAt(list, list.window.GetSelectedRows())) {
+    selected.push_back(list.table.rows[row].key);
+  }
+  std::optional<std::u16string> focused;
+  const std::optional<std::size_t> focus = list.window.GetFocusedRow();
+  if (focus && *focus < list.order.size()) focused = list.table.rows[list.order[*focus]].key;
+  list.table = std::exchange(list.fresh, ProgramTable());
+  list.cells.assign(list.table.rows.size(), RowCells());
+  list.order = SortedRows(list.table.rows, list.sort, list.window.CompareStringEx);
+  RefreshCells(list);
+  list.window.SetItemCount(list.order.size());
+  std::vector<std::size_t> rows;
+  for (const std::u16string& key : selected) {
+    const auto at = list.table.by_key.find(key);
+    if (at != list.table.by_key.end()) rows.push_back(at->second);
+  }
+  std::optional<std::size_t> focus_at;
+  if (focused) {
+    const auto at = list.table.by_key.find(*focused);
+    if (at != list.table.by_key.end()) focus_at = PositionsOf(list, {at->second}).front();
+  }
+  list.window.SetSelectedRows(PositionsOf(list, rows), focus_at);
+}
+
+bool LaunchReading(ListWindow& list, bool quiet);
 
 void ReadingEnded(ListWindow& list, std::int32_t result) {
   ShowTaken(list);
   list.reading = false;
   list.looked = true;
+  const bool quiet = std::exchange(list.quiet, false);
+  if (quiet) {
+    SwapInFresh(list);
+  } else {
+    RefreshCells(list);
+  }
   // Before a notice hides the list: the focus it leaves goes to a button on.
   UpdateButtons(list);
   if (result < 0) {
@@ -159,25 +218,33 @@ void ReadingEnded(ListWindow& list, std::int32_t result) {
     list.window.ShowNotice(Text(list.messages, IDS_WINDOW_NONE));
     list.window.SetStatusText(u"");
   } else {
+    if (quiet) list.window.ShowNotice(u"");  // a line that stood in the list's place
     list.window.SetStatusText(
         CountText(list.messages, IDS_WINDOW_COUNT_ONE, list.table.rows.size()));
   }
   UpdateButtons(list);
-  // A restore asked for meanwhile starts now, on the rules as they are.
+  // A restore asked for meanwhile starts now, on the rules as they are;
+  // else a change of the rules meanwhile is read.
   if (!list.restore_waiting.empty()) StartRestore(list, std::exchange(list.restore_waiting, {}));
+  if (list.rules_pending && LaunchReading(list, true)) list.rules_pending = false;
 }
 
 // Reads the rules on a thread of its own (on this one where no thread can
 // be started); its batches and its end come back as tasks, which run once
 // the window's loop takes them. False while a reading or a restore goes on.
-bool LaunchReading(ListWindow& list) {
+// A quiet reading keeps the rows shown until it ends.
+bool LaunchReading(ListWindow& list, bool quiet) {
   if (list.reading || list.workers_running > 0) return false;
   list.reading = true;
-  list.looked = false;
-  list.rows_waiting = false;
-  list.table = ProgramTable();
-  list.cells.clear();
-  list.order.clear();
+  list.quiet = quiet;
+  list.fresh = ProgramTable();
+  if (!quiet) {
+    list.looked = false;
+    list.rows_waiting = false;
+    list.table = ProgramTable();
+    list.cells.clear();
+    list.order.clear();
+  }
   // The thread keeps its own copy of the walk and reaches the list only
   // through tasks that run on the window's thread, which never run once
   // the window is closed.
@@ -217,7 +284,15 @@ void ShowReading(const ListWindow& list) {
 
 // Reads the rules again: nothing while a reading or a restore goes on.
 void StartReading(ListWindow& list) {
-  if (LaunchReading(list)) ShowReading(list);
+  if (LaunchReading(list, false)) ShowReading(list);
+}
+
+// The firewall's rules changed (from Explorer, another window, another
+// tool): read again without emptying the list, or once the reading or the
+// restore going on has ended.
+void RulesChanged(ListWindow& list) {
+  list.window.RegNotifyChangeKeyValue();  // the next change too
+  if (!LaunchReading(list, true)) list.rules_pending = true;
 }
 
 std::vector<std::size_t> SelectedRows(const ListWindow& list) {
@@ -376,8 +451,9 @@ bool RunListWindow(const Platform& platform, const ShellPlatform& shell,
                    const WindowPlatform& window, const RuleWalk& walk,
                    std::u16string_view own_path) {
   ListWindow list{platform, shell, worker, items, window, walk, std::u16string(own_path),
-                  MessagesFor(shell), {}, {}, {}, {}, {}, false, false, 0, false, {}, {}};
+                  MessagesFor(shell), {}, {}, {}, {}, {}, {}, false, false, 0, false, {}, {}};
   list.states = StateTextsOf(list.messages);
+  list.checking = Text(list.messages, IDS_STATE_CHECKING);
   ListSource source;
   source.cell = [&list](std::size_t position, std::size_t column) -> std::u16string_view {
     if (position >= list.order.size() || column >= kColumnCount) return {};
@@ -387,10 +463,11 @@ bool RunListWindow(const Platform& platform, const ShellPlatform& shell,
     return FindByPrefix(list.platform, list.table.rows, list.order, prefix, start);
   };
   // The rules are read while the window is being made.
-  LaunchReading(list);
+  LaunchReading(list, false);
   if (!window.CreateWindowExW(TextsOf(list.messages), source)) return false;
   window.SetSortMark(static_cast<std::size_t>(list.sort.column), list.sort.ascending);
   ShowReading(list);
+  window.RegNotifyChangeKeyValue();
   for (;;) {
     WindowEvent event = window.GetMessageW();
     switch (event.kind) {
@@ -414,6 +491,9 @@ bool RunListWindow(const Platform& platform, const ShellPlatform& shell,
         break;
       case WindowEventKind::kProcessEnded:
         WorkerEnded(list, event.process);
+        break;
+      case WindowEventKind::kRulesChanged:
+        RulesChanged(list);
         break;
     }
   }

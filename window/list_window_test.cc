@@ -139,6 +139,72 @@ TEST_F(ListWindowTest, ShowsOneRowForEachProgram) {
   EXPECT_EQ(walks, 1);
 }
 
+// When the rules change elsewhere (Explorer, another window, another tool),
+// the window reads them again by itself without emptying the list: the
+// selected and the focused program stay so, wherever they move. A change
+// while a reading goes on is read once that reading has ended.
+TEST_F(ListWindowTest, ReadsAgainWhenTheRulesChange) {
+  Blocked({u"C:\\Apps\\b.exe", u"C:\\Apps\\d.exe"});
+  std::size_t statuses_before = 0;
+  Window().events = {
+      Select({1}, 1),  // d.exe
+      TaskEvent([&]() {
+        Blocked({u"C:\\Apps\\a.exe", u"C:\\Apps\\c.exe"});
+        Window().calls.clear();
+        statuses_before = Window().statuses.size();
+      }),
+      RulesChangedEvent(), SnapshotEvent(),
+      // Two changes while the window reads: one reading more.
+      TaskEvent([this]() { Window().threads_wait = true; }), RulesChangedEvent(),
+      TaskEvent([this]() { Blocked({u"C:\\Apps\\e.exe"}); }), RulesChangedEvent(),
+      TaskEvent([]() {
+        Window().threads_wait = false;
+        RunWaitingThreads();
+      }),
+      SnapshotEvent()};
+  Run();
+  ASSERT_EQ(Window().snapshots.size(), 2u);
+  EXPECT_EQ(Window().snapshots[0].size(), 4u);
+  EXPECT_EQ(Window().snapshots[0][3][0], u"d.exe");
+  EXPECT_EQ(Window().selections[0], std::set<std::size_t>{3});
+  EXPECT_EQ(Window().focused, std::optional<std::size_t>(3));
+  // Never emptied on the way, as a reading from F5 is.
+  for (std::size_t n = statuses_before; n < Window().statuses.size(); ++n) {
+    EXPECT_EQ(Window().statuses[n].rfind(u"Reading", 0), std::u16string::npos);
+  }
+  EXPECT_EQ(Window().notice, u"");
+  EXPECT_EQ(std::count(Window().calls.begin(), Window().calls.end(), "RegNotifyChangeKeyValue"), 3);
+  EXPECT_EQ(Window().snapshots[1].size(), 5u);
+  EXPECT_EQ(walks, 4);  // at the start, the first change, and one for the two
+  EXPECT_EQ(Window().status, u"Vantorel has rules for 5 programs.");
+}
+
+// Until the files have been looked at, no row says "Blocked": any program
+// may turn out to be gone.
+TEST_F(ListWindowTest, ChecksBeforeItSaysBlocked) {
+  Blocked({u"C:\\Apps\\a.exe"});
+  rules.push_back(Rule(u"C:\\Gone\\b.exe"));
+  Window().threads_wait = true;
+  Window().events = {TaskEvent([]() {
+                       // The reading's effect and its rows taken, the files'
+                       // answers and its end held.
+                       Window().hold_posted = true;
+                       RunWaitingThreads();
+                       ReleaseHeld(2);
+                     }),
+                     SnapshotEvent(), TaskEvent([]() {
+                       Window().hold_posted = false;
+                       ReleaseHeld(2);
+                     }),
+                     SnapshotEvent()};
+  Run();
+  ASSERT_EQ(Window().snapshots.size(), 2u);
+  EXPECT_EQ(Window().snapshots[0], (Rows{{u"a.exe", u"C:\\Apps", u"Checking…"},
+                                         {u"b.exe", u"C:\\Gone", u"Checking…"}}));
+  EXPECT_EQ(Window().snapshots[1], (Rows{{u"a.exe", u"C:\\Apps", u"Blocked"},
+                                         {u"b.exe", u"C:\\Gone", u"Program no longer exists"}}));
+}
+
 // Where the firewall cannot answer, or no rule is Vantorel's, one line
 // takes the list's place; reading again shows the list again.
 TEST_F(ListWindowTest, OneLineInsteadOfTheList) {
@@ -273,8 +339,9 @@ TEST_F(ListWindowTest, BatchesWaitingAreShownTogether) {
   Window().events = {SnapshotEvent()};
   RunListWindow(FakePlatform(), FakeShellPlatform(), FakeWorkerPlatform(), FakeItemPlatform(), FakeWindowPlatform(), walk,
                 kOwn);
-  // Set empty when the reading began, then once with all five.
-  EXPECT_EQ(std::count(Window().calls.begin(), Window().calls.end(), "SetItemCount"), 2);
+  // Set empty when the reading began, then once with all five, and drawn
+  // anew once their files were looked at.
+  EXPECT_EQ(std::count(Window().calls.begin(), Window().calls.end(), "SetItemCount"), 3);
   EXPECT_EQ(Window().snapshots[0].size(), 5u);
   const std::vector<std::u16string> statuses = {u"Reading the firewall's rules… 0 programs so far",
                                                 u"Reading the firewall's rules… 5 programs so far",

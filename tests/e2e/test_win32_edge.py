@@ -422,6 +422,11 @@ class WindowsEdgeUnderWine(unittest.TestCase):
         ]
         for locale, ui, number, blocked in cases:
             with self.subTest(locale):
+                # Wine rewrites the prefix's regional settings when a process
+                # starts in another locale than the last one; under load the
+                # first such process was once seen reading the old number
+                # format. One process first, then the one asked.
+                self.probe_in(locale, 'texts', '1')
                 fields = self.probe_in(locale, 'texts', '1234567')
                 self.assertEqual(fields['ui'], ui)
                 self.assertEqual(bytes.fromhex(fields['number']).decode('utf-8'), number)

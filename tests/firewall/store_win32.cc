@@ -65,6 +65,23 @@ bool WriteStore(const Store& store) {
   return ok;
 }
 
+// As the firewall service does with each change of a rule: a value under
+// the key Windows keeps the local rules in changes, which a window that
+// watches the key is told of.
+void TouchRulesKey(std::uint64_t generation) {
+  HKEY key = nullptr;
+  if (::RegCreateKeyExW(HKEY_LOCAL_MACHINE,
+                        L"SYSTEM\\CurrentControlSet\\Services\\SharedAccess\\Parameters\\"
+                        L"FirewallPolicy\\FirewallRules",
+                        0, nullptr, 0, KEY_SET_VALUE | KEY_WOW64_64KEY, nullptr, &key,
+                        nullptr) != ERROR_SUCCESS) {
+    return;
+  }
+  ::RegSetValueExW(key, L"VantorelFirewallDouble", 0, REG_QWORD,
+                   reinterpret_cast<const BYTE*>(&generation), sizeof generation);
+  ::RegCloseKey(key);
+}
+
 SRWLOCK cache_guard = SRWLOCK_INIT;
 std::shared_ptr<const Store> cached;
 
@@ -192,5 +209,7 @@ bool ChangeDoubleStore(const std::function<bool(Store&)>& change) {
   if (!ReadBytes(kDoubleRulesPath, 0, &bytes) || !ParseStore(Units(bytes), &store)) return false;
   if (!change(store)) return true;
   ++store.generation;
-  return WriteStore(store);
+  if (!WriteStore(store)) return false;
+  TouchRulesKey(store.generation);
+  return true;
 }

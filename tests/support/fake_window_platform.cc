@@ -199,9 +199,21 @@ int CompareForPeople(std::u16string_view a, std::u16string_view b) {
   return j < b.size() ? -1 : 0;
 }
 
+bool WatchRules() {
+  AllocProbePause pause;
+  state.calls.emplace_back("RegNotifyChangeKeyValue");
+  return state.rules_watchable;
+}
+
 }  // namespace
 
 FakeWindow& Window() { return state; }
+
+WindowEvent RulesChangedEvent() {
+  WindowEvent event;
+  event.kind = WindowEventKind::kRulesChanged;
+  return event;
+}
 
 void ResetWindow() {
   state = FakeWindow();
@@ -212,7 +224,7 @@ const WindowPlatform& FakeWindowPlatform() {
   static const WindowPlatform platform{
       Create,  NextEvent, SetItemCount, SetSortMark, GetSelected, GetFocused, SetSelected,
       ShowNotice, SetStatus, SetWarning, Enable, Clipboard, Open, CompareForPeople, StartThread,
-      Post, Watch};
+      Post, Watch, WatchRules};
   return platform;
 }
 

@@ -62,6 +62,7 @@ struct FakeWindow {
   // While set, posted tasks wait in held (as a reading thread's do while it
   // goes on) until ReleaseHeld.
   bool hold_posted = false;
+  bool rules_watchable = true;  // what RegNotifyChangeKeyValue answers
   std::deque<std::function<void()>> held;
   // ShownRows() at each SnapshotEvent, with the selection then.
   std::vector<std::vector<std::vector<std::u16string>>> snapshots;
@@ -96,5 +97,7 @@ WindowEvent ProcessEndedEvent(void* process);
 WindowEvent TaskEvent(std::function<void()> task);
 // A task that keeps ShownRows() and the selection in snapshots.
 WindowEvent SnapshotEvent();
+// The firewall's rules changed, as the watched key tells.
+WindowEvent RulesChangedEvent();
 
 #endif  // VANTOREL_TESTS_SUPPORT_FAKE_WINDOW_PLATFORM_H_

@@ -213,6 +213,24 @@ class WindowUnderWine(unittest.TestCase):
         self.assertEqual(after.widths[1] - before.widths[1], grown)
         self.assertEqual(seen.exit, 0)
 
+    def test_reads_again_when_the_rules_change_elsewhere(self):
+        # Vantorel.exe blocks a program while the window is open: the
+        # window is told by the rules' key (which the double's store
+        # touches as the firewall service does) and lists it by itself,
+        # keeping the selected row selected.
+        a, c = self.program('C:\\Apps\\a.exe'), self.program('C:\\Apps\\c.exe')
+        self.double.seed([self.blocked(a), self.blocked(c)])
+        tool = self.build.program_files + '\\Vantorel\\Vantorel.exe'
+        self.prefix.copy_in(os.path.join(self.build.exe_dir, 'Vantorel.exe'), tool)
+        b = self.program('C:\\Apps\\b.exe')
+        seen = (self.session().add('wait-status', count_status(2)).add('key', 'end')
+                .add('run', '"%s" block "%s"' % (tool, b)).add('wait-status', count_status(3))
+                .add('read').run())
+        read = seen.reads[0]
+        self.assertEqual([row[0] for row in read.rows], ['a.exe', 'b.exe', 'c.exe'])
+        self.assertEqual((read.selected, read.focused), ([2], [2]))  # c.exe still
+        self.assertEqual(seen.ran[0][1], 0)
+
     def test_what_the_list_is(self):
         self.double.seed([self.blocked(self.program('C:\\Apps\\a.exe'))])
         read = self.session().add('wait-status', count_status(1)).add('read').run().reads[0]

@@ -253,6 +253,8 @@
 // %1 a program's state, %2 the name of a rule that is not Vantorel's and
 // blocks it too.
 #define IDS_STATE_OTHER_RULE 497
+// A program's state while its file is being looked at.
+#define IDS_STATE_CHECKING 498
 #define IDS_BUTTON_RESTORE 468
 #define IDS_BUTTON_OPEN_LOCATION 469
 #define IDS_BUTTON_SELECT_MISSING 470
