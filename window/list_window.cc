@@ -172,10 +172,10 @@ void TakeEffect(ListWindow& list, const RulesEffect& effect) {
 // The rows a quiet reading found take the place of those shown, the
 // selected programs and the focused one still selected and focused.
 void SwapInFresh(ListWindow& list) {
-  std::vector<std::u16string> selected;
-  for (const std::size_t row : RowsAt(list, list.window.GetSelectedRows())) {
-    selected.push_back(list.table.rows[row].key);
-  }
+  const std::vector<std::size_t> selected_rows = RowsAt(list, list.window.GetSelectedRows());
+  std::vector<std::u16string> selected(selected_rows.size());
+  std::transform(selected_rows.begin(), selected_rows.end(), selected.begin(),
+                 [&list](std::size_t row) { return list.table.rows[row].key; });
   std::optional<std::u16string> focused;
   const std::optional<std::size_t> focus = list.window.GetFocusedRow();
   if (focus && *focus < list.order.size()) focused = list.table.rows[list.order[*focus]].key;
