@@ -57,6 +57,13 @@ enum class WindowEventKind : std::uint8_t {
   kTask,              // task, given to PostTask, is to run on the window's thread
   kProcessEnded,      // process, given to WatchProcess, has ended
   kRulesChanged,      // the firewall's rules changed since RegNotifyChangeKeyValue
+  kContextMenu,       // the list's menu was asked for (right click, Shift+F10, the menu key)
+};
+
+// An entry of a menu; an & marks its access key.
+struct MenuItem {
+  std::u16string text;
+  bool enabled = true;
 };
 
 struct WindowEvent {
@@ -99,6 +106,11 @@ struct WindowPlatform {
   // Enables or disables the button of command (one of the first
   // kWindowButtons); a button that had the focus hands it to the list.
   void (*EnableButton)(WindowCommand command, bool enabled);
+
+  // TrackPopupMenu: shows items as a menu where the last kContextMenu was
+  // asked for (at the pointer, or by the focused row from the keyboard) and
+  // returns the position of the one chosen; nothing when none was.
+  std::optional<std::size_t> (*TrackPopupMenu)(const std::vector<MenuItem>& items);
 
   // The clipboard holds text (CF_UNICODETEXT) and nothing else; false when
   // it could not be set.

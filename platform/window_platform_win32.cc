@@ -92,6 +92,7 @@ struct WindowState {
   HKEY rules_key = nullptr;         // the firewall's local rules, opened to be watched
   HANDLE rules_changed = nullptr;   // set at their next change once asked for
   bool rules_watched = false;       // a change is asked for and not yet reported
+  POINT menu_at{};                  // where the last menu was asked for, on the screen
 };
 
 // The one window's state (a function's, so that making it cannot throw
@@ -424,6 +425,29 @@ void MoveFocus(WPARAM w, LPARAM l) {
   if (target != nullptr) ::SetFocus(target);
 }
 
+// The list's menu asked for at l's point on the screen, or from the
+// keyboard (-1, -1): then by the focused row, else the list's corner.
+void AskForMenu(LPARAM l) {
+  POINT at{static_cast<short>(LOWORD(l)), static_cast<short>(HIWORD(l))};
+  if (at.x == -1 && at.y == -1) {
+    const LRESULT focused = ::SendMessageW(Current().list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1),
+                                           LVNI_FOCUSED);
+    RECT row{};
+    row.left = LVIR_LABEL;
+    if (focused >= 0 && ::SendMessageW(Current().list, LVM_GETITEMRECT, static_cast<WPARAM>(focused),
+                                       reinterpret_cast<LPARAM>(&row)) != FALSE) {
+      at = POINT{row.left, row.bottom};
+    } else {
+      at = POINT{0, 0};
+    }
+    ::ClientToScreen(Current().list, &at);
+  }
+  Current().menu_at = at;
+  WindowEvent event;
+  event.kind = WindowEventKind::kContextMenu;
+  Push(std::move(event));
+}
+
 // The messages carry their structures' addresses in l.
 // NOLINTBEGIN(performance-no-int-to-ptr)
 LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM w, LPARAM l) {
@@ -453,6 +477,12 @@ LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM w, LPARAM l) {
       // access key hands the focus to the control after the label.
       MoveFocus(w, l);
       return 0;
+    case WM_CONTEXTMENU:
+      if (reinterpret_cast<HWND>(w) == Current().list) {
+        AskForMenu(l);
+        return 0;
+      }
+      break;
     case WM_NOTIFY:
       return OnNotify(reinterpret_cast<const NMHDR*>(l));
     case WM_CLOSE:
@@ -866,6 +896,23 @@ int CompareForPeople(std::u16string_view a, std::u16string_view b) {
   return ::CompareStringOrdinal(units(a), length(a), units(b), length(b), TRUE) - CSTR_EQUAL;
 }
 
+std::optional<std::size_t> PopupMenu(const std::vector<MenuItem>& items) {
+  const HMENU menu = ::CreatePopupMenu();
+  if (menu == nullptr) return std::nullopt;
+  for (std::size_t n = 0; n < items.size(); ++n) {
+    ::AppendMenuW(menu, MF_STRING | (items[n].enabled ? MF_ENABLED : MF_GRAYED),
+                  static_cast<UINT_PTR>(n + 1), Wide(items[n].text.c_str()));
+  }
+  // The menu's own loop runs until it is closed; its choice comes back
+  // as the value, not as a message.
+  const UINT chosen = static_cast<UINT>(
+      ::TrackPopupMenu(menu, TPM_RETURNCMD | TPM_NONOTIFY | TPM_RIGHTBUTTON, Current().menu_at.x,
+                       Current().menu_at.y, 0, Current().window, nullptr));
+  ::DestroyMenu(menu);
+  if (chosen == 0 || chosen > items.size()) return std::nullopt;
+  return chosen - 1;
+}
+
 void Watch(void* process) { Current().watched.push_back(static_cast<HANDLE>(process)); }
 
 // The key needs only the right to be watched, which users have where they
@@ -899,6 +946,7 @@ const WindowPlatform& WindowWin32Platform() {
   static const WindowPlatform platform{
       Create,      NextEvent,    SetItemCount,  SetSortMark, SelectedRows,
       FocusedRow,  SelectRows,   ShowNotice,    SetStatus,   SetWarning,  EnableButton,
+      PopupMenu,
       Clipboard,   OpenFolder,   CompareForPeople, StartThread, PostTask, Watch,
       WatchRules};
   return platform;

@@ -299,17 +299,24 @@ std::vector<std::size_t> SelectedRows(const ListWindow& list) {
   return RowsAt(list, list.window.GetSelectedRows());
 }
 
-void StartRestore(ListWindow& list, std::vector<std::u16string> programs) {
-  ShellDrop drop{u"unblock", std::move(programs), false};
-  list.window.SetStatusText(Text(list.messages, IDS_WINDOW_RESTORING));
+// Hands programs to the worker with verb ("unblock" or "block"), as
+// Explorer's entries do, and reads the rules again once its runs ended.
+void StartChange(ListWindow& list, const char16_t* verb, std::vector<std::u16string> programs) {
+  ShellDrop drop{verb, std::move(programs), false};
+  const bool block = drop.verb == u"block";
+  list.window.SetStatusText(Text(list.messages, block ? IDS_WINDOW_BLOCKING : IDS_WINDOW_RESTORING));
   std::vector<void*> workers;
   StartWorkers(list.platform, list.shell, list.worker, list.messages, list.own_path, drop, {}, {},
                &workers);
   for (void* worker : workers) list.window.WatchProcess(worker);
   list.workers_running = workers.size();
-  list.restoring = std::move(drop.paths);
+  list.restoring = block ? std::vector<std::u16string>() : std::move(drop.paths);
   // Declined, or nothing that can be waited for: the rules as they are now.
   if (workers.empty()) StartReading(list);
+}
+
+void StartRestore(ListWindow& list, std::vector<std::u16string> programs) {
+  StartChange(list, u"unblock", std::move(programs));
 }
 
 // The selected programs go to the worker; while the rules are read or the
@@ -342,7 +349,8 @@ void Restore(ListWindow& list) {
 void WorkerEnded(ListWindow& list, void* process) {
   list.shell.CloseHandle(process);
   if (list.workers_running == 0) return;
-  if (--list.workers_running == 0) StartReading(list);
+  // Read again with the rows kept until then, the selection too.
+  if (--list.workers_running == 0) LaunchReading(list, true);
 }
 
 // One Explorer window for each folder of the selected rows (at most
@@ -408,6 +416,55 @@ void SelectAll(ListWindow& list) {
     positions[position] = position;
   }
   list.window.SetSelectedRows(positions, list.window.GetFocusedRow());
+}
+
+// Each selected program's path on a line of its own.
+void CopyPaths(ListWindow& list) {
+  std::u16string text;
+  for (const std::size_t row : SelectedRows(list)) text += list.table.rows[row].program + u"\r\n";
+  if (!text.empty()) list.window.SetClipboardData(text);
+}
+
+// The selected programs a rule of Vantorel's blocks only in part (limited
+// or switched off): a block adds the full rule beside it.
+std::vector<std::u16string> NotFullyBlocked(const ListWindow& list) {
+  std::vector<std::u16string> programs;
+  for (const std::size_t row : SelectedRows(list)) {
+    const ProgramState state = list.table.rows[row].state;
+    if (state == ProgramState::kLimited || state == ProgramState::kSwitchedOff) {
+      programs.push_back(list.table.rows[row].program);
+    }
+  }
+  return programs;
+}
+
+// The acts that fit the selection, in a menu where it was asked for.
+void ShowMenu(ListWindow& list) {
+  if (list.window.GetSelectedRows().empty()) return;
+  const bool idle = !list.reading && list.workers_running == 0;
+  const std::vector<std::u16string> partly = NotFullyBlocked(list);
+  const std::vector<MenuItem> items = {
+      {Text(list.messages, IDS_BUTTON_RESTORE), true},
+      {Text(list.messages, IDS_MENU_BLOCK_FULLY), idle && !partly.empty()},
+      {Text(list.messages, IDS_BUTTON_OPEN_LOCATION), true},
+      {Text(list.messages, IDS_MENU_COPY_PATH), true},
+  };
+  const std::optional<std::size_t> chosen = list.window.TrackPopupMenu(items);
+  if (!chosen) return;
+  switch (*chosen) {
+    case 0:
+      Restore(list);
+      break;
+    case 1:
+      if (idle && !partly.empty()) StartChange(list, u"block", partly);
+      break;
+    case 2:
+      OpenLocations(list);
+      break;
+    default:
+      CopyPaths(list);
+      break;
+  }
 }
 
 void Command(ListWindow& list, WindowCommand command) {
@@ -494,6 +551,9 @@ bool RunListWindow(const Platform& platform, const ShellPlatform& shell,
         break;
       case WindowEventKind::kRulesChanged:
         RulesChanged(list);
+        break;
+      case WindowEventKind::kContextMenu:
+        ShowMenu(list);
         break;
     }
   }

@@ -422,6 +422,61 @@ TEST_F(ListWindowTest, RestoreHandsTheSelectionToTheWorker) {
   EXPECT_TRUE(Shell().boxes.empty());
 }
 
+// The list's menu offers the acts that fit the selection. Block fully
+// hands the selected programs that a rule blocks only in part to the worker
+// as Explorer's block does (which adds Vantorel's full rule beside it);
+// Copy path puts the programs' paths on the clipboard; Restore is the
+// button's.
+TEST_F(ListWindowTest, TheMenuActsOnTheSelection) {
+  AddFolder(u"C:\\Apps");
+  for (const char16_t* name : {u"C:\\Apps\\a.exe", u"C:\\Apps\\b.exe", u"C:\\Apps\\c.exe"}) {
+    AddProgram(name);
+  }
+  rules = {Rule(u"C:\\Apps\\a.exe"), Rule(u"C:\\Apps\\b.exe", RuleEffect::kLimited),
+           Rule(u"C:\\Apps\\c.exe", RuleEffect::kSwitchedOff)};
+  const struct {
+    const char* name;
+    std::set<std::size_t> selected;
+    std::size_t chosen;
+    bool block_offered;
+    std::u16string started;  // the worker's parameters before its event's
+    std::u16string clipboard;
+  } cases[] = {
+      {"block fully the partial ones", {0, 1, 2}, 1, true,
+       u"worker block \"C:\\Apps\\b.exe\" \"C:\\Apps\\c.exe\"", u""},
+      {"nothing partial to block", {0}, 1, false, u"", u""},
+      {"copy paths", {0, 2}, 3, true, u"", u"C:\\Apps\\a.exe\r\nC:\\Apps\\c.exe\r\n"},
+      {"restore", {1}, 0, true, u"worker unblock \"C:\\Apps\\b.exe\"", u""},
+  };
+  for (const auto& c : cases) {
+    ResetShell();
+    ResetWindow();
+    Window().menu_choices = {c.chosen};
+    Window().events = {Select(c.selected), ContextMenuEvent()};
+    Run();
+    ASSERT_EQ(Window().menus.size(), 1u) << c.name;
+    const std::vector<MenuItem>& menu = Window().menus[0];
+    ASSERT_EQ(menu.size(), 4u) << c.name;
+    EXPECT_EQ(menu[0].text, u"&Restore network access") << c.name;
+    EXPECT_EQ(menu[1].text, u"&Block fully") << c.name;
+    EXPECT_EQ(menu[1].enabled, c.block_offered) << c.name;
+    EXPECT_EQ(menu[2].text, u"&Open file location") << c.name;
+    EXPECT_EQ(menu[3].text, u"Copy &path") << c.name;
+    if (c.started.empty()) {
+      EXPECT_TRUE(Shell().shell_starts.empty()) << c.name;
+    } else {
+      ASSERT_EQ(Shell().shell_starts.size(), 1u) << c.name;
+      EXPECT_EQ(Shell().shell_starts[0].parameters.rfind(c.started, 0), 0u) << c.name;
+    }
+    EXPECT_EQ(Window().clipboard, c.clipboard) << c.name;
+  }
+  // No menu for no selection.
+  ResetWindow();
+  Window().events = {ContextMenuEvent()};
+  Run();
+  EXPECT_TRUE(Window().menus.empty());
+}
+
 // Restore asked for while the rules are read, or while the window's own
 // restore runs, is neither dropped nor made on rows about to change: its
 // programs wait for the reading that comes next, the status line says so,

@@ -199,6 +199,16 @@ int CompareForPeople(std::u16string_view a, std::u16string_view b) {
   return j < b.size() ? -1 : 0;
 }
 
+std::optional<std::size_t> PopupMenu(const std::vector<MenuItem>& items) {
+  AllocProbePause pause;
+  state.calls.emplace_back("TrackPopupMenu");
+  state.menus.push_back(items);
+  if (state.menu_choices.empty()) return std::nullopt;
+  const std::optional<std::size_t> chosen = state.menu_choices.front();
+  state.menu_choices.pop_front();
+  return chosen;
+}
+
 bool WatchRules() {
   AllocProbePause pause;
   state.calls.emplace_back("RegNotifyChangeKeyValue");
@@ -208,6 +218,12 @@ bool WatchRules() {
 }  // namespace
 
 FakeWindow& Window() { return state; }
+
+WindowEvent ContextMenuEvent() {
+  WindowEvent event;
+  event.kind = WindowEventKind::kContextMenu;
+  return event;
+}
 
 WindowEvent RulesChangedEvent() {
   WindowEvent event;
@@ -223,7 +239,7 @@ void ResetWindow() {
 const WindowPlatform& FakeWindowPlatform() {
   static const WindowPlatform platform{
       Create,  NextEvent, SetItemCount, SetSortMark, GetSelected, GetFocused, SetSelected,
-      ShowNotice, SetStatus, SetWarning, Enable, Clipboard, Open, CompareForPeople, StartThread,
+      ShowNotice, SetStatus, SetWarning, Enable, PopupMenu, Clipboard, Open, CompareForPeople, StartThread,
       Post, Watch, WatchRules};
   return platform;
 }

@@ -63,6 +63,8 @@ struct FakeWindow {
   // goes on) until ReleaseHeld.
   bool hold_posted = false;
   bool rules_watchable = true;  // what RegNotifyChangeKeyValue answers
+  std::deque<std::optional<std::size_t>> menu_choices;  // each menu's choice in turn; none after
+  std::vector<std::vector<MenuItem>> menus;             // each menu shown
   std::deque<std::function<void()>> held;
   // ShownRows() at each SnapshotEvent, with the selection then.
   std::vector<std::vector<std::vector<std::u16string>>> snapshots;
@@ -97,6 +99,8 @@ WindowEvent ProcessEndedEvent(void* process);
 WindowEvent TaskEvent(std::function<void()> task);
 // A task that keeps ShownRows() and the selection in snapshots.
 WindowEvent SnapshotEvent();
+// The list's menu asked for.
+WindowEvent ContextMenuEvent();
 // The firewall's rules changed, as the watched key tells.
 WindowEvent RulesChangedEvent();
 

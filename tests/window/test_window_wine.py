@@ -306,6 +306,25 @@ class WindowUnderWine(unittest.TestCase):
         self.assertEqual(seen.boxes[0][1], 'Network access was restored for 2 programs.')
         self.assert_window_closed_cleanly(seen)
 
+    def test_block_fully_from_the_menu(self):
+        # A rule of Vantorel's limited to TCP port 443: the menu key, then
+        # "Block fully" by its access key; the worker adds Vantorel's full
+        # rule beside it, and the row then says "Blocked". The menu also
+        # copies the path.
+        path = self.program('C:\\Apps\\Port.exe')
+        limited = self.blocked(path, protocol=fd.TCP, remote_ports='443')
+        self.double.seed([limited])
+        seen = (self.session().add('wait-status', count_status(1)).add('key', 'home')
+                .add('key', 'apps').add('key', 'b').add('wait-status', count_status(1))
+                .add('sleep', 300).add('read').add('key', 'apps').add('key', 'p')
+                .add('clipboard').run())
+        self.assertEqual(seen.reads[0].rows, [['port.exe', 'c:\\apps', BLOCKED]])
+        self.assertEqual(without_ids(self.double.rules()),
+                         without_ids([limited, self.blocked(path)]))
+        self.assertEqual(len(seen.boxes), 1)
+        self.assertEqual(seen.clipboards, ['c:\\apps\\port.exe\r\n'])
+        self.assert_window_closed_cleanly(seen)
+
     def test_removing_the_rules_of_missing_programs(self):
         kept = self.blocked(self.program('C:\\Apps\\Here.exe'))
         self.double.seed([self.blocked('C:\\Old\\Gone.exe'), kept,

@@ -255,6 +255,10 @@
 #define IDS_STATE_OTHER_RULE 497
 // A program's state while its file is being looked at.
 #define IDS_STATE_CHECKING 498
+// The status line while the window's own block runs; the list's menu.
+#define IDS_WINDOW_BLOCKING 499
+#define IDS_MENU_BLOCK_FULLY 456
+#define IDS_MENU_COPY_PATH 457
 #define IDS_BUTTON_RESTORE 468
 #define IDS_BUTTON_OPEN_LOCATION 469
 #define IDS_BUTTON_SELECT_MISSING 470
