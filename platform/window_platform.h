@@ -21,12 +21,13 @@
 
 // The commands the window's buttons and keys give.
 enum class WindowCommand : std::uint8_t {
-  kRestore,        // its button; Delete in the list
+  kRestore,        // its button
   kOpenLocation,   // its button; Enter in the list
   kSelectMissing,  // its button
   kRefresh,        // its button; F5
   kCopy,           // Ctrl+C
   kSelectAll,      // Ctrl+A
+  kAskRestore,     // Delete in the list: Restore, once the user says yes
 };
 // The first four commands have a button each, in that order.
 constexpr std::size_t kWindowButtons = 4;
@@ -106,6 +107,10 @@ struct WindowPlatform {
   // Enables or disables the button of command (one of the first
   // kWindowButtons); a button that had the focus hands it to the list.
   void (*EnableButton)(WindowCommand command, bool enabled);
+
+  // A question in a box owned by the window, titled as it is, with Yes and
+  // No (No the default): true for Yes.
+  bool (*MessageBoxW)(const std::u16string& text);
 
   // TrackPopupMenu: shows items as a menu where the last kContextMenu was
   // asked for (at the pointer, or by the focused row from the keyboard) and

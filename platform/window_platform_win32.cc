@@ -93,6 +93,7 @@ struct WindowState {
   HANDLE rules_changed = nullptr;   // set at their next change once asked for
   bool rules_watched = false;       // a change is asked for and not yet reported
   POINT menu_at{};                  // where the last menu was asked for, on the screen
+  HWND focus_before = nullptr;      // what had the focus when the window lost it
 };
 
 // The one window's state (a function's, so that making it cannot throw
@@ -311,7 +312,7 @@ void OnCommand(WORD id, WORD code) {
         PushCommand(WindowCommand::kCopy);
         break;
       case kDeleteKey:  // in the list only
-        if (::GetFocus() == Current().list) PushCommand(WindowCommand::kRestore);
+        if (::GetFocus() == Current().list) PushCommand(WindowCommand::kAskRestore);
         break;
       default:
         break;
@@ -477,6 +478,22 @@ LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM w, LPARAM l) {
       // access key hands the focus to the control after the label.
       MoveFocus(w, l);
       return 0;
+    case WM_ACTIVATE:
+      // As a dialog does: the control that had the focus gets it back when
+      // the window is active again (after a box or a menu it owned).
+      if (LOWORD(w) == WA_INACTIVE) {
+        const HWND focus = ::GetFocus();
+        if (focus != nullptr && ::IsChild(window, focus) != FALSE) Current().focus_before = focus;
+      } else if (Current().focus_before != nullptr &&
+                 ::IsWindowVisible(Current().focus_before) != FALSE &&
+                 ::IsWindowEnabled(Current().focus_before) != FALSE) {
+        ::SetFocus(Current().focus_before);
+        return 0;
+      } else if (Current().list != nullptr) {
+        ::SetFocus(Current().list);
+        return 0;
+      }
+      break;
     case WM_CONTEXTMENU:
       if (reinterpret_cast<HWND>(w) == Current().list) {
         AskForMenu(l);
@@ -896,6 +913,14 @@ int CompareForPeople(std::u16string_view a, std::u16string_view b) {
   return ::CompareStringOrdinal(units(a), length(a), units(b), length(b), TRUE) - CSTR_EQUAL;
 }
 
+bool Ask(const std::u16string& text) {
+  const int length = ::GetWindowTextLengthW(Current().window);
+  std::wstring title(static_cast<std::size_t>(length) + 1, L'\0');
+  ::GetWindowTextW(Current().window, title.data(), length + 1);
+  return ::MessageBoxW(Current().window, Wide(text.c_str()), title.c_str(),
+                       MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES;
+}
+
 std::optional<std::size_t> PopupMenu(const std::vector<MenuItem>& items) {
   const HMENU menu = ::CreatePopupMenu();
   if (menu == nullptr) return std::nullopt;
@@ -946,7 +971,7 @@ const WindowPlatform& WindowWin32Platform() {
   static const WindowPlatform platform{
       Create,      NextEvent,    SetItemCount,  SetSortMark, SelectedRows,
       FocusedRow,  SelectRows,   ShowNotice,    SetStatus,   SetWarning,  EnableButton,
-      PopupMenu,
+      Ask,         PopupMenu,
       Clipboard,   OpenFolder,   CompareForPeople, StartThread, PostTask, Watch,
       WatchRules};
   return platform;

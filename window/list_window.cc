@@ -386,19 +386,32 @@ void OpenLocations(ListWindow& list) {
   }
 }
 
-void SelectMissing(ListWindow& list) {
+// The programs whose files no longer exist lose their rules, once the user
+// says yes to their count.
+void RemoveMissing(ListWindow& list) {
   if (!list.looked) return;
-  std::vector<std::size_t> rows;
-  for (std::size_t row = 0; row < list.table.rows.size(); ++row) {
-    if (list.table.rows[row].state == ProgramState::kMissing) rows.push_back(row);
+  std::vector<std::u16string> programs;  // in the list's order, as a selection's
+  for (const std::size_t row : list.order) {
+    if (list.table.rows[row].state == ProgramState::kMissing) {
+      programs.push_back(list.table.rows[row].program);
+    }
   }
-  if (rows.empty()) {
+  if (programs.empty()) {
     list.window.SetStatusText(Text(list.messages, IDS_NO_MISSING));
     return;
   }
-  const std::vector<std::size_t> positions = PositionsOf(list, rows);
-  list.window.SetSelectedRows(positions, positions.front());
-  list.window.SetStatusText(CountText(list.messages, IDS_MISSING_SELECTED_ONE, rows.size()));
+  if (!list.window.MessageBoxW(CountText(list.messages, IDS_ASK_REMOVE_MISSING_ONE, programs.size()))) {
+    return;
+  }
+  if (list.reading || list.workers_running > 0) return;  // the rows changed meanwhile
+  StartRestore(list, std::move(programs));
+}
+
+// Delete in the list: Restore, once the user says yes to the count.
+void AskRestore(ListWindow& list) {
+  const std::size_t count = list.window.GetSelectedRows().size();
+  if (count == 0) return;
+  if (list.window.MessageBoxW(CountText(list.messages, IDS_ASK_RESTORE_ONE, count))) Restore(list);
 }
 
 void Copy(ListWindow& list) {
@@ -476,7 +489,10 @@ void Command(ListWindow& list, WindowCommand command) {
       OpenLocations(list);
       break;
     case WindowCommand::kSelectMissing:
-      SelectMissing(list);
+      RemoveMissing(list);
+      break;
+    case WindowCommand::kAskRestore:
+      AskRestore(list);
       break;
     case WindowCommand::kRefresh:
       StartReading(list);

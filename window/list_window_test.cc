@@ -629,39 +629,59 @@ TEST_F(ListWindowTest, OpenFileLocationFailureIsSaid) {
   EXPECT_EQ(Window().status, u"The folder of one.exe could not be opened (error 0x80004005).");
 }
 
-// "Remove rules of missing programs" selects the rows whose program is
-// gone, for Restore.
-TEST_F(ListWindowTest, SelectMissingSelectsTheRowsOfProgramsGone) {
-  Blocked({u"C:\\b.exe", u"C:\\d.exe"});
-  rules.push_back(Rule(u"C:\\c.exe"));
-  rules.push_back(Rule(u"C:\\a.exe"));
-  Window().events = {Select({1}), CommandEvent(WindowCommand::kSelectMissing), SnapshotEvent(),
-                     CommandEvent(WindowCommand::kRestore)};
-  Run();
-  EXPECT_EQ(Window().selections[0], (std::set<std::size_t>{0, 2}));
-  EXPECT_EQ(Window().focused, std::optional<std::size_t>(0));
-  const std::u16string said =
-      u"2 programs no longer exist and are selected. Choose Restore network access to remove "
-      u"their rules.";
-  EXPECT_NE(std::find(Window().statuses.begin(), Window().statuses.end(), said),
-            Window().statuses.end());
-  ASSERT_EQ(Shell().shell_starts.size(), 1u);
-  EXPECT_EQ(Shell().shell_starts[0].parameters,
-            u"worker unblock \"C:\\a.exe\" \"C:\\c.exe\"" +
-                QueuedArgument(EventIdOf(Shell().shell_starts[0])));
+// "Remove rules of missing programs" names how many programs are gone
+// and asks once; yes hands exactly those to the worker, no starts nothing.
+// Delete in the list asks the same way for the selected rows.
+TEST_F(ListWindowTest, RemoveMissingAndDeleteAskFirst) {
+  const struct {
+    const char* name;
+    WindowCommand command;
+    bool yes;
+    std::u16string question;
+    std::u16string started;
+  } cases[] = {
+      {"remove missing, yes", WindowCommand::kSelectMissing, true,
+       u"Remove the rules of 2 programs that no longer exist?",
+       u"worker unblock \"C:\\a.exe\" \"C:\\c.exe\""},
+      {"remove missing, no", WindowCommand::kSelectMissing, false,
+       u"Remove the rules of 2 programs that no longer exist?", u""},
+      {"delete, yes", WindowCommand::kAskRestore, true, u"Restore network access for 1 program?",
+       u"worker unblock \"C:\\b.exe\""},
+      {"delete, no", WindowCommand::kAskRestore, false, u"Restore network access for 1 program?",
+       u""},
+  };
+  for (const auto& c : cases) {
+    SetUp();
+    Blocked({u"C:\\b.exe", u"C:\\d.exe"});
+    rules.push_back(Rule(u"C:\\c.exe"));
+    rules.push_back(Rule(u"C:\\a.exe"));
+    Window().answers = {c.yes};
+    Window().events = {Select({1}), CommandEvent(c.command)};  // b.exe
+    Run();
+    EXPECT_EQ(Window().questions, std::vector<std::u16string>{c.question}) << c.name;
+    if (c.started.empty()) {
+      EXPECT_TRUE(Shell().shell_starts.empty()) << c.name;
+    } else {
+      ASSERT_EQ(Shell().shell_starts.size(), 1u) << c.name;
+      EXPECT_EQ(Shell().shell_starts[0].parameters,
+                c.started + QueuedArgument(EventIdOf(Shell().shell_starts[0])))
+          << c.name;
+    }
+  }
 }
 
-TEST_F(ListWindowTest, SelectMissingWithNoneMissing) {
+TEST_F(ListWindowTest, RemoveMissingWithNoneMissing) {
   Blocked({u"C:\\b.exe"});
   Window().events = {Select({0}), CommandEvent(WindowCommand::kSelectMissing)};
   Run();
   EXPECT_EQ(Window().selected, std::set<std::size_t>{0});
   EXPECT_EQ(Window().status, u"Every listed program still exists.");
+  EXPECT_TRUE(Window().questions.empty());
 }
 
 // Until the reading has looked at the files, which programs are gone is not
 // known: "Remove rules of missing programs" is off and says nothing.
-TEST_F(ListWindowTest, SelectMissingOnlyOnceTheFilesWereLookedAt) {
+TEST_F(ListWindowTest, RemoveMissingOnlyOnceTheFilesWereLookedAt) {
   Blocked({u"C:\\b.exe"});
   rules.push_back(Rule(u"C:\\gone.exe"));
   std::vector<bool> enabled;
@@ -675,10 +695,8 @@ TEST_F(ListWindowTest, SelectMissingOnlyOnceTheFilesWereLookedAt) {
   EXPECT_EQ(std::count(Window().statuses.begin(), Window().statuses.end(),
                        u"Every listed program still exists."),
             0);
-  EXPECT_EQ(Window().selected, std::set<std::size_t>{1});  // gone.exe, sorted after b.exe
-  EXPECT_EQ(Window().status,
-            u"1 program no longer exists and is selected. Choose Restore network access to "
-            u"remove its rule.");
+  EXPECT_EQ(Window().questions,
+            std::vector<std::u16string>{u"Remove the rule of 1 program that no longer exists?"});
 }
 
 // Ctrl+C: the selected rows as text, in the list's order; Ctrl+A selects

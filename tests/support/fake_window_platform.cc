@@ -199,6 +199,16 @@ int CompareForPeople(std::u16string_view a, std::u16string_view b) {
   return j < b.size() ? -1 : 0;
 }
 
+bool Ask(const std::u16string& text) {
+  AllocProbePause pause;
+  state.calls.emplace_back("MessageBoxW");
+  state.questions.push_back(text);
+  if (state.answers.empty()) return false;
+  const bool yes = state.answers.front();
+  state.answers.pop_front();
+  return yes;
+}
+
 std::optional<std::size_t> PopupMenu(const std::vector<MenuItem>& items) {
   AllocProbePause pause;
   state.calls.emplace_back("TrackPopupMenu");
@@ -239,7 +249,7 @@ void ResetWindow() {
 const WindowPlatform& FakeWindowPlatform() {
   static const WindowPlatform platform{
       Create,  NextEvent, SetItemCount, SetSortMark, GetSelected, GetFocused, SetSelected,
-      ShowNotice, SetStatus, SetWarning, Enable, PopupMenu, Clipboard, Open, CompareForPeople, StartThread,
+      ShowNotice, SetStatus, SetWarning, Enable, Ask, PopupMenu, Clipboard, Open, CompareForPeople, StartThread,
       Post, Watch, WatchRules};
   return platform;
 }

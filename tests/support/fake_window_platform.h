@@ -65,6 +65,8 @@ struct FakeWindow {
   bool rules_watchable = true;  // what RegNotifyChangeKeyValue answers
   std::deque<std::optional<std::size_t>> menu_choices;  // each menu's choice in turn; none after
   std::vector<std::vector<MenuItem>> menus;             // each menu shown
+  std::deque<bool> answers;              // each question's answer in turn; No after
+  std::vector<std::u16string> questions;  // each question asked
   std::deque<std::function<void()>> held;
   // ShownRows() at each SnapshotEvent, with the selection then.
   std::vector<std::vector<std::vector<std::u16string>>> snapshots;

@@ -252,11 +252,11 @@ class WindowUnderWine(unittest.TestCase):
             rules.append(fd.rule('Core Networking %d' % n, 'c:\\windows\\system32\\svc%d.exe' % n))
         self.double.seed(rules)
         # End scrolls to the last row; "Remove rules of missing programs"
-        # (Alt+M) selects them all and scrolls back to the first.
+        # (Alt+M) asks about all of them (answered No here).
         seen = (self.session().add('wait-status', count_status(1000)).add('read')
                 .add('key', 'ctrl+a').add('key', 'ctrl+c').add('clipboard')
-                .add('key', 'end').add('read').add('key', 'alt+m').add('read').run())
-        first, at_end, missing = seen.reads
+                .add('key', 'end').add('read').add('key', 'alt+m').add('sleep', 500).run())
+        first, at_end = seen.reads
         rows = first.rows
         self.assertEqual(len(rows), 1000)
         self.assertEqual([row[0] for row in rows], ['tool%04d.exe' % n for n in range(1000)])
@@ -266,9 +266,8 @@ class WindowUnderWine(unittest.TestCase):
         self.assertEqual(at_end.focused, [999])
         self.assertIn(999, at_end.shown)
         self.assertNotIn(0, at_end.shown)
-        self.assertEqual(missing.selected, list(range(1000)))
-        self.assertEqual(missing.focused, [0])
-        self.assertIn(0, missing.shown)
+        self.assertEqual(seen.questions,
+                         ['Remove the rules of 1,000 programs that no longer exist?'])
 
     # What the user does with it.
 
@@ -281,9 +280,10 @@ class WindowUnderWine(unittest.TestCase):
         # focus alone, Ctrl+Space adds the row; Delete restores.
         seen = (self.session().add('wait-status', count_status(3))
                 .add('key', 'home').add('key', 'ctrl+down').add('key', 'ctrl+down')
-                .add('key', 'ctrl+space').add('read').add('key', 'delete')
+                .add('key', 'ctrl+space').add('read').add('answer', 'yes').add('key', 'delete')
                 .add('wait-status', count_status(1)).add('read').run())
         self.assertEqual(seen.reads[0].selected, [0, 2])
+        self.assertEqual(seen.questions, ['Restore network access for 2 programs?'])
         self.assertEqual(without_ids(self.double.rules()), without_ids([kept]))
         self.assertEqual(seen.reads[1].rows, [['beta.exe', 'c:\\apps', BLOCKED]])
         records = self.prefix.take_records()
@@ -331,21 +331,19 @@ class WindowUnderWine(unittest.TestCase):
                           self.blocked('C:\\Removed\\Away.exe', enabled=False)])
         # Tab from the list skips the Restore and Open buttons while nothing
         # is selected; Space presses "Remove rules of missing programs",
-        # Alt+R Restore.
+        # which asks first: No changes nothing, Yes removes.
         seen = (self.session().add('wait-status', count_status(3)).add('key', 'tab').add('read')
-                .add('key', 'space').add('read').add('key', 'alt+r')
+                .add('key', 'space').add('sleep', 500).add('read').add('answer', 'yes').add('key', 'space')
                 .add('wait-status', count_status(1)).add('read').run())
-        first, selected, after = seen.reads
+        first, answered, after = seen.reads
         self.assertEqual(first.focus, 'button2')
+        self.assertEqual(answered.focus, 'button2', answered)
         self.assertEqual([enabled for _, enabled in first.buttons], [False, False, True, True])
-        self.assertEqual(selected.rows, [['away.exe', 'c:\\removed', MISSING],
-                                         ['gone.exe', 'c:\\old', MISSING],
-                                         ['here.exe', 'c:\\apps', BLOCKED]])
-        self.assertEqual(selected.selected, [0, 1])
-        self.assertEqual(selected.status,
-                         '2 programs no longer exist and are selected. Choose Restore network '
-                         'access to remove their rules.')
-        self.assertEqual([enabled for _, enabled in selected.buttons], [True, True, True, True])
+        self.assertEqual(first.rows, [['away.exe', 'c:\\removed', MISSING],
+                                      ['gone.exe', 'c:\\old', MISSING],
+                                      ['here.exe', 'c:\\apps', BLOCKED]])
+        self.assertEqual(seen.questions,
+                         ['Remove the rules of 2 programs that no longer exist?'] * 2)
         self.assertEqual(without_ids(self.double.rules()), without_ids([kept]))
         self.assertEqual(after.rows, [['here.exe', 'c:\\apps', BLOCKED]])
         self.assertEqual([text for _, text in seen.boxes],
@@ -376,8 +374,8 @@ class WindowUnderWine(unittest.TestCase):
         # The long spelling's rule too: one program, one row (the first met's).
         self.double.seed([named(path) for path in programs + [long_path, absent, gone]])
         seen = (self.session().add('wait-status', count_status(7)).add('read')
-                .add('key', 'alt+m').add('read').run())
-        listed, selected = seen.reads
+                .add('key', 'alt+m').add('sleep', 500).run())
+        listed, = seen.reads
 
         def folder_and_name(path):  # as the window splits a path
             folder, name = re.match(r'^(.*)[\\\\/]([^\\\\/]*)$', path.lower()).groups()
@@ -390,10 +388,8 @@ class WindowUnderWine(unittest.TestCase):
         self.assertEqual(len(listed.rows), 7)
         self.assertEqual(sorted(states), sorted(expected))
         self.assertEqual(states, expected)
-        self.assertEqual([selected.rows[row][2] for row in selected.selected], [MISSING])
-        self.assertEqual(selected.status,
-                         '1 program no longer exists and is selected. Choose Restore network '
-                         'access to remove its rule.')
+        self.assertEqual(seen.questions,
+                         ['Remove the rule of 1 program that no longer exists?'])
         self.assert_window_closed_cleanly(seen)
 
     def test_any_program_text_in_the_store_makes_a_row(self):
@@ -660,8 +656,8 @@ class WindowUnderWine(unittest.TestCase):
             held['records'] = self.prefix.take_records()
             held['rules'] = len(self.double.rules())
 
-        seen = (self.session().add('wait-rows-over', 0).add('key', 'home').add('key', 'delete')
-                .add('read').add('go').add('wait-status', count_status(39)).add('read')
+        seen = (self.session().add('wait-rows-over', 0).add('key', 'home').add('answer', 'yes')
+                .add('key', 'delete').add('sleep', 300).add('read').add('go').add('wait-status', count_status(39)).add('read')
                 .run(during=while_held))
         asked, done = seen.reads
         self.assertEqual(asked.status, 'Network access for the selected programs will be restored '

@@ -34,6 +34,8 @@
 //   dpi <n>              sends WM_DPICHANGED for n dots per inch, with the
 //                        window's size scaled from the one it has as the
 //                        size suggested
+//   answer yes|no        how boxes with Yes and No are answered from then on
+//                        (no to begin with); each prints "question <pid> <hex>"
 //   size <w>x<h>         sets the window's outer size, as a user drags it
 //   wait-exit            waits until the window's process has ended (closed
 //                        by a key), then prints "exit <status>"
@@ -114,6 +116,7 @@ struct Client {
   bool narrow = false;  // the window's process is 32-bit and this client 64-bit
   HWND window = nullptr;
   std::set<HWND> boxes_seen;
+  bool answer_yes = false;  // how a box with Yes and No is answered
   std::map<HWND, std::wstring> progress_texts;
   std::set<DWORD> running;
   std::map<DWORD, std::wstring> images;  // of the processes started
@@ -187,9 +190,12 @@ BOOL CALLBACK CloseBox(HWND window, LPARAM) {
   }
   wchar_t text[4096];
   const UINT length = GetDlgItemTextW(window, 0xFFFF, text, 4096);
-  std::printf("box %lu %s\n", process, Hex(std::wstring(text, length)).c_str());
+  // A question (Yes and No) is answered as asked; any other box is closed.
+  const bool question = GetDlgItem(window, IDYES) != nullptr;
+  std::printf("%s %lu %s\n", question ? "question" : "box", process,
+              Hex(std::wstring(text, length)).c_str());
   client.boxes_seen.insert(window);
-  PostMessageW(window, WM_COMMAND, IDOK, 0);
+  PostMessageW(window, WM_COMMAND, question ? (client.answer_yes ? IDYES : IDNO) : IDOK, 0);
   return TRUE;
 }
 
@@ -800,6 +806,8 @@ void Run(const std::string& name, const std::string& value) {
     BusyUntilStatus(FromHex(value));
   } else if (name == "run") {
     RunToEnd(FromHex(value));
+  } else if (name == "answer") {
+    client.answer_yes = value == "yes";
   } else if (name == "size") {
     // "<width>x<height>": the window's outer size, as a user drags it.
     const std::size_t cross = value.find('x');

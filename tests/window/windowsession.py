@@ -44,7 +44,8 @@ Read = collections.namedtuple(
     'Read', 'title style extended_style label label_visible list_name headers widths rows '
     'selected focused shown list_visible notice_visible notice status warning_visible warning '
     'buttons focus places dpi awareness')
-Seen = collections.namedtuple('Seen', 'reads boxes progress processes clipboards busy ran exit')
+Seen = collections.namedtuple('Seen',
+                              'reads boxes progress processes clipboards busy ran exit questions')
 
 CLIENT_FOLDER = 'C:\\window-client'
 GO_FILE = CLIENT_FOLDER + '\\go.txt'
@@ -125,6 +126,7 @@ def write_go(prefix):
 
 def _parse(lines):
     reads, boxes, progress, processes, clipboards, busy, ran = [], [], [], [], [], [], []
+    questions = []
     exit_status = None
     current = None
     for line in lines:
@@ -179,6 +181,8 @@ def _parse(lines):
             current = None
         elif kind == 'box':
             boxes.append((int(fields[1]), _text(fields[2])))
+        elif kind == 'question':
+            questions.append(_text(fields[2]))
         elif kind == 'progress':
             progress.append((int(fields[1]), _text(fields[2])))
         elif kind == 'process':
@@ -191,4 +195,4 @@ def _parse(lines):
             ran.append((float(fields[1]), int(fields[2])))
         elif kind == 'exit':
             exit_status = int(fields[1])
-    return Seen(reads, boxes, progress, processes, clipboards, busy, ran, exit_status)
+    return Seen(reads, boxes, progress, processes, clipboards, busy, ran, exit_status, questions)

@@ -236,8 +236,7 @@
 // the firewall cannot answer (FIREWALL_UNREADABLE: %1 its HRESULT, eight
 // hexadecimal digits), and the status line. OPEN_FAILED: %1 a program's
 // file name, %2 an HRESULT in eight hexadecimal digits. READING and COUNT:
-// %1 how many programs; MISSING_SELECTED: how many programs whose file no
-// longer exists were selected; STATE_UNAVAILABLE: a program whose drive or
+// %1 how many programs; STATE_UNAVAILABLE: a program whose drive or
 // share does not answer now, so that whether it exists cannot be told; ROWS_COPIED: how many rows were copied.
 #define IDS_WINDOW_LIST_LABEL 460
 #define IDS_COLUMN_PROGRAM 461
@@ -259,6 +258,15 @@
 #define IDS_WINDOW_BLOCKING 499
 #define IDS_MENU_BLOCK_FULLY 456
 #define IDS_MENU_COPY_PATH 457
+// The window's questions before a change: %1 how many programs.
+#define IDS_ASK_RESTORE_ONE 500
+#define IDS_ASK_RESTORE_FEW 501
+#define IDS_ASK_RESTORE_MANY 502
+#define IDS_ASK_RESTORE_OTHER 503
+#define IDS_ASK_REMOVE_MISSING_ONE 504
+#define IDS_ASK_REMOVE_MISSING_FEW 505
+#define IDS_ASK_REMOVE_MISSING_MANY 506
+#define IDS_ASK_REMOVE_MISSING_OTHER 507
 #define IDS_BUTTON_RESTORE 468
 #define IDS_BUTTON_OPEN_LOCATION 469
 #define IDS_BUTTON_SELECT_MISSING 470
@@ -277,10 +285,6 @@
 #define IDS_WINDOW_COUNT_FEW 485
 #define IDS_WINDOW_COUNT_MANY 486
 #define IDS_WINDOW_COUNT_OTHER 487
-#define IDS_MISSING_SELECTED_ONE 488
-#define IDS_MISSING_SELECTED_FEW 489
-#define IDS_MISSING_SELECTED_MANY 490
-#define IDS_MISSING_SELECTED_OTHER 491
 #define IDS_ROWS_COPIED_ONE 492
 #define IDS_ROWS_COPIED_FEW 493
 #define IDS_ROWS_COPIED_MANY 494
