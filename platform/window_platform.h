@@ -25,12 +25,13 @@ enum class WindowCommand : std::uint8_t {
   kOpenLocation,   // its button; Enter in the list
   kSelectMissing,  // its button
   kRefresh,        // its button; F5
+  kBlockProgram,   // its button: programs chosen in the file dialog
   kCopy,           // Ctrl+C
   kSelectAll,      // Ctrl+A
   kAskRestore,     // Delete in the list: Restore, once the user says yes
 };
-// The first four commands have a button each, in that order.
-constexpr std::size_t kWindowButtons = 4;
+// The first five commands have a button each, in that order.
+constexpr std::size_t kWindowButtons = 5;
 constexpr std::size_t kWindowColumns = 3;
 
 // The window's texts beside its rows; an & marks an access key.
@@ -59,6 +60,7 @@ enum class WindowEventKind : std::uint8_t {
   kProcessEnded,      // process, given to WatchProcess, has ended
   kRulesChanged,      // the firewall's rules changed since RegNotifyChangeKeyValue
   kContextMenu,       // the list's menu was asked for (right click, Shift+F10, the menu key)
+  kDropped,           // files were dropped onto the window: paths
 };
 
 // An entry of a menu; an & marks its access key.
@@ -73,6 +75,7 @@ struct WindowEvent {
   std::size_t column = 0;
   std::function<void()> task;
   void* process = nullptr;
+  std::vector<std::u16string> paths;
 };
 
 struct WindowPlatform {
@@ -107,6 +110,13 @@ struct WindowPlatform {
   // Enables or disables the button of command (one of the first
   // kWindowButtons); a button that had the focus hands it to the list.
   void (*EnableButton)(WindowCommand command, bool enabled);
+
+  // IFileOpenDialog, owned by the window, titled title, for existing files
+  // of the type filter_name (programs and shortcuts), several at once: the
+  // files chosen (a shortcut's target, as the dialog gives it), none when
+  // it was cancelled or could not be shown.
+  std::vector<std::u16string> (*GetOpenFileNameW)(const std::u16string& title,
+                                                  const std::u16string& filter_name);
 
   // A question in a box owned by the window, titled as it is, with Yes and
   // No (No the default): true for Yes.

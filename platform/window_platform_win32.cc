@@ -3,7 +3,9 @@
 #include <windows.h>
 #include <commctrl.h>
 #include <objbase.h>
+#include <shellapi.h>
 #include <shlobj.h>
+#include <shobjidl.h>
 
 #include <algorithm>
 #include <deque>
@@ -426,6 +428,24 @@ void MoveFocus(WPARAM w, LPARAM l) {
   if (target != nullptr) ::SetFocus(target);
 }
 
+// Files dropped onto the window (Explorer's drag and drop): their paths, in
+// the drop's order, for a kDropped event.
+void TakeDrop(HDROP drop) {
+  WindowEvent event;
+  event.kind = WindowEventKind::kDropped;
+  const UINT count = ::DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
+  for (UINT n = 0; n < count; ++n) {
+    const UINT length = ::DragQueryFileW(drop, n, nullptr, 0);
+    std::wstring path(static_cast<std::size_t>(length) + 1, L'\0');
+    if (::DragQueryFileW(drop, n, path.data(), length + 1) == length && length > 0) {
+      path.resize(length);
+      event.paths.emplace_back(reinterpret_cast<const char16_t*>(path.c_str()), path.size());
+    }
+  }
+  ::DragFinish(drop);
+  if (!event.paths.empty()) Push(std::move(event));
+}
+
 // The list's menu asked for at l's point on the screen, or from the
 // keyboard (-1, -1): then by the focused row, else the list's corner.
 void AskForMenu(LPARAM l) {
@@ -494,6 +514,9 @@ LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM w, LPARAM l) {
         return 0;
       }
       break;
+    case WM_DROPFILES:
+      TakeDrop(reinterpret_cast<HDROP>(w));
+      return 0;
     case WM_CONTEXTMENU:
       if (reinterpret_cast<HWND>(w) == Current().list) {
         AskForMenu(l);
@@ -618,6 +641,7 @@ bool Create(const WindowTexts& texts, const ListSource& source) {
     ::DestroyWindow(Current().window);
     return false;
   }
+  ::DragAcceptFiles(Current().window, TRUE);
   ApplyFont();
   const SIZE outer = OuterSizeFor(Current().window,
                                   SIZE{Scaled(kClientWidth, Current().dpi),
@@ -913,6 +937,41 @@ int CompareForPeople(std::u16string_view a, std::u16string_view b) {
   return ::CompareStringOrdinal(units(a), length(a), units(b), length(b), TRUE) - CSTR_EQUAL;
 }
 
+std::vector<std::u16string> ChooseFiles(const std::u16string& title,
+                                        const std::u16string& filter_name) {
+  std::vector<std::u16string> chosen;
+  IFileOpenDialog* dialog = nullptr;
+  if (FAILED(::CoCreateInstance(CLSID_FileOpenDialog, nullptr, CLSCTX_INPROC_SERVER,
+                                IID_IFileOpenDialog, reinterpret_cast<void**>(&dialog)))) {
+    return chosen;
+  }
+  FILEOPENDIALOGOPTIONS options = 0;
+  dialog->GetOptions(&options);
+  dialog->SetOptions(options | FOS_ALLOWMULTISELECT | FOS_FILEMUSTEXIST | FOS_PATHMUSTEXIST |
+                     FOS_FORCEFILESYSTEM);
+  const COMDLG_FILTERSPEC types[] = {{Wide(filter_name.c_str()), L"*.exe;*.lnk"}};
+  dialog->SetFileTypes(1, types);
+  dialog->SetTitle(Wide(title.c_str()));
+  IShellItemArray* results = nullptr;
+  if (SUCCEEDED(dialog->Show(Current().window)) && SUCCEEDED(dialog->GetResults(&results))) {
+    DWORD count = 0;
+    results->GetCount(&count);
+    for (DWORD n = 0; n < count; ++n) {
+      IShellItem* item = nullptr;
+      if (FAILED(results->GetItemAt(n, &item))) continue;
+      wchar_t* path = nullptr;
+      if (SUCCEEDED(item->GetDisplayName(SIGDN_FILESYSPATH, &path)) && path != nullptr) {
+        chosen.emplace_back(reinterpret_cast<const char16_t*>(path));
+        ::CoTaskMemFree(path);
+      }
+      item->Release();
+    }
+    results->Release();
+  }
+  dialog->Release();
+  return chosen;
+}
+
 bool Ask(const std::u16string& text) {
   const int length = ::GetWindowTextLengthW(Current().window);
   std::wstring title(static_cast<std::size_t>(length) + 1, L'\0');
@@ -971,7 +1030,7 @@ const WindowPlatform& WindowWin32Platform() {
   static const WindowPlatform platform{
       Create,      NextEvent,    SetItemCount,  SetSortMark, SelectedRows,
       FocusedRow,  SelectRows,   ShowNotice,    SetStatus,   SetWarning,  EnableButton,
-      Ask,         PopupMenu,
+      ChooseFiles, Ask,         PopupMenu,
       Clipboard,   OpenFolder,   CompareForPeople, StartThread, PostTask, Watch,
       WatchRules};
   return platform;

@@ -480,6 +480,23 @@ void ShowMenu(ListWindow& list) {
   }
 }
 
+// Programs chosen in the file dialog, or dropped onto the window (folders
+// too: their programs are blocked, as from a folder's entry), go to the
+// worker exactly as Explorer's block does; the list reads the rules again
+// when they change.
+void BlockPrograms(ListWindow& list, std::vector<std::u16string> paths, bool folders) {
+  if (paths.empty()) return;
+  ElevateSelection(list.platform, list.shell, list.items, list.worker, list.own_path,
+                   ShellDrop{u"block", std::move(paths), folders});
+}
+
+void ChooseAndBlock(ListWindow& list) {
+  BlockPrograms(list,
+                list.window.GetOpenFileNameW(Text(list.messages, IDS_DIALOG_BLOCK_TITLE),
+                                             Text(list.messages, IDS_FILTER_PROGRAMS)),
+                false);
+}
+
 void Command(ListWindow& list, WindowCommand command) {
   switch (command) {
     case WindowCommand::kRestore:
@@ -493,6 +510,9 @@ void Command(ListWindow& list, WindowCommand command) {
       break;
     case WindowCommand::kAskRestore:
       AskRestore(list);
+      break;
+    case WindowCommand::kBlockProgram:
+      ChooseAndBlock(list);
       break;
     case WindowCommand::kRefresh:
       StartReading(list);
@@ -513,7 +533,8 @@ WindowTexts TextsOf(const Messages& messages) {
   texts.columns = {Text(messages, IDS_COLUMN_PROGRAM), Text(messages, IDS_COLUMN_FOLDER),
                    Text(messages, IDS_COLUMN_STATE)};
   texts.buttons = {Text(messages, IDS_BUTTON_RESTORE), Text(messages, IDS_BUTTON_OPEN_LOCATION),
-                   Text(messages, IDS_BUTTON_SELECT_MISSING), Text(messages, IDS_BUTTON_REFRESH)};
+                   Text(messages, IDS_BUTTON_SELECT_MISSING), Text(messages, IDS_BUTTON_REFRESH),
+                   Text(messages, IDS_BUTTON_BLOCK)};
   return texts;
 }
 
@@ -570,6 +591,9 @@ bool RunListWindow(const Platform& platform, const ShellPlatform& shell,
         break;
       case WindowEventKind::kContextMenu:
         ShowMenu(list);
+        break;
+      case WindowEventKind::kDropped:
+        BlockPrograms(list, std::move(event.paths), true);
         break;
     }
   }

@@ -118,10 +118,10 @@ TEST_F(ListWindowTest, ShowsOneRowForEachProgram) {
   EXPECT_EQ(Window().texts.list_label, u"&Programs with a rule from Vantorel:");
   const std::array<std::u16string, 3> columns = {u"Program", u"Folder", u"State"};
   EXPECT_EQ(Window().texts.columns, columns);
-  const std::array<std::u16string, 4> buttons = {u"&Restore network access",
+  const std::array<std::u16string, 5> buttons = {u"&Restore network access",
                                                  u"&Open file location",
                                                  u"Remove rules of &missing programs",
-                                                 u"Re&fresh"};
+                                                 u"Re&fresh", u"&Block a program…"};
   EXPECT_EQ(Window().texts.buttons, buttons);
   ASSERT_EQ(Window().snapshots.size(), 1u);
   const Rows expected = {{u"A.exe", u"D:\\", u"Rule switched off"},
@@ -475,6 +475,56 @@ TEST_F(ListWindowTest, TheMenuActsOnTheSelection) {
   Window().events = {ContextMenuEvent()};
   Run();
   EXPECT_TRUE(Window().menus.empty());
+}
+
+// "Block a program…" hands the programs chosen in the file dialog to the
+// worker exactly as Explorer's block does (a shortcut by its program, a
+// file that is no program refused in the worker's box); a drop onto the
+// window does the same, a dropped folder by the programs in it. A
+// cancelled dialog starts nothing.
+TEST_F(ListWindowTest, BlocksWhatIsChosenOrDropped) {
+  AddFolder(u"C:\\Tools");
+  AddProgram(u"C:\\Tools\\a.exe");
+  AddProgram(u"C:\\Tools\\b.exe");
+  AddShortcut(u"C:\\Desk\\b.lnk", u"C:\\Tools\\b.exe");
+  AddFolder(u"D:\\Games");
+  AddProgram(u"D:\\Games\\g.exe");
+  WindowEvent dropped;
+  dropped.kind = WindowEventKind::kDropped;
+  dropped.paths = {u"D:\\Games"};
+  const struct {
+    const char* name;
+    std::vector<std::vector<std::u16string>> chosen;
+    WindowEvent event;
+    std::u16string started;  // the worker's parameters before its event's
+  } cases[] = {
+      {"chosen", {{u"C:\\Tools\\a.exe", u"C:\\Desk\\b.lnk"}},
+       CommandEvent(WindowCommand::kBlockProgram),
+       u"worker block \"C:\\Tools\\a.exe\" \"C:\\Tools\\b.exe\""},
+      {"cancelled", {}, CommandEvent(WindowCommand::kBlockProgram), u""},
+      {"a folder dropped", {}, dropped,
+       u"worker block \"tree 0|D:\\Games\" \"D:\\Games\\g.exe\""},
+  };
+  for (const auto& c : cases) {
+    ResetShell();
+    ResetWindow();
+    Window().files_chosen = {c.chosen.begin(), c.chosen.end()};
+    Window().events = {c.event};
+    Run();
+    if (c.event.kind == WindowEventKind::kCommand) {
+      EXPECT_EQ(Window().dialog_titles, std::vector<std::u16string>{u"Block a program|Programs"})
+          << c.name;
+    }
+    if (c.started.empty()) {
+      EXPECT_TRUE(Shell().shell_starts.empty()) << c.name;
+      continue;
+    }
+    ASSERT_EQ(Shell().shell_starts.size(), 1u) << c.name;
+    EXPECT_EQ(Shell().shell_starts[0].verb, u"runas") << c.name;
+    EXPECT_EQ(Shell().shell_starts[0].parameters.rfind(c.started, 0), 0u)
+        << c.name << ": " << std::string(Shell().shell_starts[0].parameters.begin(),
+                                           Shell().shell_starts[0].parameters.end());
+  }
 }
 
 // Restore asked for while the rules are read, or while the window's own

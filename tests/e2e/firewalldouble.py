@@ -30,6 +30,8 @@ FOLDER = 'C:\\firewall'
 DLL = FOLDER + '\\firewall_double.dll'
 RULES = FOLDER + '\\rules.txt'
 SETTINGS = FOLDER + '\\settings.txt'
+RULES_KEY = ('HKLM\\SYSTEM\\CurrentControlSet\\Services\\SharedAccess\\Parameters\\'
+             'FirewallPolicy\\FirewallRules')
 
 FIELDS = ('id', 'name', 'description', 'application', 'service', 'protocol', 'local_ports',
           'remote_ports', 'local_addresses', 'remote_addresses', 'icmp_types', 'direction',
@@ -162,6 +164,9 @@ class FirewallDouble:
             key = 'HKCR\\CLSID\\%s\\InprocServer32' % class_id
             self._reg('add', key, '/ve', '/d', DLL, '/f')
             self._reg('add', key, '/v', 'ThreadingModel', '/d', 'Both', '/f')
+        # The key Windows keeps the local rules in, which a window watches:
+        # Windows always has it; the double's store touches it at each change.
+        self._reg('add', RULES_KEY, '/f')
         self.seed([])
         self.settings()
 

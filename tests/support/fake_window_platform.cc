@@ -199,6 +199,17 @@ int CompareForPeople(std::u16string_view a, std::u16string_view b) {
   return j < b.size() ? -1 : 0;
 }
 
+std::vector<std::u16string> ChooseFiles(const std::u16string& title,
+                                        const std::u16string& filter_name) {
+  AllocProbePause pause;
+  state.calls.emplace_back("GetOpenFileNameW");
+  state.dialog_titles.push_back(title + u"|" + filter_name);
+  if (state.files_chosen.empty()) return {};
+  std::vector<std::u16string> chosen = std::move(state.files_chosen.front());
+  state.files_chosen.pop_front();
+  return chosen;
+}
+
 bool Ask(const std::u16string& text) {
   AllocProbePause pause;
   state.calls.emplace_back("MessageBoxW");
@@ -249,7 +260,7 @@ void ResetWindow() {
 const WindowPlatform& FakeWindowPlatform() {
   static const WindowPlatform platform{
       Create,  NextEvent, SetItemCount, SetSortMark, GetSelected, GetFocused, SetSelected,
-      ShowNotice, SetStatus, SetWarning, Enable, Ask, PopupMenu, Clipboard, Open, CompareForPeople, StartThread,
+      ShowNotice, SetStatus, SetWarning, Enable, ChooseFiles, Ask, PopupMenu, Clipboard, Open, CompareForPeople, StartThread,
       Post, Watch, WatchRules};
   return platform;
 }

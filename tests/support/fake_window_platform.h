@@ -66,6 +66,8 @@ struct FakeWindow {
   std::deque<std::optional<std::size_t>> menu_choices;  // each menu's choice in turn; none after
   std::vector<std::vector<MenuItem>> menus;             // each menu shown
   std::deque<bool> answers;              // each question's answer in turn; No after
+  std::deque<std::vector<std::u16string>> files_chosen;  // each file dialog's in turn; cancelled after
+  std::vector<std::u16string> dialog_titles;  // "<title>|<filter name>" of each dialog
   std::vector<std::u16string> questions;  // each question asked
   std::deque<std::function<void()>> held;
   // ShownRows() at each SnapshotEvent, with the selection then.

@@ -39,7 +39,7 @@ MISSING = 'Program no longer exists'
 UNAVAILABLE = 'Drive or share not available'
 LIST_LABEL = '&Programs with a rule from Vantorel:'
 BUTTONS = ['&Restore network access', '&Open file location', 'Remove rules of &missing programs',
-           'Re&fresh']
+           'Re&fresh', '&Block a program…']
 
 
 def rule_name(path):
@@ -325,6 +325,27 @@ class WindowUnderWine(unittest.TestCase):
         self.assertEqual(seen.clipboards, ['c:\\apps\\port.exe\r\n'])
         self.assert_window_closed_cleanly(seen)
 
+    def test_block_from_the_window(self):
+        # With nothing blocked: "Block a program…" (Alt+B) opens the file
+        # dialog; the program chosen there is blocked by one worker, as
+        # from Explorer. Then a folder dropped onto the window: its programs
+        # are blocked as by the folder's entry. The list shows each by
+        # itself (the rules' key changed).
+        chosen = self.program('C:\\Picked\\one.exe')
+        folder_programs = [self.program('C:\\Dropped\\two.exe'),
+                           self.program('C:\\Dropped\\Sub\\three.exe')]
+        seen = (self.session().add('wait-notice').add('key', 'alt+b')
+                .add('choose', ('Block a program', chosen)).add('wait-status', count_status(1))
+                .add('drop', 'C:\\Dropped').add('wait-status', count_status(3)).add('read').run())
+        self.assertEqual([row[0] for row in seen.reads[0].rows],
+                         ['one.exe', 'three.exe', 'two.exe'])
+        self.assertEqual(without_ids(self.double.rules()),
+                         without_ids([self.blocked(path) for path in [chosen] + folder_programs]))
+        self.assertEqual([text for _, text in seen.boxes][0],
+                         'Network access was blocked for 1 program.')
+        self.assertEqual(len(seen.boxes), 2)
+        self.assert_window_closed_cleanly(seen)
+
     def test_removing_the_rules_of_missing_programs(self):
         kept = self.blocked(self.program('C:\\Apps\\Here.exe'))
         self.double.seed([self.blocked('C:\\Old\\Gone.exe'), kept,
@@ -338,7 +359,7 @@ class WindowUnderWine(unittest.TestCase):
         first, answered, after = seen.reads
         self.assertEqual(first.focus, 'button2')
         self.assertEqual(answered.focus, 'button2', answered)
-        self.assertEqual([enabled for _, enabled in first.buttons], [False, False, True, True])
+        self.assertEqual([enabled for _, enabled in first.buttons], [False, False, True, True, True])
         self.assertEqual(first.rows, [['away.exe', 'c:\\removed', MISSING],
                                       ['gone.exe', 'c:\\old', MISSING],
                                       ['here.exe', 'c:\\apps', BLOCKED]])
@@ -431,7 +452,7 @@ class WindowUnderWine(unittest.TestCase):
         session = (self.session().add('wait-status', count_status(3))
                    .add('key', 'down').add('key', 'down').add('key', 'shift+down').add('read')
                    .add('key', 'tab').add('read').add('key', 'tab').add('key', 'tab')
-                   .add('key', 'tab').add('read').add('key', 'tab').add('read')
+                   .add('key', 'tab').add('read').add('key', 'tab').add('key', 'tab').add('read')
                    .add('key', 'shift+tab').add('read')
                    .add('key', 'delete').add('key', 'alt+p').add('read')
                    .add('key', 'ctrl+a').add('read').add('key', 'ctrl+c').add('clipboard')
@@ -447,7 +468,7 @@ class WindowUnderWine(unittest.TestCase):
         # Tab visits the buttons in order, then the list; Shift+Tab goes back.
         self.assertEqual([read.focus for read in (on_restore, on_refresh, back_in_list,
                                                   back_on_refresh)],
-                         ['button0', 'button3', 'list', 'button3'])
+                         ['button0', 'button3', 'list', 'button4'])
         # Delete on a button restores nothing; Alt+P is the list's access key.
         self.assertEqual(by_access_key.focus, 'list')
         self.assertEqual(by_access_key.selected, [1, 2])
@@ -493,7 +514,7 @@ class WindowUnderWine(unittest.TestCase):
         on_restore, after = seen.reads
         self.assertEqual(on_restore.focus, 'button0')
         self.assertEqual(after.focus, 'list')
-        self.assertEqual([enabled for _, enabled in after.buttons], [False, False, True, True])
+        self.assertEqual([enabled for _, enabled in after.buttons], [False, False, True, True, True])
         self.assert_window_closed_cleanly(seen)
 
     def test_sorting_by_the_headers(self):
@@ -557,14 +578,15 @@ class WindowUnderWine(unittest.TestCase):
             ('de_DE.UTF-8', 'Vantorel hat Regeln für 3 Programme.',
              '&Programme mit einer Regel von Vantorel:', ['Programm', 'Ordner', 'Status'],
              ['Netzwerkzugriff &wiederherstellen', '&Dateipfad öffnen',
-              'Regeln &fehlender Programme entfernen', '&Aktualisieren'],
+              'Regeln &fehlender Programme entfernen', '&Aktualisieren', 'Programm &sperren…'],
              ['Blockiert',
               'Eingeschränkt: nicht in jedem Profil oder nur für einen Teil des Datenverkehrs',
               'Programm existiert nicht mehr']),
             ('ja_JP.UTF-8', 'Vantorel のルールがあるプログラム: 3 個',
              'Vantorel のルールがあるプログラム(&P):', ['プログラム', 'フォルダー', '状態'],
              ['ネットワーク アクセスを復元(&R)', 'ファイルの場所を開く(&O)',
-              '存在しないプログラムのルールを削除(&M)', '最新の情報に更新(&F)'],
+              '存在しないプログラムのルールを削除(&M)', '最新の情報に更新(&F)',
+              'プログラムをブロック(&B)…'],
              ['ブロック済み', '制限付き: 一部のプロファイルまたは一部の通信のみ',
               'プログラムが存在しません']),
         ]
@@ -591,7 +613,7 @@ class WindowUnderWine(unittest.TestCase):
         left, _, right, _ = normal.places['list']
         self.assertLessEqual(sum(normal.widths), right - left)
         self.assertEqual(doubled.places['list'][0], 2 * normal.places['list'][0])
-        for button in ('button0', 'button1', 'button2', 'button3'):
+        for button in ('button0', 'button1', 'button2', 'button3', 'button4'):
             normal_place, doubled_place = normal.places[button], doubled.places[button]
             self.assertGreater(doubled_place[3] - doubled_place[1],
                                1.5 * (normal_place[3] - normal_place[1]))
@@ -605,7 +627,7 @@ class WindowUnderWine(unittest.TestCase):
         notice shares the list's place), the buttons in a row under the
         status line, the status line under the list."""
         _, _, width, height = read.places['client']
-        names = ['label', 'list', 'status', 'button0', 'button1', 'button2', 'button3']
+        names = ['label', 'list', 'status', 'button0', 'button1', 'button2', 'button3', 'button4']
         for name in names + ['notice']:
             left, top, right, bottom = read.places[name]
             self.assertTrue(0 <= left < right <= width and 0 <= top < bottom <= height,
@@ -638,7 +660,7 @@ class WindowUnderWine(unittest.TestCase):
         # "Remove rules of missing programs" is off until the files were
         # looked at: Tab goes on to Refresh.
         self.assertEqual([enabled for _, enabled in while_reading.buttons],
-                         [False, False, False, True])
+                         [False, False, False, True, True])
         self.assertEqual(while_reading.focus, 'button3')
         self.assertEqual(len(done.rows), 40)
         self.assertGreater(seen.busy[0][1], 1)

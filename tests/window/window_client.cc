@@ -34,6 +34,9 @@
 //   dpi <n>              sends WM_DPICHANGED for n dots per inch, with the
 //                        window's size scaled from the one it has as the
 //                        size suggested
+//   choose <title hex> <names hex>  in the file dialog of that title, types
+//                        the names into its name box and presses Open
+//   drop <hex>           drops the paths (joined by "|") onto the window
 //   answer yes|no        how boxes with Yes and No are answered from then on
 //                        (no to begin with); each prints "question <pid> <hex>"
 //   size <w>x<h>         sets the window's outer size, as a user drags it
@@ -78,6 +81,7 @@
 // status 0; on a failure of the client itself a line "error <step>
 // <code>" and exit status 1.
 #include <windows.h>
+#include <shlobj.h>
 #include <commctrl.h>
 #include <winternl.h>
 
@@ -103,7 +107,7 @@ constexpr int kNoticeId = 102;
 constexpr int kStatusId = 103;
 constexpr int kWarningId = 104;
 constexpr int kFirstButtonId = 110;
-constexpr int kButtons = 4;
+constexpr int kButtons = 5;
 constexpr int kColumns = 3;
 constexpr UINT kDpiChanged = 0x02E0;
 constexpr int kTextUnits = 2048;
@@ -679,6 +683,71 @@ void ChangeDpi(UINT dpi) {
   Settle();
 }
 
+// A top-level window of the companion titled title, once it is shown.
+HWND WaitForDialog(const std::wstring& title) {
+  struct Search {
+    const std::wstring* title;
+    HWND found;
+  } search{&title, nullptr};
+  WaitFor("dialog", [&search]() {
+    EnumWindows(
+        [](HWND window, LPARAM context) -> BOOL {
+          auto* looking = reinterpret_cast<Search*>(context);
+          DWORD pid = 0;
+          GetWindowThreadProcessId(window, &pid);
+          if (pid == client.pid && IsWindowVisible(window) && TextOf(window) == *looking->title) {
+            looking->found = window;
+            return FALSE;
+          }
+          return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found != nullptr;
+  });
+  return search.found;
+}
+
+// In the file dialog titled title: the file name typed into its name box,
+// then Open (IDOK), as a user does.
+void Choose(const std::wstring& title, const std::wstring& names) {
+  const HWND dialog = WaitForDialog(title);
+  HWND edit = nullptr;
+  EnumChildWindows(
+      dialog,
+      [](HWND child, LPARAM context) -> BOOL {
+        wchar_t kind[16];
+        if (GetClassNameW(child, kind, 16) != 0 && lstrcmpiW(kind, L"Edit") == 0 &&
+            IsWindowVisible(child) && IsWindowEnabled(child)) {
+          *reinterpret_cast<HWND*>(context) = child;
+          return FALSE;
+        }
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&edit));
+  if (edit == nullptr) Fail("choose-edit", 0);
+  SendMessageW(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(names.c_str()));
+  PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+  WaitFor("choose", [dialog]() { return !IsWindow(dialog) || !IsWindowVisible(dialog); });
+  Settle();
+}
+
+// Paths (joined by "|") dropped onto the window, as Explorer's drag and
+// drop hands them: a DROPFILES block of wide paths in the window's memory.
+void Drop(const std::wstring& joined) {
+  std::wstring paths;
+  for (const wchar_t unit : joined) paths.push_back(unit == L'|' ? L'\0' : unit);
+  paths.append(2, L'\0');
+  DROPFILES header{};
+  header.pFiles = sizeof header;
+  header.fWide = TRUE;
+  const SIZE_T size = sizeof header + paths.size() * sizeof(wchar_t);
+  const Remote remote(size);
+  remote.Write(0, &header, sizeof header);
+  remote.Write(sizeof header, paths.data(), paths.size() * sizeof(wchar_t));
+  SendMessageW(client.window, WM_DROPFILES, reinterpret_cast<WPARAM>(remote.base), 0);
+  Settle();
+}
+
 void Busy(DWORD ms) {
   const ULONGLONG end = GetTickCount64() + ms;
   ULONGLONG longest = 0;
@@ -806,6 +875,12 @@ void Run(const std::string& name, const std::string& value) {
     BusyUntilStatus(FromHex(value));
   } else if (name == "run") {
     RunToEnd(FromHex(value));
+  } else if (name == "choose") {
+    // "<title hex> <names hex>"
+    const std::size_t blank = value.find(' ');
+    Choose(FromHex(value.substr(0, blank)), FromHex(value.substr(blank + 1)));
+  } else if (name == "drop") {
+    Drop(FromHex(value));
   } else if (name == "answer") {
     client.answer_yes = value == "yes";
   } else if (name == "size") {

@@ -73,8 +73,10 @@ class WindowSession:
             self.commands.append(('wait-file', _hex(GO_FILE)))
             return self
         if isinstance(value, str) and command in ('wait-status', 'type', 'busy-until-status',
-                                                  'run'):
+                                                  'run', 'drop'):
             value = _hex(value)
+        elif command == 'choose':  # (dialog title, names typed)
+            value = '%s %s' % (_hex(value[0]), _hex(value[1]))
         self.commands.append((command, None if value is None else str(value)))
         return self
 

@@ -258,6 +258,10 @@
 #define IDS_WINDOW_BLOCKING 499
 #define IDS_MENU_BLOCK_FULLY 456
 #define IDS_MENU_COPY_PATH 457
+// The window's block: its button, the file dialog's title and file type.
+#define IDS_BUTTON_BLOCK 458
+#define IDS_DIALOG_BLOCK_TITLE 459
+#define IDS_FILTER_PROGRAMS 508
 // The window's questions before a change: %1 how many programs.
 #define IDS_ASK_RESTORE_ONE 500
 #define IDS_ASK_RESTORE_FEW 501
