@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -372,6 +373,46 @@ TEST(RunWorker, FirewallViewSettlesPathsWithoutNetsh) {
     EXPECT_EQ(Shell().boxes[0].text, c.text) << c.name;
     EXPECT_EQ(Shell().boxes[0].type, c.icon | kBoxSetForeground) << c.name;
     EXPECT_EQ(!Shell().profiles_asked.empty(), c.off_asked) << c.name;
+  }
+}
+
+// Line 2 counts the selection's programs while the firewall is asked and
+// while netsh runs, one total throughout; the bar moves in both phases,
+// one step per program in each, and never goes back.
+TEST(RunWorker, ProgressCountsTheSelectionThroughBothPhases) {
+  const std::u16string kRuleA = u"Vantorel-a.exe-c6e185c1d22e1c0b9d569fd366c81c8e";
+  const struct {
+    const char* name;
+    std::u16string verb;
+    std::vector<std::u16string> counts;  // line 2, each time it is set
+    std::vector<std::uint64_t> bar;      // of 6
+  } cases[] = {
+      {"block: a already blocked", u"block",
+       {u"2|Program 1 of 3", u"2|Program 2 of 3", u"2|Program 3 of 3", u"2|Program 2 of 3",
+        u"2|Program 3 of 3"},
+       {1, 2, 3, 4, 5, 6}},
+      {"restore: only a blocked", u"unblock",
+       {u"2|Program 1 of 3", u"2|Program 2 of 3", u"2|Program 3 of 3", u"2|Program 1 of 3"},
+       {1, 2, 3, 5, 6}},
+  };
+  for (const auto& c : cases) {
+    ResetShell();
+    Shell().rules_answer = true;
+    ResetFake();
+    ResetWorker();
+    Shell().rules = {FirewallRuleSeen{}};
+    Shell().rules[0].name = kRuleA;
+    Shell().rules[0].application = u"C:\\A.exe";
+    EXPECT_EQ(RunWorker(FakePlatform(), FakeShellPlatform(), FakeWorkerPlatform(), FakeItemPlatform(),
+                        WorkerCommand{c.verb, {u"C:\\a.exe", u"C:\\b.exe", u"C:\\c.exe"}, {}, {}}),
+              kWorkerAllDone)
+        << c.name;
+    std::vector<std::u16string> counts;
+    std::copy_if(Worker().lines.begin(), Worker().lines.end(), std::back_inserter(counts),
+                 [](const std::u16string& line) { return line.rfind(u"2|", 0) == 0; });
+    EXPECT_EQ(counts, c.counts) << c.name;
+    EXPECT_EQ(Worker().progress_done, c.bar) << c.name;
+    EXPECT_EQ(Worker().progress_total, std::vector<std::uint64_t>(c.bar.size(), 6)) << c.name;
   }
 }
 
