@@ -362,6 +362,19 @@ class FirewallStateUnderWine(unittest.TestCase):
         for n in range(5):
             self.assertIn('Program %d of 5' % (n + 1), shown)
 
+    def test_the_window_counts_the_selection_while_netsh_runs_too(self):
+        # Three of five already blocked: the two netsh runs are counted
+        # among the five programs, not as runs of their own.
+        paths = ['C:\\Counted\\tool %d.exe' % n for n in range(5)]
+        self.double.seed([netsh_rule(path) for path in paths[:3]])
+        self.prefix.set_netsh_sleep(700)
+        text, status, records = self.run_worker('block', paths)
+        self.assertEqual((status, len(records)), (0, 2))
+        # The window shows while netsh runs (Wine's comes up after a moment):
+        # one total, the selection's, whatever it was read at.
+        texts = [text for _, text in self.run.progress]
+        self.assertEqual(set(re.findall(r'Program \d+ of (\d+)', '\n'.join(texts))), {'5'}, texts)
+
     def test_netsh_side_by_side_loses_no_change_to_the_store(self):
         # Four netsh at a time, each taking its time, while the store holds
         # 500 rules of other programs.
