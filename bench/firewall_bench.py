@@ -73,14 +73,16 @@ def restore_figures(prefix, double, filler):
     prefix.set_netsh_sleep(0)
     double.settings()
     count = len(paths)
+    # The box names the first ten, then counts the rest.
+    named = '%s and %d more' % (', '.join('program %03d.exe' % n for n in range(10)), count - 10)
     for _ in range(PAIRS):
         try:
             double.seed(blocked)
             walk = [timed_ms(prefix, paths, 'block', 0, '%d programs were already blocked, so'
-                             ' nothing was added for them.' % count)]
+                             ' nothing was added for them: %s.' % (count, named))]
             double.seed(filler)
             walk.append(timed_ms(prefix, paths, 'unblock', 0, '%d programs were not blocked, so'
-                                 ' there was nothing to restore.' % count))
+                                 ' there was nothing to restore: %s.' % (count, named)))
         except LostRun as lost:
             print('restore_walk_lost %s' % lost, flush=True)
         else:
@@ -88,7 +90,7 @@ def restore_figures(prefix, double, filler):
         try:
             double.seed(blocked)
             deleted = timed_ms(prefix, paths, 'unblock', count,
-                               'Network access was restored for %d programs.' % count)
+                               'Network access was restored for %d programs: %s.' % (count, named))
         except LostRun as lost:
             print('restore_delete_lost %s' % lost, flush=True)
         else:

@@ -642,9 +642,9 @@ class InstalledCompanionTest(unittest.TestCase):
         ]
         expected = {
             'block': ('advfirewall firewall add rule name="%s" dir=out action=block program="%s"',
-                      'Network access was blocked for 1 program.'),
+                      'Network access was blocked for 1 program: Sync Agent.exe.'),
             'unblock': ('advfirewall firewall delete rule name="%s" program="%s"',
-                        'Network access was restored for 1 program.'),
+                        'Network access was restored for 1 program: Sync Agent.exe.'),
         }
         tree = query_registry(self.prefix, 'HKCR\\exefile\\shell', CLASSES_VIEW)
         for folder, name, hashed in cases:

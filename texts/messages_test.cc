@@ -49,12 +49,12 @@ TEST(Messages, PluralFormsByLanguage) {
     std::uint64_t count;
     std::u16string text;
   } cases[] = {
-      {kEnglish, 0, u"Network access was blocked for 0 programs."},
-      {kEnglish, 1, u"Network access was blocked for 1 program."},
-      {kEnglish, 21, u"Network access was blocked for 21 programs."},
-      {kGerman, 1, u"Der Netzwerkzugriff wurde für 1 Programm blockiert."},
-      {kGerman, 2, u"Der Netzwerkzugriff wurde für 2 Programme blockiert."},
-      {kGerman, 1000, u"Der Netzwerkzugriff wurde für 1.000 Programme blockiert."},
+      {kEnglish, 0, u"Network access was blocked for 0 programs: a.exe."},
+      {kEnglish, 1, u"Network access was blocked for 1 program: a.exe."},
+      {kEnglish, 21, u"Network access was blocked for 21 programs: a.exe."},
+      {kGerman, 1, u"Der Netzwerkzugriff wurde für 1 Programm blockiert: a.exe."},
+      {kGerman, 2, u"Der Netzwerkzugriff wurde für 2 Programme blockiert: a.exe."},
+      {kGerman, 1000, u"Der Netzwerkzugriff wurde für 1.000 Programme blockiert: a.exe."},
       {kRussian, 1, u"1 программа"},
       {kRussian, 2, u"2 программы"},
       {kRussian, 5, u"5 программ"},
@@ -71,20 +71,20 @@ TEST(Messages, PluralFormsByLanguage) {
       {kFrench, 1, u"1 programme"},
       {kFrench, 2, u"2 programmes"},
       {kFrench, 1000000, u"1.000.000 de programmes"},
-      {kJapanese, 1, u"1 個のプログラムのネットワーク アクセスをブロックしました。"},
-      {kJapanese, 2, u"2 個のプログラムのネットワーク アクセスをブロックしました。"},
-      {kGreek, 1, u"Network access was blocked for 1 program."},
-      {kGreek, 2, u"Network access was blocked for 2 programs."},
+      {kJapanese, 1, u"1 個のプログラムのネットワーク アクセスをブロックしました: a.exe。"},
+      {kJapanese, 2, u"2 個のプログラムのネットワーク アクセスをブロックしました: a.exe。"},
+      {kGreek, 1, u"Network access was blocked for 1 program: a.exe."},
+      {kGreek, 2, u"Network access was blocked for 2 programs: a.exe."},
   };
   for (const auto& c : cases) {
     const Messages messages = In(c.language);
     Shell().thousands_separator = u".";
-    EXPECT_EQ(CountText(messages, IDS_BLOCKED_ONE, c.count), c.text)
+    EXPECT_EQ(CountText(messages, IDS_BLOCKED_ONE, c.count, {u"a.exe"}), c.text)
         << std::hex << c.language << std::dec << ", " << c.count;
   }
   const Messages german = In(kGerman);  // GetNumberFormatEx fails
-  EXPECT_EQ(CountText(german, IDS_BLOCKED_ONE, 1000),
-            u"Der Netzwerkzugriff wurde für 1000 Programme blockiert.");
+  EXPECT_EQ(CountText(german, IDS_BLOCKED_ONE, 1000, {u"a.exe"}),
+            u"Der Netzwerkzugriff wurde für 1000 Programme blockiert: a.exe.");
 }
 
 // A string a language lacks comes from English, in English's plural form

@@ -43,6 +43,16 @@ std::u16string JoinedWithAnd(const Messages& messages, const std::vector<std::u1
   return text;
 }
 
+std::u16string JoinedWithMore(const Messages& messages, const std::vector<std::u16string>& parts,
+                              std::size_t named) {
+  if (parts.size() <= named) return JoinedWithAnd(messages, parts);
+  std::u16string more = CountText(messages, IDS_AND_MORE_ONE, parts.size() - named);
+  if (named == 0) return more;
+  std::u16string text = parts[0];
+  for (std::size_t i = 1; i < named; ++i) text = Text(messages, IDS_LIST_MIDDLE, {text, parts[i]});
+  return Text(messages, IDS_LIST_REST, {text, more});
+}
+
 std::vector<std::u16string> ShownNames(const Messages& messages,
                                        const std::vector<std::u16string>& paths) {
   std::map<std::u16string, std::size_t> uses;

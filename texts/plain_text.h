@@ -13,6 +13,12 @@ struct Messages;
 // "a", "a and b", "a, b and c"; empty for none.
 std::u16string JoinedWithAnd(const Messages& messages, const std::vector<std::u16string>& parts);
 
+// The parts as JoinedWithAnd lists them when they are no more than named;
+// else the first named of them, then how many more (IDS_LIST_REST,
+// IDS_AND_MORE_*): "a, b, c and 4 more".
+std::u16string JoinedWithMore(const Messages& messages, const std::vector<std::u16string>& parts,
+                              std::size_t named);
+
 // How a message names each path: by its file name; where two paths share a
 // file name (letter case aside), by the file name and the folder, as
 // "Tool.exe (in C:\Apps)" (IDS_NAME_IN_FOLDER); a path that ends in a separator, or has no file

@@ -40,6 +40,34 @@ TEST(PlainText, JoinedWithAnd) {
   for (const auto& c : cases) EXPECT_EQ(JoinedWithAnd(*c.messages, c.parts), c.text);
 }
 
+// Past named parts, the rest only counted, in each language's words: no
+// "and" between the last name shown and the count.
+TEST(PlainText, JoinedWithMore) {
+  const Messages english = In(0x0409);
+  const Messages german = In(0x0407);
+  const Messages japanese = In(0x0411);
+  const Messages chinese = In(0x0804);
+  const std::vector<std::u16string> seven = {u"a", u"b", u"c", u"d", u"e", u"f", u"g"};
+  const struct {
+    const Messages* messages;
+    std::vector<std::u16string> parts;
+    std::size_t named;
+    std::u16string text;
+  } cases[] = {
+      {&english, {}, 3, u""},
+      {&english, {u"a", u"b"}, 3, u"a and b"},
+      {&english, {u"a", u"b", u"c"}, 3, u"a, b and c"},
+      {&english, {u"a", u"b", u"c", u"d"}, 3, u"a, b, c and 1 more"},
+      {&english, seven, 3, u"a, b, c and 4 more"},
+      {&english, seven, 1, u"a and 6 more"},
+      {&german, {u"a", u"b", u"c", u"d"}, 3, u"a, b, c und 1 weiteres"},
+      {&german, seven, 2, u"a, b und 5 weitere"},
+      {&japanese, seven, 3, u"a、b、c ほか 4 個"},
+      {&chinese, seven, 3, u"a、b、c以及其他 4 项"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(JoinedWithMore(*c.messages, c.parts, c.named), c.text);
+}
+
 // Only names that two paths share (in any letter case) get their folder.
 TEST(PlainText, ShownNames) {
   const struct {

@@ -38,6 +38,7 @@ void SettleBlocks(const Platform& platform, const ShellPlatform& shell,
       settled.left.push_back(runs[n]);
       settled.owner.push_back(n);
     }
+    ShowSteps(worker, n + 1, runs.size());
     worker.Heartbeat();  // each answer is a step: a long selection is no stall
   }
 }
@@ -67,8 +68,11 @@ void SettleRestores(const Platform& platform, const ShellPlatform& shell,
     }
     return;
   }
+  const Messages messages = MessagesFor(shell);
   for (std::size_t n = 0; n < runs.size(); ++n) {
     const std::u16string& path = runs[n].path;
+    worker.SetLine(2, ProgressCount(messages, n, runs.size()).c_str());
+    worker.SetLine(3, path.c_str());
     const std::vector<FirewallRuleSeen> ours =
         BlockRulesOfProgram(platform, items, rules->vantorel, path);
     const std::vector<FirewallRuleSeen> others =
@@ -93,6 +97,7 @@ void SettleRestores(const Platform& platform, const ShellPlatform& shell,
       settled.settled[n] =
           settled.kept[n] ? *settled.kept[n] : PathOutcome{path, PathEnd::kWasNotBlocked, 0};
     }
+    ShowSteps(worker, n + 1, runs.size());
     worker.Heartbeat();  // each program is a step: a long selection is no stall
   }
 }

@@ -31,17 +31,19 @@ struct SettledRuns {
 };
 
 // For "block", asks the firewall about each run's rule (AlreadyBlocked),
-// looking at Cancel before each question and showing the program asked
-// about (line 2 the count, line 3 the path). For "unblock", reads the block
-// rules once (ReadBlockRules); for each program, one run deletes each
-// Vantorel rule that names it under any spelling of its file
-// (BlockRulesOfProgram; each name once) by the name and program the store
-// holds, outbound only (FoundRuleDeleteArguments). A rule whose name or
-// program cannot be put on netsh's command line is left and kept for the
-// box (kRuleLeft); else another's enabled block rule for the program is
-// (kBlockedByOther): it still blocks. A program no block rule names was not
-// blocked. Where the firewall cannot answer, every run is left to netsh as
-// it is.
+// looking at Cancel before each question. For "unblock", reads the block
+// rules once (ReadBlockRules), then matches them to each program. Either
+// way the progress window shows each program asked about or matched (line
+// 2 its count among the runs, line 3 the path), and the first half of its
+// bar moves a step once the program has its answer (kStepsPerProgram).
+// For each program of a restore, one run deletes each Vantorel rule that
+// names it under any spelling of its file (BlockRulesOfProgram; each name
+// once) by the name and program the store holds, outbound only
+// (FoundRuleDeleteArguments). A rule whose name or program cannot be put on
+// netsh's command line is left and kept for the box (kRuleLeft); else
+// another's enabled block rule for the program is (kBlockedByOther): it
+// still blocks. A program no block rule names was not blocked. Where the
+// firewall cannot answer, every run is left to netsh as it is.
 SettledRuns SettleRuns(const Platform& platform, const ShellPlatform& shell,
                        const WorkerPlatform& worker, const ItemPlatform& items, RuleVerb verb,
                        const std::vector<NetshRun>& runs);

@@ -72,6 +72,31 @@ TEST(SettleRuns, BlockAsksEachRuleAndStopsAtCancel) {
   EXPECT_EQ(std::vector<std::u16string>(Worker().lines.end() - 4, Worker().lines.end()),
             (std::vector<std::u16string>{u"2|Program 1 of 4", u"3|C:\\a.exe", u"2|Program 2 of 4",
                                          u"3|C:\\B.exe"}));
+  // The bar moved for the two answered, then stood: of 2 steps per program.
+  EXPECT_EQ(Worker().progress_done, (std::vector<std::uint64_t>{1, 2}));
+  EXPECT_EQ(Worker().progress_total, (std::vector<std::uint64_t>{8, 8}));
+}
+
+// Both verbs show each program as it is settled, counted among the
+// selection's, and move the first half of the bar a step for each: a
+// block as each answer comes, a restore as it matches the rules read once.
+TEST(SettleRuns, ProgressShowsEachProgramAndMovesTheBar) {
+  for (const RuleVerb verb : {RuleVerb::kBlock, RuleVerb::kUnblock}) {
+    Reset();
+    Shell().rules = {SeenRule(Name(u"C:\\c.exe"), u"c:\\c.exe")};
+    Worker().lines.clear();
+    const SettledRuns settled = SettleRuns(FakePlatform(), FakeShellPlatform(),
+                                           FakeWorkerPlatform(), FakeItemPlatform(), verb,
+                                           Runs(verb));
+    EXPECT_FALSE(settled.cancelled);
+    EXPECT_EQ(Worker().lines,
+              (std::vector<std::u16string>{u"2|Program 1 of 4", u"3|C:\\a.exe", u"2|Program 2 of 4",
+                                           u"3|C:\\B.exe", u"2|Program 3 of 4", u"3|C:\\c.exe",
+                                           u"2|Program 4 of 4", u"3|C:\\d.exe"}))
+        << (verb == RuleVerb::kBlock ? "block" : "restore");
+    EXPECT_EQ(Worker().progress_done, (std::vector<std::uint64_t>{1, 2, 3, 4}));
+    EXPECT_EQ(Worker().progress_total, std::vector<std::uint64_t>(4, 8));
+  }
 }
 
 TEST(SettleRuns, BlockLeavesToNetshWhatTheFirewallDoesNotProve) {

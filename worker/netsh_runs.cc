@@ -28,10 +28,15 @@ PathOutcome Stop(const ShellPlatform& shell, const WorkerPlatform& worker, void*
 class Runs {
  public:
   Runs(const Platform& platform, const ShellPlatform& shell, const WorkerPlatform& worker,
-       void* job, const std::vector<NetshRun>& runs)
+       void* job, const std::vector<NetshRun>& runs, const RunPrograms& programs)
       : platform_(platform), shell_(shell), worker_(worker), job_(job), runs_(runs),
-        messages_(MessagesFor(shell)), outcomes_(runs.size()) {
-    for (std::size_t n = 0; n < runs.size(); ++n) outcomes_[n].path = runs[n].path;
+        programs_(programs), messages_(MessagesFor(shell)), outcomes_(runs.size()),
+        runs_left_(programs.count) {
+    for (std::size_t n = 0; n < runs.size(); ++n) {
+      outcomes_[n].path = runs[n].path;
+      ++runs_left_[programs.owner[n]];
+    }
+    finished_ = static_cast<std::size_t>(std::count(runs_left_.begin(), runs_left_.end(), 0));
     // Between a start and its place here nothing may allocate (and fail).
     running_.reserve(kMostNetshAtOnce);
   }
@@ -47,6 +52,7 @@ class Runs {
   Runs& operator=(const Runs&) = delete;
 
   std::vector<PathOutcome> Run(bool* cancelled) {
+    ShowFinished();
     for (;;) {
       worker_.Heartbeat();  // each of its waits is bounded
       if (!cancelled_ && worker_.HasUserCancelled()) cancelled_ = true;
@@ -70,7 +76,7 @@ class Runs {
     while (!cancelled_ && next_ < runs_.size() && running_.size() < kMostNetshAtOnce &&
            !NameRunning(runs_[next_].rule_name)) {
       const std::size_t n = next_++;
-      worker_.SetLine(2, ProgressCount(messages_, n, runs_.size()).c_str());
+      worker_.SetLine(2, ProgressCount(messages_, programs_.owner[n], programs_.count).c_str());
       worker_.SetLine(3, runs_[n].path.c_str());
       void* process = nullptr;
       if (std::optional<PathOutcome> refused =
@@ -83,10 +89,16 @@ class Runs {
     }
   }
 
+  // The bar past the firewall's half: the programs whose runs have all ended.
+  void ShowFinished() const { ShowSteps(worker_, programs_.count + finished_, programs_.count); }
+
   void Finish(std::size_t run, PathOutcome outcome) {
     outcome.path = runs_[run].path;
     outcomes_[run] = std::move(outcome);
-    worker_.SetProgress64(++finished_, runs_.size());
+    if (--runs_left_[programs_.owner[run]] == 0) {
+      ++finished_;
+      ShowFinished();
+    }
   }
 
   void End(std::size_t at, PathOutcome outcome) {
@@ -129,11 +141,13 @@ class Runs {
   const WorkerPlatform& worker_;
   void* job_;
   const std::vector<NetshRun>& runs_;
+  const RunPrograms& programs_;
   const Messages messages_;
   std::vector<PathOutcome> outcomes_;
+  std::vector<std::size_t> runs_left_;  // for each program, its runs not ended yet
   std::vector<Running> running_;  // oldest first
   std::size_t next_ = 0;
-  std::size_t finished_ = 0;
+  std::size_t finished_ = 0;  // programs whose runs have all ended, or that have none
   bool cancelled_ = false;
 };
 
@@ -143,8 +157,13 @@ std::u16string ProgressCount(const Messages& messages, std::size_t n, std::size_
   return Text(messages, IDS_PROGRESS_COUNT, {Number(messages, n + 1), Number(messages, total)});
 }
 
+void ShowSteps(const WorkerPlatform& worker, std::uint64_t steps, std::size_t programs) {
+  worker.SetProgress64(steps, kStepsPerProgram * programs);
+}
+
 std::vector<PathOutcome> RunNetshSideBySide(const Platform& platform, const ShellPlatform& shell,
                                             const WorkerPlatform& worker, void* job,
-                                            const std::vector<NetshRun>& runs, bool* cancelled) {
-  return Runs(platform, shell, worker, job, runs).Run(cancelled);
+                                            const std::vector<NetshRun>& runs,
+                                            const RunPrograms& programs, bool* cancelled) {
+  return Runs(platform, shell, worker, job, runs, programs).Run(cancelled);
 }

@@ -28,11 +28,18 @@ std::vector<NetshRun> Runs(std::size_t count, const std::vector<std::u16string>&
   return runs;
 }
 
+// Each run for a program of its own, the selection's only ones.
+RunPrograms EachItsOwn(const std::vector<NetshRun>& runs) {
+  RunPrograms programs{runs.size(), {}};
+  for (std::size_t n = 0; n < runs.size(); ++n) programs.owner.push_back(n);
+  return programs;
+}
+
 std::vector<PathOutcome> RunOn(const std::vector<NetshRun>& runs, bool* cancelled,
                                void* job = FakeJobHandle()) {
   ResetFake();
   return RunNetshSideBySide(FakePlatform(), FakeShellPlatform(), FakeWorkerPlatform(), job, runs,
-                            cancelled);
+                            EachItsOwn(runs), cancelled);
 }
 
 void Reset() {
@@ -119,16 +126,44 @@ TEST(RunNetshSideBySide, FourAtOnceTakeAQuarterOfTheTime) {
   EXPECT_EQ(Shell().now_ms - start, 148 / 4 * kFakeNetshMs);
 }
 
-TEST(RunNetshSideBySide, ProgressNamesEachStart) {
+// Each start shows its program's count among the selection's programs,
+// not among the runs; the bar's second half counts programs done: at once
+// those that need no run, then each once its last run has ended.
+TEST(RunNetshSideBySide, ProgressCountsTheSelectionsPrograms) {
+  const struct {
+    const char* name;
+    std::size_t runs;
+    RunPrograms programs;
+    std::vector<std::u16string> lines;
+    std::vector<std::uint64_t> bar;  // of 2 steps per program
+  } cases[] = {
+      {"each run its own program", 2, {2, {0, 1}},
+       {u"2|Program 1 of 2", u"3|C:\\a.exe", u"2|Program 2 of 2", u"3|C:\\b.exe"},
+       {2, 3, 4}},
+      {"three of five settled by the firewall, two runs for one program", 3, {5, {1, 3, 3}},
+       {u"2|Program 2 of 5", u"3|C:\\a.exe", u"2|Program 4 of 5", u"3|C:\\b.exe",
+        u"2|Program 4 of 5", u"3|C:\\c.exe"},
+       {8, 9, 10}},
+      {"nothing left to run", 0, {3, {}}, {}, {6}},
+  };
+  for (const auto& c : cases) {
+    Reset();
+    FakeWorkerPlatform().StartProgressDialog(u"t", u"c");
+    Worker().lines.clear();
+    bool cancelled = false;
+    ResetFake();
+    RunNetshSideBySide(FakePlatform(), FakeShellPlatform(), FakeWorkerPlatform(), FakeJobHandle(),
+                       Runs(c.runs), c.programs, &cancelled);
+    EXPECT_EQ(Worker().lines, c.lines) << c.name;
+    EXPECT_EQ(Worker().progress_done, c.bar) << c.name;
+    EXPECT_EQ(Worker().progress_total,
+              std::vector<std::uint64_t>(c.bar.size(), 2 * c.programs.count))
+        << c.name;
+  }
+}
+
+TEST(RunNetshSideBySide, ProgressCountInTheUsersNumbers) {
   Reset();
-  Worker().progress_starts = true;
-  FakeWorkerPlatform().StartProgressDialog(u"t", u"c");
-  Worker().lines.clear();
-  bool cancelled = false;
-  RunOn(Runs(2), &cancelled);
-  EXPECT_EQ(Worker().lines, (std::vector<std::u16string>{u"2|Program 1 of 2", u"3|C:\\a.exe",
-                                                         u"2|Program 2 of 2", u"3|C:\\b.exe"}));
-  EXPECT_EQ(Worker().progress_done, (std::vector<std::uint64_t>{1, 2}));
   EXPECT_EQ(ProgressCount(MessagesFor(FakeShellPlatform()), 149, 150), u"Program 150 of 150");
   // Counts as the user's locale writes them.
   Shell().thousands_separator = u".";

@@ -113,7 +113,8 @@ void ChangeInTurn(const Platform& platform, const ShellPlatform& shell,
       } else {
         before_netsh();
         void* job = worker.CreateJobObjectW();
-        ran = RunNetshSideBySide(platform, shell, worker, job, settled.left, &report.cancelled);
+        ran = RunNetshSideBySide(platform, shell, worker, job, settled.left,
+                                 RunPrograms{runs.size(), settled.owner}, &report.cancelled);
         if (job != nullptr) worker.CloseJob(job);
       }
       outcomes = OutcomesOfRuns(runs, settled, ran);

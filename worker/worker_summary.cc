@@ -174,8 +174,8 @@ void AppendParagraph(std::u16string& text, const std::u16string& paragraph) {
 
 // The selection's items by group.
 struct Sorted {
-  std::size_t done = 0;
-  std::size_t already = 0;  // already blocked, or was not blocked
+  std::vector<std::u16string> done;     // names
+  std::vector<std::u16string> already;  // names: already blocked, or was not blocked
   GroupList failed;
   GroupList skipped;
   GroupList cancelled;
@@ -193,7 +193,7 @@ Sorted Sort(const Messages& messages, const WorkerReport& report) {
     GroupList* list = &sorted.failed;
     switch (GroupOf(outcome.end)) {
       case Group::kSucceeded:
-        ++(outcome.end == PathEnd::kDone ? sorted.done : sorted.already);
+        (outcome.end == PathEnd::kDone ? sorted.done : sorted.already).push_back(names[i]);
         continue;
       case Group::kSkipped:
         list = &sorted.skipped;
@@ -212,15 +212,22 @@ Sorted Sort(const Messages& messages, const WorkerReport& report) {
   return sorted;
 }
 
+// The sentence of one group of what was done, its programs counted and
+// named; empty for none.
+std::u16string NamedCount(const Messages& messages, std::uint32_t base_id,
+                          const std::vector<std::u16string>& names) {
+  if (names.empty()) return std::u16string();
+  return CountText(messages, base_id, names.size(),
+                   {JoinedWithMore(messages, names, kSucceededNamed)});
+}
+
 // What was done: blocked or restored, already so, or nothing at all.
 std::u16string OutcomeLine(const Messages& messages, bool block, const Sorted& sorted) {
-  std::u16string line;
-  if (sorted.done > 0) {
-    line = CountText(messages, block ? IDS_BLOCKED_ONE : IDS_RESTORED_ONE, sorted.done);
-  }
-  if (sorted.already > 0) {
-    const std::u16string already = CountText(
-        messages, block ? IDS_ALREADY_BLOCKED_ONE : IDS_WAS_NOT_BLOCKED_ONE, sorted.already);
+  std::u16string line =
+      NamedCount(messages, block ? IDS_BLOCKED_ONE : IDS_RESTORED_ONE, sorted.done);
+  const std::u16string already = NamedCount(
+      messages, block ? IDS_ALREADY_BLOCKED_ONE : IDS_WAS_NOT_BLOCKED_ONE, sorted.already);
+  if (!already.empty()) {
     line = line.empty() ? already : Text(messages, IDS_SENTENCES, {line, already});
   }
   if (line.empty() && sorted.failed.entries.empty()) {
@@ -294,7 +301,7 @@ bool Succeeded(PathEnd end) { return GroupOf(end) == Group::kSucceeded; }
 SummaryBox WorkerSummary(const Messages& messages, const WorkerReport& report) {
   const bool block = report.verb == RuleVerb::kBlock;
   const Sorted sorted = Sort(messages, report);
-  const std::size_t succeeded = sorted.done + sorted.already;
+  const std::size_t succeeded = sorted.done.size() + sorted.already.size();
   std::u16string text = FolderParagraphs(messages, report);
   AppendParagraph(text, OutcomeLine(messages, block, sorted));
   AppendParagraph(text, NotDone(messages, block, sorted));

@@ -16,6 +16,10 @@
 // Items of one list named one per line with the reason; past that, the rest
 // by name only on one last line.
 constexpr std::size_t kFailuresListed = 10;
+// Programs a sentence of what was done names; past that, it says how many
+// more. What was done needs nothing further from the user, so unlike the
+// lists of what was not, it need not name every program.
+constexpr std::size_t kSucceededNamed = 10;
 
 // Everything the worker's one box reports on.
 struct WorkerReport {
@@ -39,8 +43,9 @@ bool Succeeded(PathEnd end);
 
 // Plain sentences in the messages' language, in this order: a paragraph
 // for each selected folder (FolderParagraph: its programs counted by
-// outcome); how many programs were blocked or
-// restored, and how many already were or were not blocked; the programs
+// outcome); how many programs were blocked or restored, and how many
+// already were or were not blocked, each sentence naming its programs (as
+// ShownNames does, the first kSucceededNamed of them); the programs
 // that could not be, each by name (see ShownNames) with what went wrong and
 // what to do; the items skipped and why; the programs left unchanged by a
 // cancel; then the warnings: order not ensured, group policy that makes

@@ -64,7 +64,11 @@ void ExpectBox(const BoxCase& c) {
   EXPECT_EQ(box.icon, c.icon) << c.name;
 }
 
-const std::u16string kBlocked1 = u"Network access was blocked for 1 program.";
+// "Network access was blocked for 1 program: <name>."
+std::u16string Blocked1(const std::u16string& name) {
+  return u"Network access was blocked for 1 program: " + name + u".";
+}
+const std::u16string kBlocked1 = Blocked1(u"a.exe");
 const std::u16string kAddFailed =
     u"netsh could not add the rule (exit code 1). Check that the Windows Defender Firewall "
     u"service is running, then try again.";
@@ -74,25 +78,26 @@ const std::u16string kAddFailed =
 // everything is and nothing warns, else the warning icon.
 TEST(WorkerSummary, TextsAndIcons) {
   const BoxCase cases[] = {
-      {"one blocked", Report(kBlock, {Done(u"C:\\Apps\\Tool.exe")}, kApplied), kBlocked1, kInfo},
+      {"one blocked", Report(kBlock, {Done(u"C:\\Apps\\Tool.exe")}, kApplied),
+       Blocked1(u"Tool.exe"), kInfo},
       {"three restored",
        Report(kRestore, {Done(u"C:\\a.exe"), Done(u"C:\\b.exe"), Done(u"C:\\c.exe")}),
-       u"Network access was restored for 3 programs.", kInfo},
+       u"Network access was restored for 3 programs: a.exe, b.exe and c.exe.", kInfo},
       {"one blocked, one already",
        Report(kBlock, {Done(u"C:\\a.exe"), Ended(u"C:\\b.exe", PathEnd::kAlreadyBlocked)}),
-       kBlocked1 + u" 1 program was already blocked, so nothing was added for it.", kInfo},
+       kBlocked1 + u" 1 program was already blocked, so nothing was added for it: b.exe.", kInfo},
       {"all already blocked",
        Report(kBlock, {Ended(u"C:\\a.exe", PathEnd::kAlreadyBlocked),
                  Ended(u"C:\\b.exe", PathEnd::kAlreadyBlocked)}),
-       u"2 programs were already blocked, so nothing was added for them.", kInfo},
+       u"2 programs were already blocked, so nothing was added for them: a.exe and b.exe.", kInfo},
       {"restored, and some were not blocked",
        Report(kRestore, {Done(u"C:\\a.exe"), Ended(u"C:\\b.exe", PathEnd::kWasNotBlocked),
                    Ended(u"C:\\c.exe", PathEnd::kWasNotBlocked)}),
-       u"Network access was restored for 1 program. 2 programs were not blocked, so there was "
-       u"nothing to restore.",
+       u"Network access was restored for 1 program: a.exe. 2 programs were not blocked, so there "
+       u"was nothing to restore: b.exe and c.exe.",
        kInfo},
       {"one was not blocked", Report(kRestore, {Ended(u"C:\\a.exe", PathEnd::kWasNotBlocked)}),
-       u"1 program was not blocked, so there was nothing to restore.", kInfo},
+       u"1 program was not blocked, so there was nothing to restore: a.exe.", kInfo},
       {"every way netsh can fail, by file name",
        Report(kBlock,
         {Done(u"C:\\ok.exe"), Failed(u"C:\\Program Files\\Łódź\\ünï.exe", 1),
@@ -101,7 +106,7 @@ TEST(WorkerSummary, TextsAndIcons) {
          NotStarted(u"C:\\denied.exe", 5), NotStarted(u"C:\\nonetsh.exe", 2),
          NotStarted(u"C:\\odd.exe", 1450), Ended(u"C:\\x\\lost.exe", PathEnd::kUnread),
          Ended(u"C:\\deep\\long.exe", PathEnd::kTooLong)}),
-       kBlocked1 +
+       Blocked1(u"ok.exe") +
            u"\n\nCould not block 10 programs:\n"
            u"ünï.exe: " + kAddFailed + u"\n"
            u"five.exe: netsh could not add the rule (exit code 5). Check that the Windows Defender "
@@ -132,7 +137,7 @@ TEST(WorkerSummary, TextsAndIcons) {
       {"a rule the firewall showed that netsh could not delete; a rule left alone",
        Report(kRestore, {Done(u"C:\\ok.exe"), SeenFailed(u"C:\\a.exe", 1),
                          RuleLeft(u"C:\\x\\b.exe", u"Vantorel-b.exe-0123456789abcdef0123456789abcdef")}),
-       u"Network access was restored for 1 program.\n\n"
+       u"Network access was restored for 1 program: ok.exe.\n\n"
        u"Could not restore network access for 2 programs:\n"
        u"a.exe: netsh could not delete the rule (exit code 1). Check that the Windows Defender "
        u"Firewall service is running, then try again.\n"
@@ -146,7 +151,7 @@ TEST(WorkerSummary, TextsAndIcons) {
                            outcome.rule = u"MyCorp block b.exe";
                            return outcome;
                          }()}),
-       u"Network access was restored for 1 program.\n\n"
+       u"Network access was restored for 1 program: ok.exe.\n\n"
        u"Could not restore network access for 1 program:\n"
        u"b.exe: still blocked by the rule “MyCorp block b.exe”, which Vantorel did not make and "
        u"leaves as it is. Switch it off or delete it in Windows Defender Firewall with Advanced "
@@ -156,7 +161,9 @@ TEST(WorkerSummary, TextsAndIcons) {
        u"Could not block 1 program:\na.exe: " + kAddFailed, kError},
       {"same file name in two folders",
        Report(kBlock, {Failed(u"C:\\A\\Tool.exe", 1), Done(u"C:\\B\\tool.exe")}),
-       kBlocked1 + u"\n\nCould not block 1 program:\nTool.exe (in C:\\A): " + kAddFailed, kWarn},
+       Blocked1(u"tool.exe (in C:\\B)") + u"\n\nCould not block 1 program:\nTool.exe (in C:\\A): " +
+           kAddFailed,
+       kWarn},
       {"every reason to skip an item",
        Report(kBlock,
         {Ended(u"C:\\Folder", PathEnd::kRefusedFolder),
@@ -167,7 +174,7 @@ TEST(WorkerSummary, TextsAndIcons) {
          Ended(u"C:\\Linked Tools", PathEnd::kRefusedLink),
          Ended(u"app.exe", PathEnd::kNotAProgram), Ended(u"C:\\Dir\\", PathEnd::kNotAProgram),
          Done(u"C:\\ok.exe")}),
-       kBlocked1 +
+       Blocked1(u"ok.exe") +
            u"\n\nSkipped 8 items:\n"
            u"Folder: this is a folder. Select the programs in it instead.\n"
            u"gone.exe: this file does not exist.\n"
@@ -201,9 +208,9 @@ TEST(WorkerSummary, TextsAndIcons) {
        kError},
       {"order not ensured",
        Report(kRestore, {Done(u"C:\\a.exe")}, kApplied, 0, false, true),
-       u"Network access was restored for 1 program.\n\nVantorel could not make sure that this "
-       u"selection was handled after the ones before it. If you blocked or restored the same "
-       u"programs just before, do it again to be sure your last choice holds.",
+       u"Network access was restored for 1 program: a.exe.\n\nVantorel could not make sure that "
+       u"this selection was handled after the ones before it. If you blocked or restored the "
+       u"same programs just before, do it again to be sure your last choice holds.",
        kWarn},
       {"rules ignored in the profile in use", Report(kBlock, {Done(u"C:\\a.exe")}, kIgnoredPublic),
        kBlocked1 + u"\n\nWindows ignores these rules: group policy turns off local firewall rules "
@@ -230,8 +237,8 @@ TEST(WorkerSummary, TextsAndIcons) {
       {"rules already in place can be ignored too",
        Report(kBlock, {Ended(u"C:\\a.exe", PathEnd::kAlreadyBlocked)},
               {LocalRulesPolicy::kMaybeIgnored, kProfileDomain}),
-       u"1 program was already blocked, so nothing was added for it.\n\nWindows may ignore these "
-       u"rules: group policy turns off local firewall rules in the domain profile.",
+       u"1 program was already blocked, so nothing was added for it: a.exe.\n\nWindows may "
+       u"ignore these rules: group policy turns off local firewall rules in the domain profile.",
        kWarn},
       {"firewall off, group policy too",
        Report(kBlock, {Done(u"C:\\a.exe")}, kIgnoredPublic, kProfilePrivate | kProfilePublic),
@@ -250,7 +257,7 @@ TEST(WorkerSummary, TextsAndIcons) {
        u"Could not block 1 program:\na.exe: " + kAddFailed, kError},
       {"no warning for restored programs",
        Report(kRestore, {Done(u"C:\\a.exe")}, kIgnoredPublic, kProfilePublic),
-       u"Network access was restored for 1 program.", kInfo},
+       u"Network access was restored for 1 program: a.exe.", kInfo},
   };
   for (const BoxCase& c : cases) ExpectBox(c);
 }
@@ -278,12 +285,104 @@ TEST(WorkerSummary, LongListsNameTheRestOnOneLine) {
   skipped += u"\nand 1 more: k.txt.";
   outcomes.push_back(Done(u"C:\\z.exe"));
   EXPECT_EQ(WorkerSummary(English(), Report(kRestore, outcomes)).text,
-            u"Network access was restored for 1 program.\n\n" + failures + u"\n\n" + skipped);
+            u"Network access was restored for 1 program: z.exe.\n\n" + failures + u"\n\n" +
+                skipped);
 
   outcomes.resize(kFailuresListed);  // exactly as many as are listed: no "more"
   const std::u16string text = WorkerSummary(English(), Report(kRestore, outcomes)).text;
   EXPECT_EQ(text.find(u"more"), std::u16string::npos);
   EXPECT_NE(text.find(u"j.exe: "), std::u16string::npos);
+}
+
+// The messages of the real string tables in a UI language.
+Messages In(std::uint16_t language) {
+  ResetShell();
+  Shell().ui_language = language;
+  return MessagesFor(FakeShellPlatform());
+}
+
+// count programs C:\P\p1.exe, p2.exe..., each ended so.
+std::vector<PathOutcome> Numbered(std::size_t count, PathEnd end) {
+  std::vector<PathOutcome> outcomes;
+  for (std::size_t n = 1; n <= count; ++n) {
+    std::u16string digits;
+    for (std::size_t rest = n; rest > 0; rest /= 10) {
+      digits.insert(digits.begin(), static_cast<char16_t>(u'0' + rest % 10));
+    }
+    outcomes.push_back(Ended(u"C:\\P\\p" + digits + u".exe", end));
+  }
+  return outcomes;
+}
+
+// The sentences of what was done name their programs, as the lists of what
+// was not do: by file name, by folder too where two share it; ten at most,
+// then how many more; in the user's language.
+TEST(WorkerSummary, WhatWasDoneNamesItsPrograms) {
+  constexpr std::uint16_t kEnglish = 0x0409;
+  constexpr std::uint16_t kGerman = 0x0407;
+  constexpr std::uint16_t kJapanese = 0x0411;
+  const std::u16string kTen =
+      u"p1.exe, p2.exe, p3.exe, p4.exe, p5.exe, p6.exe, p7.exe, p8.exe, p9.exe, p10.exe";
+  const std::u16string kTenJa =
+      u"p1.exe、p2.exe、p3.exe、p4.exe、p5.exe、p6.exe、p7.exe、p8.exe、p9.exe、p10.exe";
+  std::vector<PathOutcome> eleven_already = Numbered(11, PathEnd::kAlreadyBlocked);
+  eleven_already.insert(eleven_already.begin(), Done(u"C:\\z.exe"));
+  const struct {
+    const char* name;
+    std::uint16_t language;
+    WorkerReport report;
+    std::u16string text;
+  } cases[] = {
+      {"ten, all named", kEnglish, Report(kBlock, Numbered(10, PathEnd::kDone)),
+       u"Network access was blocked for 10 programs: p1.exe, p2.exe, p3.exe, p4.exe, p5.exe, "
+       u"p6.exe, p7.exe, p8.exe, p9.exe and p10.exe."},
+      {"150: ten, then how many more", kEnglish, Report(kBlock, Numbered(150, PathEnd::kDone)),
+       u"Network access was blocked for 150 programs: " + kTen + u" and 140 more."},
+      {"eleven already blocked beside one blocked", kEnglish, Report(kBlock, eleven_already),
+       u"Network access was blocked for 1 program: z.exe. 11 programs were already blocked, so "
+       u"nothing was added for them: " + kTen + u" and 1 more."},
+      {"a restore past ten", kEnglish, Report(kRestore, Numbered(12, PathEnd::kWasNotBlocked)),
+       u"12 programs were not blocked, so there was nothing to restore: " + kTen + u" and 2 more."},
+      {"one file name in two folders", kEnglish,
+       Report(kBlock, {Done(u"C:\\A\\tool.exe"),
+                       Ended(u"D:\\B\\Tool.exe", PathEnd::kAlreadyBlocked),
+                       Done(u"C:\\A\\other.exe")}),
+       u"Network access was blocked for 2 programs: tool.exe (in C:\\A) and other.exe. 1 program "
+       u"was already blocked, so nothing was added for it: Tool.exe (in D:\\B)."},
+      {"German", kGerman,
+       Report(kBlock, {Done(u"C:\\a.exe"), Done(u"C:\\b.exe"),
+                       Ended(u"C:\\c.exe", PathEnd::kAlreadyBlocked)}),
+       u"Der Netzwerkzugriff wurde für 2 Programme blockiert: a.exe und b.exe. 1 Programm war "
+       u"bereits blockiert, daher wurde dafür nichts hinzugefügt: c.exe."},
+      {"German past ten, one name in two folders", kGerman,
+       Report(kRestore, [] {
+         std::vector<PathOutcome> outcomes = Numbered(11, PathEnd::kDone);
+         outcomes.push_back(Ended(u"C:\\A\\x.exe", PathEnd::kWasNotBlocked));
+         outcomes.push_back(Ended(u"C:\\B\\x.exe", PathEnd::kWasNotBlocked));
+         return outcomes;
+       }()),
+       u"Der Netzwerkzugriff wurde für 11 Programme wiederhergestellt: " + kTen +
+           u" und 1 weiteres. 2 Programme waren nicht blockiert, daher gab es nichts "
+           u"wiederherzustellen: x.exe (in C:\\A) und x.exe (in C:\\B)."},
+      {"Japanese", kJapanese,
+       Report(kBlock, {Done(u"C:\\a.exe"), Done(u"C:\\b.exe"),
+                       Ended(u"C:\\c.exe", PathEnd::kAlreadyBlocked)}),
+       u"2 個のプログラムのネットワーク アクセスをブロックしました: a.exe、b.exe。"
+       u"1 個のプログラムは既にブロックされていたため、何も追加しませんでした: c.exe。"},
+      {"Japanese past ten, one name in two folders", kJapanese,
+       Report(kRestore, [] {
+         std::vector<PathOutcome> outcomes = Numbered(13, PathEnd::kDone);
+         outcomes.push_back(Ended(u"C:\\A\\x.exe", PathEnd::kWasNotBlocked));
+         outcomes.push_back(Ended(u"C:\\B\\x.exe", PathEnd::kWasNotBlocked));
+         return outcomes;
+       }()),
+       u"13 個のプログラムのネットワーク アクセスを復元しました: " + kTenJa +
+           u" ほか 3 個。2 個のプログラムはブロックされていなかったため、復元するものはありませんでした: "
+           u"x.exe (C:\\A 内)、x.exe (C:\\B 内)。"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(WorkerSummary(In(c.language), c.report).text, c.text) << c.name;
+  }
 }
 
 }  // namespace
@@ -308,8 +407,9 @@ TEST(WorkerSummary, FolderParagraphsFirst) {
        u"3 programs were found in C:\\App. 1 of them was blocked. 1 of them was already "
        u"blocked. 1 of them could not be blocked. 2 items in it could not be read and were "
        u"skipped.\n\n"
-       u"Network access was blocked for 2 programs. 1 program was already blocked, so nothing "
-       u"was added for it.\n\nCould not block 1 program:\nc.exe: " + kAddFailed +
+       u"Network access was blocked for 2 programs: Direct.exe and a.exe. 1 program was already "
+       u"blocked, so nothing was added for it: b.exe.\n\nCould not block 1 program:\nc.exe: " +
+           kAddFailed +
            u"\n\nSkipped 1 item:\nx.txt: this file is not a program.",
        kWarn},
       {"two folders, one empty, when restoring",
@@ -318,7 +418,8 @@ TEST(WorkerSummary, FolderParagraphsFirst) {
                    {{u"D:\\Empty", 0, 0, 0}, {u"D:\\A", 0, 0, 2}}),
        u"No programs were found in D:\\Empty.\n\n2 programs were found in D:\\A. 1 of them was "
        u"restored. 1 of them was not blocked, so there was nothing to restore.\n\nNetwork access "
-       u"was restored for 1 program. 1 program was not blocked, so there was nothing to restore.",
+       u"was restored for 1 program: a.exe. 1 program was not blocked, so there was nothing to "
+       u"restore: b.exe.",
        kInfo},
       {"a cancel in a folder",
        WithFolders(Report(kBlock, {Done(u"C:\\F\\a.exe"), Ended(u"C:\\F\\b.exe", PathEnd::kCancelled)},

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -179,12 +180,12 @@ TEST(RunWorker, WindowAndBoxInTheUsersLanguage) {
        {u"title|Vantorel", u"cancel|Wird nach den bereits begonnenen Änderungen beendet",
         u"1|Netzwerkzugriff für die ausgewählten Programme wird blockiert",
         u"1|Netzwerkzugriff für die ausgewählten Programme wird blockiert", u"2|Programm 1 von 2"},
-       u"Der Netzwerkzugriff wurde für 2 Programme blockiert."},
+       u"Der Netzwerkzugriff wurde für 2 Programme blockiert: a.exe und b.exe."},
       {0x0411,
        {u"title|Vantorel", u"cancel|既に開始した変更が終わりしだい停止します",
         u"1|選択したプログラムのネットワーク アクセスをブロックしています",
         u"1|選択したプログラムのネットワーク アクセスをブロックしています", u"2|プログラム 1/2"},
-       u"2 個のプログラムのネットワーク アクセスをブロックしました。"},
+       u"2 個のプログラムのネットワーク アクセスをブロックしました: a.exe、b.exe。"},
   };
   for (const auto& c : cases) {
     ResetShell();
@@ -200,7 +201,7 @@ TEST(RunWorker, WindowAndBoxInTheUsersLanguage) {
 }
 
 TEST(RunWorker, StatusBoxAndPolicy) {
-  const std::u16string kBlocked2 = u"Network access was blocked for 2 programs.";
+  const std::u16string kBlocked2 = u"Network access was blocked for 2 programs: a.exe and b.exe.";
   const struct {
     const char* name;
     std::u16string verb;
@@ -215,7 +216,8 @@ TEST(RunWorker, StatusBoxAndPolicy) {
       {"all blocked", u"block", {u"C:\\a.exe", u"C:\\b.exe"}, {}, kModifyStateOk, kWorkerAllDone,
        kBoxIconInformation, kBlocked2, true},
       {"all restored, policy not asked", u"unblock", {u"C:\\a.exe"}, {}, kModifyStateGpOverride,
-       kWorkerAllDone, kBoxIconInformation, u"Network access was restored for 1 program.", false},
+       kWorkerAllDone, kBoxIconInformation, u"Network access was restored for 1 program: a.exe.",
+       false},
       {"blocked but ignored", u"block", {u"C:\\a.exe", u"C:\\b.exe"}, {}, kModifyStateGpOverride,
        kWorkerPolicyIgnores, kBoxIconWarning,
        kBlocked2 + u"\n\nWindows ignores these rules: group policy turns off local firewall rules "
@@ -224,7 +226,7 @@ TEST(RunWorker, StatusBoxAndPolicy) {
       {"netsh fails and times out", u"block", {u"C:\\a.exe", u"C:\\Dir\\B.exe", u"C:\\c.exe"},
        {{kWaitObject0, 0, true}, {kWaitObject0, 1, true}, {kWaitTimeout, 0, true}},
        kModifyStateOk, kWorkerSomeFailed, kBoxIconWarning,
-       u"Network access was blocked for 1 program.\n\nCould not block 2 programs:\n"
+       u"Network access was blocked for 1 program: a.exe.\n\nCould not block 2 programs:\n"
        u"B.exe: netsh could not add the rule (exit code 1). Check that the Windows Defender "
        u"Firewall service is running, then try again.\n"
        u"c.exe: netsh did not finish within 60 seconds and was stopped, so the rule may or may "
@@ -238,7 +240,7 @@ TEST(RunWorker, StatusBoxAndPolicy) {
       {"paths that name no program start nothing", u"unblock",
        {u"", u" \t", u"C:\\Folder\\", u"C:\\ok.exe"}, {}, kModifyStateOk, kWorkerSomeFailed,
        kBoxIconWarning,
-       u"Network access was restored for 1 program.\n\nSkipped 3 items:\n"
+       u"Network access was restored for 1 program: ok.exe.\n\nSkipped 3 items:\n"
        u": this is not the full path of a program file.\n"
        u" \t: this is not the full path of a program file.\n"
        u"C:\\Folder\\: this is not the full path of a program file.",
@@ -278,8 +280,8 @@ TEST(RunWorker, PolicyValueZeroWarnsThatRulesMayBeIgnored) {
   EXPECT_EQ(RunWorkerOn(u"block", {u"C:\\a.exe"}), kWorkerPolicyIgnores);
   ASSERT_EQ(Shell().boxes.size(), 1u);
   EXPECT_EQ(Shell().boxes[0].text,
-            u"Network access was blocked for 1 program.\n\nWindows may ignore these rules: group "
-            u"policy turns off local firewall rules in the public profile.");
+            u"Network access was blocked for 1 program: a.exe.\n\nWindows may ignore these rules: "
+            u"group policy turns off local firewall rules in the public profile.");
 }
 
 TEST(RunWorker, NoSystemDirectoryStartsNothing) {
@@ -306,7 +308,7 @@ TEST(RunWorker, AStartRefusedForWantOfResourcesOnceIsNotReported) {
   EXPECT_EQ(RunWorkerOn(u"block", {u"C:\\a.exe", u"C:\\b.exe"}), kWorkerAllDone);
   EXPECT_EQ(Shell().netsh_starts.size(), 3u);
   ASSERT_EQ(Shell().boxes.size(), 1u);
-  EXPECT_EQ(Shell().boxes[0].text, u"Network access was blocked for 2 programs.");
+  EXPECT_EQ(Shell().boxes[0].text, u"Network access was blocked for 2 programs: a.exe and b.exe.");
   EXPECT_EQ(Shell().boxes[0].type, kBoxIconInformation | kBoxSetForeground);
 
   ResetShell();
@@ -333,14 +335,14 @@ TEST(RunWorker, FirewallViewSettlesPathsWithoutNetsh) {
     bool off_asked;
   } cases[] = {
       {"block: a already blocked, b added", u"block", u"c:\\b.exe", kBoxIconWarning,
-       u"Network access was blocked for 1 program. 1 program was already blocked, so nothing was "
-       u"added for it.\n\nWindows Defender Firewall is turned off in the active public profile, "
-       u"so these rules have no effect there until it is turned on.",
+       u"Network access was blocked for 1 program: b.exe. 1 program was already blocked, so "
+       u"nothing was added for it: a.exe.\n\nWindows Defender Firewall is turned off in the "
+       u"active public profile, so these rules have no effect there until it is turned on.",
        true},
       {"restore: b was not blocked, a deleted", u"unblock", u"C:\\A.exe",
        kBoxIconInformation,
-       u"Network access was restored for 1 program. 1 program was not blocked, so there was "
-       u"nothing to restore.",
+       u"Network access was restored for 1 program: a.exe. 1 program was not blocked, so there "
+       u"was nothing to restore: b.exe.",
        false},
   };
   for (const auto& c : cases) {
@@ -371,6 +373,46 @@ TEST(RunWorker, FirewallViewSettlesPathsWithoutNetsh) {
     EXPECT_EQ(Shell().boxes[0].text, c.text) << c.name;
     EXPECT_EQ(Shell().boxes[0].type, c.icon | kBoxSetForeground) << c.name;
     EXPECT_EQ(!Shell().profiles_asked.empty(), c.off_asked) << c.name;
+  }
+}
+
+// Line 2 counts the selection's programs while the firewall is asked and
+// while netsh runs, one total throughout; the bar moves in both phases,
+// one step per program in each, and never goes back.
+TEST(RunWorker, ProgressCountsTheSelectionThroughBothPhases) {
+  const std::u16string kRuleA = u"Vantorel-a.exe-c6e185c1d22e1c0b9d569fd366c81c8e";
+  const struct {
+    const char* name;
+    std::u16string verb;
+    std::vector<std::u16string> counts;  // line 2, each time it is set
+    std::vector<std::uint64_t> bar;      // of 6
+  } cases[] = {
+      {"block: a already blocked", u"block",
+       {u"2|Program 1 of 3", u"2|Program 2 of 3", u"2|Program 3 of 3", u"2|Program 2 of 3",
+        u"2|Program 3 of 3"},
+       {1, 2, 3, 4, 5, 6}},
+      {"restore: only a blocked", u"unblock",
+       {u"2|Program 1 of 3", u"2|Program 2 of 3", u"2|Program 3 of 3", u"2|Program 1 of 3"},
+       {1, 2, 3, 5, 6}},
+  };
+  for (const auto& c : cases) {
+    ResetShell();
+    Shell().rules_answer = true;
+    ResetFake();
+    ResetWorker();
+    Shell().rules = {FirewallRuleSeen{}};
+    Shell().rules[0].name = kRuleA;
+    Shell().rules[0].application = u"C:\\A.exe";
+    EXPECT_EQ(RunWorker(FakePlatform(), FakeShellPlatform(), FakeWorkerPlatform(), FakeItemPlatform(),
+                        WorkerCommand{c.verb, {u"C:\\a.exe", u"C:\\b.exe", u"C:\\c.exe"}, {}, {}}),
+              kWorkerAllDone)
+        << c.name;
+    std::vector<std::u16string> counts;
+    std::copy_if(Worker().lines.begin(), Worker().lines.end(), std::back_inserter(counts),
+                 [](const std::u16string& line) { return line.rfind(u"2|", 0) == 0; });
+    EXPECT_EQ(counts, c.counts) << c.name;
+    EXPECT_EQ(Worker().progress_done, c.bar) << c.name;
+    EXPECT_EQ(Worker().progress_total, std::vector<std::uint64_t>(c.bar.size(), 6)) << c.name;
   }
 }
 
@@ -510,7 +552,7 @@ TEST(RunWorker, WatchdogFromTheTextsToTheBox) {
     EXPECT_EQ(armed[2].text,
               u"Vantorel stopped because Windows did not answer for 5 minutes after the rules were "
               u"changed, so it could not check whether they take effect. What was done:\n\n"
-              u"Network access was blocked for 1 program.");
+              u"Network access was blocked for 1 program: a.exe.");
     EXPECT_EQ(armed[3].milliseconds, 0u);
     // The netsh stretch begins before the first netsh, the last after the last.
     EXPECT_LT(At("SetWatchdog", At("SetWatchdog") + 1), At("CreateProcessW"));

@@ -413,12 +413,14 @@ class WindowsEdgeUnderWine(unittest.TestCase):
         # The UI language and the number format Wine takes from LC_ALL; the
         # string table block in that language (or English).
         cases = [
-            ('en_US.UTF-8', '0409', '1,234,567', 'Network access was blocked for 1,234,567 programs.'),
+            ('en_US.UTF-8', '0409', '1,234,567',
+             'Network access was blocked for 1,234,567 programs: a.exe.'),
             ('de_DE.UTF-8', '0407', '1.234.567',
-             'Der Netzwerkzugriff wurde für 1.234.567 Programme blockiert.'),
+             'Der Netzwerkzugriff wurde für 1.234.567 Programme blockiert: a.exe.'),
             ('ja_JP.UTF-8', '0411', '1,234,567',
-             '1,234,567 個のプログラムのネットワーク アクセスをブロックしました。'),
-            ('el_GR.UTF-8', '0408', '1.234.567', 'Network access was blocked for 1.234.567 programs.'),
+             '1,234,567 個のプログラムのネットワーク アクセスをブロックしました: a.exe。'),
+            ('el_GR.UTF-8', '0408', '1.234.567',
+             'Network access was blocked for 1.234.567 programs: a.exe.'),
         ]
         for locale, ui, number, blocked in cases:
             with self.subTest(locale):
@@ -433,7 +435,7 @@ class WindowsEdgeUnderWine(unittest.TestCase):
                 self.assertEqual(bytes.fromhex(fields['blocked']).decode('utf-8'), blocked)
         fields = self.probe_in('de_DE.UTF-8', 'texts', '1')
         self.assertEqual(bytes.fromhex(fields['blocked']).decode('utf-8'),
-                         'Der Netzwerkzugriff wurde für 1 Programm blockiert.')
+                         'Der Netzwerkzugriff wurde für 1 Programm blockiert: a.exe.')
 
 
 if __name__ == '__main__':

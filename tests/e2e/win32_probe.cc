@@ -39,7 +39,8 @@
 //       the shell table's text entries, with this program's copy of the
 //       companion's string tables: prints "ui <UI language, hex>", "number
 //       <count as GetNumberFormatEx gives it>" and "blocked <IDS_BLOCKED_*
-//       for count, through texts/messages.h>", texts as UTF-8 in hex.
+//       for count, naming a.exe, through texts/messages.h>", texts as UTF-8
+//       in hex.
 //   win32_probe.exe hold <mutex name> [<ms>]
 //       makes the mutex, owned, and holds it ms milliseconds (30 s by
 //       default), as another process that squats a name, then ends with
@@ -305,7 +306,7 @@ int Texts(const wchar_t* count_text) {
   if (!shell.GetNumberFormatEx(Narrow16(count_text).c_str(), &number)) return Fail("number");
   std::printf("ui %04x\nnumber %s\nblocked %s\n", shell.GetUserDefaultUILanguage(),
               Hex(number).c_str(),
-              Hex(CountText(MessagesFor(shell), IDS_BLOCKED_ONE, count)).c_str());
+              Hex(CountText(MessagesFor(shell), IDS_BLOCKED_ONE, count, {u"a.exe"})).c_str());
   return 0;
 }
 

@@ -90,7 +90,8 @@ class FirewallStateUnderWine(unittest.TestCase):
                  'C:\\École\\Été.exe']
         text, status, records = self.run_worker('block', paths)
         self.assertEqual((text, status, len(records)),
-                         ('Network access was blocked for 3 programs.', 0, 3))
+                         ('Network access was blocked for 3 programs: Tool.EXE, agent.exe and '
+                          'Été.exe.', 0, 3))
         self.assertEqual([record.firewall_exit for record in records], [0, 0, 0])
         # Exactly one enabled outbound block rule per program, named and
         # made as netsh makes it for Vantorel's text.
@@ -98,16 +99,19 @@ class FirewallStateUnderWine(unittest.TestCase):
         # Again: the firewall says they are blocked, so nothing is added.
         text, status, records = self.run_worker('block', paths)
         self.assertEqual((text, status, records),
-                         ('3 programs were already blocked, so nothing was added for them.', 0, []))
+                         ('3 programs were already blocked, so nothing was added for them: '
+                          'Tool.EXE, agent.exe and Été.exe.', 0, []))
         self.assert_rules([netsh_rule(path) for path in paths])
         text, status, records = self.run_worker('unblock', paths)
         self.assertEqual((text, status, len(records)),
-                         ('Network access was restored for 3 programs.', 0, 3))
+                         ('Network access was restored for 3 programs: Tool.EXE, agent.exe and '
+                          'Été.exe.', 0, 3))
         self.assert_rules([])
         # And again: nothing left to restore, no netsh.
         text, status, records = self.run_worker('unblock', paths)
         self.assertEqual((text, status, records),
-                         ('3 programs were not blocked, so there was nothing to restore.', 0, []))
+                         ('3 programs were not blocked, so there was nothing to restore: '
+                          'Tool.EXE, agent.exe and Été.exe.', 0, []))
 
     def test_already_blocked_only_where_a_rule_blocks_the_program_fully(self):
         # One program for each kind of rule of its own name: only the full
@@ -129,8 +133,10 @@ class FirewallStateUnderWine(unittest.TestCase):
         self.double.seed(seeded)
         text, status, records = self.run_worker('block', list(paths.values()))
         self.assertEqual((text, status), (
-            'Network access was blocked for 8 programs. 1 program was already blocked, so '
-            'nothing was added for it.', 0))
+            'Network access was blocked for 8 programs: switched off.exe, public only.exe, '
+            'some addresses.exe, one port.exe, a service.exe, inbound.exe, allowing.exe and '
+            'another program.exe. 1 program was already blocked, so nothing was added for it: '
+            'full.exe.', 0))
         added = sorted(winetest.split_program(record.command_line)[1] for record in records)
         self.assertEqual(added, sorted(
             'advfirewall firewall add rule name="%s" dir=out action=block program="%s"' % (
@@ -151,8 +157,8 @@ class FirewallStateUnderWine(unittest.TestCase):
                                         enabled=False)])
         text, status, records = self.run_worker('unblock', [own, other_page, none, switched_off])
         self.assertEqual((text, status), (
-            'Network access was restored for 3 programs. 1 program was not blocked, so there was '
-            'nothing to restore.', 0))
+            'Network access was restored for 3 programs: own.exe, Été.exe and off.exe. 1 program '
+            'was not blocked, so there was nothing to restore: none.exe.', 0))
         # Each rule the walk found goes by its own name and program, outbound only.
         self.assertEqual(sorted(winetest.split_program(record.command_line)[1]
                                 for record in records), sorted(
@@ -197,8 +203,9 @@ class FirewallStateUnderWine(unittest.TestCase):
         text, status, records = self.run_worker(
             'unblock', list(files.values()) + ['C:\\Spelled\\none.exe'])
         self.assertEqual((text, status), (
-            'Network access was restored for 5 programs. 1 program was not blocked, so there was '
-            'nothing to restore.', 0))
+            'Network access was restored for 5 programs: tool.exe, Long Program Name.exe, '
+            'verbatim.exe, dots.exe and Third.exe. 1 program was not blocked, so there was '
+            'nothing to restore: none.exe.', 0))
         self.assertEqual(sorted(winetest.split_program(record.command_line)[1]
                                 for record in records), sorted(
             'advfirewall firewall delete rule name="%s" dir=out program="%s"' % (
@@ -297,7 +304,7 @@ class FirewallStateUnderWine(unittest.TestCase):
         text, status, records = self.run_worker('unblock', [own, other_page])
         self.assertEqual(status, 1)
         self.assertEqual(sorted(record.firewall_exit for record in records), [0, 1])
-        self.assertIn('Network access was restored for 1 program.', text)
+        self.assertIn('Network access was restored for 1 program: own.exe.', text)
         self.assertIn('Été.exe: netsh found no rule to delete', text)
         self.assertNotIn('was not blocked', text)
         self.assert_rules([kept])
@@ -318,7 +325,8 @@ class FirewallStateUnderWine(unittest.TestCase):
                 self.double.settings(profiles=profiles, enabled=enabled)
                 text, status, records = self.run_worker('block', [path])
                 self.assertEqual(len(records), 1)
-                self.assertTrue(text.startswith('Network access was blocked for 1 program.'), text)
+                self.assertTrue(text.startswith('Network access was blocked for 1 program: '
+                                                'tool.exe.'), text)
                 if sentence is None:
                     self.assertNotIn('turned off', text)
                     self.assertEqual(status, 0)
@@ -338,10 +346,10 @@ class FirewallStateUnderWine(unittest.TestCase):
                 text, got, records = self.run_worker('block', [path])
                 self.assertEqual((got, len(records)), (status, 1))
                 if sentence is None:
-                    self.assertEqual(text, 'Network access was blocked for 1 program.')
+                    self.assertEqual(text, 'Network access was blocked for 1 program: agent.exe.')
                 else:
-                    self.assertEqual(text, 'Network access was blocked for 1 program.\n\n' +
-                                     sentence)
+                    self.assertEqual(text, 'Network access was blocked for 1 program: '
+                                     'agent.exe.\n\n' + sentence)
 
     def test_the_window_moves_while_a_slow_firewall_is_asked(self):
         paths = ['C:\\Slow\\tool %d.exe' % n for n in range(5)]
@@ -354,6 +362,19 @@ class FirewallStateUnderWine(unittest.TestCase):
         for n in range(5):
             self.assertIn('Program %d of 5' % (n + 1), shown)
 
+    def test_the_window_counts_the_selection_while_netsh_runs_too(self):
+        # Three of five already blocked: the two netsh runs are counted
+        # among the five programs, not as runs of their own.
+        paths = ['C:\\Counted\\tool %d.exe' % n for n in range(5)]
+        self.double.seed([netsh_rule(path) for path in paths[:3]])
+        self.prefix.set_netsh_sleep(700)
+        text, status, records = self.run_worker('block', paths)
+        self.assertEqual((status, len(records)), (0, 2))
+        # The window shows while netsh runs (Wine's comes up after a moment):
+        # one total, the selection's, whatever it was read at.
+        texts = [text for _, text in self.run.progress]
+        self.assertEqual(set(re.findall(r'Program \d+ of (\d+)', '\n'.join(texts))), {'5'}, texts)
+
     def test_netsh_side_by_side_loses_no_change_to_the_store(self):
         # Four netsh at a time, each taking its time, while the store holds
         # 500 rules of other programs.
@@ -363,7 +384,10 @@ class FirewallStateUnderWine(unittest.TestCase):
         paths = ['C:\\Many\\program %02d.exe' % n for n in range(24)]
         text, status, records = self.run_worker('block', paths)
         self.assertEqual((text, status, len(records)),
-                         ('Network access was blocked for 24 programs.', 0, 24))
+                         ('Network access was blocked for 24 programs: program 00.exe, '
+                          'program 01.exe, program 02.exe, program 03.exe, program 04.exe, '
+                          'program 05.exe, program 06.exe, program 07.exe, program 08.exe, '
+                          'program 09.exe and 14 more.', 0, 24))
         self.assert_rules(others + [netsh_rule(path) for path in paths])
         text, status, records = self.run_worker('unblock', paths[::2])
         self.assertEqual((status, len(records)), (0, 12))

@@ -74,6 +74,12 @@ class FolderVerbsUnderWine(test_shell_wine.ShellUnderWine):
                 self.assertTrue(run.boxes[0][1].startswith(
                     '4 programs were found in %s. 4 of them were %s.\n\n' % (top, done)),
                     run.boxes[0][1])
+                # Then what was done, naming each program the walk found.
+                done_line = run.boxes[0][1].split('\n\n')[1]
+                self.assertTrue(done_line.startswith(
+                    'Network access was %s for 4 programs: ' % done), done_line)
+                for name in ('Top.exe', 'helper', 'Mid.exe', 'Deep.exe'):
+                    self.assertIn(name, done_line)
 
     def test_over_a_thousand_programs_change_nothing(self):
         many = TREES + '\\Many'

@@ -99,9 +99,10 @@ class OrderUnderWine(test_shell_wine.ShellUnderWine):
                 said = 'HRESULTs %r, boxes %r' % (run.dropped, run.boxes)
                 self.assertEqual(run.dropped, (0, 0, 0), 'HRESULTs of the drops; ' + said)
                 texts = sorted(text for _, text in run.boxes)
-                self.assertEqual(texts, sorted([test_shell_wine.blocked_text('block', 1),
-                                                test_shell_wine.blocked_text('block', 300),
-                                                test_shell_wine.blocked_text('unblock', 1)]), said)
+                self.assertEqual(texts, sorted([
+                    test_shell_wine.blocked_text('block', ['first.exe']),
+                    test_shell_wine.blocked_text('block', names),
+                    test_shell_wine.blocked_text('unblock', [names[123]])]), said)
                 ours = [r for r in run.records if folder.lower() + '\\' in r.command_line]
                 blocks = [r for r in ours if ' add rule ' in r.command_line]
                 restores = [r for r in ours if ' delete rule ' in r.command_line]
@@ -124,7 +125,8 @@ class OrderUnderWine(test_shell_wine.ShellUnderWine):
         said = 'HRESULTs %r, boxes %r' % (run.dropped, run.boxes)
         self.assertEqual(run.dropped, (0, 0), 'HRESULTs of the drops; ' + said)
         self.assertEqual(sorted(text for _, text in run.boxes),
-                         [test_shell_wine.blocked_text('block', 1)] * 2, said)
+                         [test_shell_wine.blocked_text('block', [name])
+                          for name in ('one.exe', 'two.exe')], said)
         added = sorted(r.command_line for r in run.records if ' add rule ' in r.command_line)
         self.assertEqual(len(added), 2, said)
         # The held companion took the second selection itself.
@@ -140,8 +142,8 @@ class OrderUnderWine(test_shell_wine.ShellUnderWine):
         said = 'HRESULTs %r, boxes %r' % (run.dropped, run.boxes)
         self.assertEqual(run.dropped, (0, 0, 0), 'HRESULTs of the drops; ' + said)
         self.assertEqual(sorted(text for _, text in run.boxes),
-                         sorted([test_shell_wine.blocked_text('block', 1)] * 2 +
-                                [test_shell_wine.blocked_text('unblock', 1)]), said)
+                         sorted([test_shell_wine.blocked_text('block', ['program.exe'])] * 2 +
+                                [test_shell_wine.blocked_text('unblock', ['program.exe'])]), said)
         for process, verb in ((1, 'add'), (2, 'add'), (3, 'delete')):
             folder = 'c:\\starting %d\\' % process
             self.assertEqual(len([r for r in run.records if folder in r.command_line and
@@ -155,8 +157,9 @@ class OrderUnderWine(test_shell_wine.ShellUnderWine):
         run = shellwine.drops(self.prefix, test_shell_wine.CLIENT, selections)
         said = 'HRESULTs %r, boxes %r' % (run.dropped, run.boxes)
         self.assertEqual(run.dropped, (0,) * 20, 'HRESULTs of the drops; ' + said)
-        self.assertEqual([text for _, text in run.boxes],
-                         [test_shell_wine.blocked_text('block', 1)] * 20, said)
+        self.assertEqual(sorted(text for _, text in run.boxes),
+                         sorted(test_shell_wine.blocked_text('block', ['program %02d.exe' % n])
+                                for n in range(20)), said)
         added = {r.command_line.split('program="', 1)[1] for r in run.records
                  if ' add rule ' in r.command_line}
         self.assertEqual(added, {'c:\\many\\program %02d.exe"' % n for n in range(20)}, said)

@@ -82,7 +82,8 @@ class SelectionUnderWine(test_shell_wine.ShellUnderWine):
                          sorted('"%s" %s' % (NETSH, ascii_arguments('block', folder + '\\' + name))
                                 for name in ('Downloading.exe', 'Other.exe')))
         (_, box), = run.boxes
-        self.assertEqual(box, 'Network access was blocked for 2 programs.')
+        self.assertEqual(box, 'Network access was blocked for 2 programs: Downloading.exe and '
+                              'Other.exe.')
 
     def test_refusals_alone_end_in_the_workers_box(self):
         folder = 'C:\\Nothing To Block'
@@ -99,12 +100,12 @@ class SelectionUnderWine(test_shell_wine.ShellUnderWine):
         # A program and a refused item, with the UI language Wine takes from
         # LC_ALL; a language without a table of its own gets English.
         cases = [
-            ('de_DE.UTF-8', 'Der Netzwerkzugriff wurde für 1 Programm blockiert.\n\n'
+            ('de_DE.UTF-8', 'Der Netzwerkzugriff wurde für 1 Programm blockiert: Tool.exe.\n\n'
                             '1 Element übersprungen:\nnotes.txt: Diese Datei ist kein Programm.'),
-            ('ja_JP.UTF-8', '1 個のプログラムのネットワーク アクセスをブロックしました。\n\n'
+            ('ja_JP.UTF-8', '1 個のプログラムのネットワーク アクセスをブロックしました: Tool.exe。\n\n'
                             '1 個の項目をスキップしました:\n'
                             'notes.txt: このファイルはプログラムではありません。'),
-            ('el_GR.UTF-8', 'Network access was blocked for 1 program.\n\n'
+            ('el_GR.UTF-8', 'Network access was blocked for 1 program: Tool.exe.\n\n'
                             'Skipped 1 item:\nnotes.txt: this file is not a program.'),
         ]
         for locale, text in cases:

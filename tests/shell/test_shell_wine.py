@@ -40,9 +40,17 @@ SERVICE_ADVICE = (' Check that the Windows Defender Firewall service is running,
                   'again.')
 
 
-def blocked_text(verb, count):
+def listed(names):
+    """The names as the English box lists them: ten at most, then how many more."""
+    if len(names) > 10:
+        return ', '.join(names[:10]) + ' and %d more' % (len(names) - 10)
+    return ' and '.join(part for part in (', '.join(names[:-1]), names[-1]) if part)
+
+
+def blocked_text(verb, names):
     done = 'blocked' if verb == 'block' else 'restored'
-    return 'Network access was %s for %d program%s.' % (done, count, '' if count == 1 else 's')
+    return 'Network access was %s for %d program%s: %s.' % (
+        done, len(names), '' if len(names) == 1 else 's', listed(names))
 
 
 def ascii_arguments(verb, path, found=False):
@@ -154,7 +162,7 @@ class ShellUnderWine(unittest.TestCase):
         run = self.drop('block', 'C:\\Apps', ['Tool.EXE'])
         self.assert_runs(run, [(
             ['"%s" %s' % (NETSH, ascii_arguments('block', 'C:\\Apps\\Tool.EXE'))],
-            blocked_text('block', 1), 0)])
+            blocked_text('block', ['Tool.EXE']), 0)])
         self.assertEqual(run.records[0].command_line,
                          '"C:\\windows\\system32\\netsh.exe" advfirewall firewall add rule '
                          'name="Vantorel-tool.exe-c179f4e03976c7d16a344db0dba428c2" dir=out '
@@ -165,14 +173,14 @@ class ShellUnderWine(unittest.TestCase):
         files = ['Sync Agent.exe', '日本語 ツール.exe', 'Ünïcödé Ωmega.EXE']
         expected = [self.vantorel_gives('unblock', folder + '\\' + name) for name in files]
         run = self.drop('unblock', folder, files)
-        self.assert_runs(run, [(expected, blocked_text('unblock', 3), 0)])
+        self.assert_runs(run, [(expected, blocked_text('unblock', files), 0)])
 
     def test_shell_items_serve_when_there_is_no_drop_list(self):
         folder = 'C:\\Shell Items'
         files = ['first.exe', 'Second Ä.exe']
         expected = [self.vantorel_gives('block', folder + '\\' + name) for name in files]
         run = self.drop('block', folder, files, formats='shell-items')
-        self.assert_runs(run, [(expected, blocked_text('block', 2), 0)])
+        self.assert_runs(run, [(expected, blocked_text('block', files), 0)])
 
     def test_150_files_in_one_run_and_in_two(self):
         short = ['program %03d.exe' % i for i in range(150)]
@@ -186,7 +194,7 @@ class ShellUnderWine(unittest.TestCase):
                 expected, first = [], 0
                 for count in runs:
                     expected.append((command_lines[first:first + count],
-                                     blocked_text('block', count), 0))
+                                     blocked_text('block', files[first:first + count]), 0))
                     first += count
                 self.assert_runs(self.drop('block', folder, files), expected)
 
@@ -203,7 +211,7 @@ class ShellUnderWine(unittest.TestCase):
         self.assert_runs(run, [(
             ['"%s" %s' % (NETSH, ascii_arguments('block', 'C:\\Failing\\' + name))
              for name in files],
-            blocked_text('block', 1) + '\n\nCould not block 2 programs:\n'
+            blocked_text('block', ['works.exe']) + '\n\nCould not block 2 programs:\n'
             'Fails.exe: netsh could not add the rule (exit code 1).' + SERVICE_ADVICE + '\n'
             'Also Fails.exe: netsh could not add the rule (exit code 5).' + SERVICE_ADVICE, 1)])
 
@@ -222,12 +230,13 @@ class ShellUnderWine(unittest.TestCase):
             self.prefix.reg('delete', POLICY_KEY, '/f', view=BUILD.system_view)
         self.assert_runs(run, [(
             ['"%s" %s' % (NETSH, ascii_arguments('block', 'C:\\Managed\\agent.exe'))],
-            blocked_text('block', 1) + '\n\nWindows may ignore these rules: group policy turns '
+            blocked_text('block', ['agent.exe']) + '\n\nWindows may ignore these rules: group '
+            'policy turns '
             'off local firewall rules in the private profile.', 4)])
         # Deleting a rule is the same under any policy.
         self.assert_runs(restored, [(
             ['"%s" %s' % (NETSH, ascii_arguments('unblock', 'C:\\Managed\\agent.exe'))],
-            blocked_text('unblock', 1), 0)])
+            blocked_text('unblock', ['agent.exe']), 0)])
 
     def test_without_the_firewalls_view_netsh_makes_every_change(self):
         # Wine's firewall object cannot tell its rules, so the worker claims
@@ -239,7 +248,7 @@ class ShellUnderWine(unittest.TestCase):
         for verb, run in runs:
             with self.subTest(verb=verb):
                 self.assert_runs(run, [(['"%s" %s' % (NETSH, ascii_arguments(verb, path))],
-                                        blocked_text(verb, 1), 0)])
+                                        blocked_text(verb, ['agent.exe']), 0)])
 
     def test_with_the_firewall_answering_a_second_block_adds_no_rule(self):
         # The firewall double in place of Wine's firewall object, for this
@@ -253,10 +262,10 @@ class ShellUnderWine(unittest.TestCase):
         path = 'C:\\Twice Answered\\agent.exe'
         first = self.drop('block', 'C:\\Twice Answered', ['agent.exe'])
         self.assert_runs(first, [(['"%s" %s' % (NETSH, ascii_arguments('block', path))],
-                                  blocked_text('block', 1), 0)])
+                                  blocked_text('block', ['agent.exe']), 0)])
         second = self.drop('block', 'C:\\Twice Answered', ['agent.exe'])
         self.assert_runs(second, [([], '1 program was already blocked, so nothing was added for '
-                                       'it.', 0)])
+                                       'it: agent.exe.', 0)])
         (only,) = double.rules()
         self.assertEqual((only['name'], only['application'], only['enabled'], only['direction'],
                           only['action'], only['profiles']),
@@ -264,7 +273,7 @@ class ShellUnderWine(unittest.TestCase):
                           firewalldouble.DIR_OUT, firewalldouble.BLOCK, firewalldouble.PROFILES_ALL))
         restored = self.drop('unblock', 'C:\\Twice Answered', ['agent.exe'])
         self.assert_runs(restored, [(['"%s" %s' % (NETSH, ascii_arguments('unblock', path, True))],
-                                     blocked_text('unblock', 1), 0)])
+                                     blocked_text('unblock', ['agent.exe']), 0)])
         self.assertEqual(double.rules(), [])
 
     def test_server_ends_when_the_client_lets_go_without_a_drop(self):

@@ -97,10 +97,12 @@ void Line(std::uint32_t line, const char16_t* text) {
   state.lines.push_back(std::u16string(1, static_cast<char16_t>(u'0' + line)) + u"|" + text);
 }
 
-void Progress(std::uint64_t completed, std::uint64_t /*total*/) {
+void Progress(std::uint64_t completed, std::uint64_t total) {
   AllocProbePause pause;
   Called("SetProgress64");
-  if (progress_shown) state.progress_done.push_back(completed);
+  if (!progress_shown) return;
+  state.progress_done.push_back(completed);
+  state.progress_total.push_back(total);
 }
 
 bool Cancelled() {

@@ -72,7 +72,8 @@ struct FakeWorker {
   // What the worker did, in order.
   std::vector<std::string> calls;  // also added to Shell().calls
   std::vector<std::u16string> lines;  // "<line>|<text>" of each SetLine
-  std::vector<std::uint64_t> progress_done;  // each SetProgress64's completed
+  std::vector<std::uint64_t> progress_done;   // each SetProgress64's completed
+  std::vector<std::uint64_t> progress_total;  // and its total
   std::vector<void*> jobs_closed;     // each job CloseJob closed (through the shell's CloseHandle)
   std::vector<void*> assigned;        // each process put into the job
   std::vector<void*> terminated;

@@ -303,7 +303,8 @@ class WindowUnderWine(unittest.TestCase):
                 '"%s" worker unblock "c:\\apps\\alpha.exe" "c:\\apps\\gamma.exe" "queued|'
                 % self.companion) + '[0-9]{19}"$')
         self.assertEqual(len(seen.boxes), 1)
-        self.assertEqual(seen.boxes[0][1], 'Network access was restored for 2 programs.')
+        self.assertEqual(seen.boxes[0][1],
+                         'Network access was restored for 2 programs: alpha.exe and gamma.exe.')
         self.assert_window_closed_cleanly(seen)
 
     def test_block_fully_from_the_menu(self):
@@ -368,7 +369,7 @@ class WindowUnderWine(unittest.TestCase):
         self.assertEqual(without_ids(self.double.rules()), without_ids([kept]))
         self.assertEqual(after.rows, [['here.exe', 'c:\\apps', BLOCKED]])
         self.assertEqual([text for _, text in seen.boxes],
-                         ['Network access was restored for 2 programs.'])
+                         ['Network access was restored for 2 programs: away.exe and gone.exe.'])
         self.assert_window_closed_cleanly(seen)
 
     def test_gone_only_where_windows_says_so_for_certain(self):
@@ -688,7 +689,7 @@ class WindowUnderWine(unittest.TestCase):
         self.assertEqual(len(done.rows), 39)
         self.assertNotIn('tool00.exe', [row[0] for row in done.rows])
         self.assertEqual([text for _, text in seen.boxes],
-                         ['Network access was restored for 1 program.'])
+                         ['Network access was restored for 1 program: tool00.exe.'])
         self.assert_window_closed_cleanly(seen)
 
     def test_keeps_nothing(self):

@@ -27,7 +27,10 @@
 // How the boxes put their pieces together: two sentences in a row, lists of
 // names ("a and b", "a, b and c": the first two joined by MIDDLE or, when
 // they are all, by TWO; the last one by END), a name with its reason, a name
-// with its folder, and the rest of a long list (%1 how many, %2 their list).
+// with its folder, a list cut short (REST: %1 the names listed, joined by
+// MIDDLE, %2 how many more, IDS_AND_MORE_*: "a, b and 3 more"), and the rest
+// of a long list (%1 how many, %2 their list).
+#define IDS_LIST_REST 209
 #define IDS_SENTENCES 210
 #define IDS_LIST_TWO 211
 #define IDS_LIST_MIDDLE 212
@@ -39,8 +42,9 @@
 #define IDS_AND_MORE_NAMED_MANY 218
 #define IDS_AND_MORE_NAMED_OTHER 219
 
-// The worker's box: what was done (%1 how many programs or items); the
-// headings of the lists of what was not.
+// The worker's box: what was done (%1 how many programs, %2 their names as
+// a list); the headings of the lists of what was not (%1 how many programs
+// or items).
 #define IDS_BLOCKED_ONE 220
 #define IDS_BLOCKED_FEW 221
 #define IDS_BLOCKED_MANY 222
@@ -133,7 +137,8 @@
 #define IDS_WHERE_ALL 303
 
 // The companion's own box, when it could not hand (part of) a selection to
-// the worker: %1 how many selected items; the rest of a long list of names;
+// the worker: %1 how many selected items; the rest of a long list of names
+// (also the end of a list cut short in the worker's box, IDS_LIST_REST);
 // why Windows did not start the worker (%1 a Windows error number); a
 // worker that ended before it began (%1 its exit status); a drop whose
 // items could not be read.
