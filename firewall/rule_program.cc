@@ -1,5 +1,6 @@
 #include "firewall/rule_program.h"
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <utility>
@@ -69,8 +70,8 @@ std::vector<FirewallRuleSeen> BlockRulesOfProgram(const Platform& platform,
       if (SameProgram(program, identity->second)) named.insert(at);
     }
   }
-  std::vector<FirewallRuleSeen> found;
-  found.reserve(named.size());
-  for (const std::size_t at : named) found.push_back(rules.rules[at]);
+  std::vector<FirewallRuleSeen> found(named.size());
+  std::transform(named.begin(), named.end(), found.begin(),
+                 [&rules](std::size_t at) { return rules.rules[at]; });
   return found;
 }
