@@ -66,10 +66,17 @@ if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
 fi
 export SOURCE_DATE_EPOCH
 
-# The maker's name and web address, when given, go to every build alike.
+# The maker's name and web address, when given, go to every build alike;
+# when not, the defaults of CMakeLists.txt do (a value an earlier build was
+# given is taken out of the cache, so that the environment alone decides).
 settings=("-DVANTOREL_SOURCE_DATE_EPOCH=$SOURCE_DATE_EPOCH")
-[ -n "${VANTOREL_MAKER_NAME:-}" ] && settings+=("-DVANTOREL_MAKER_NAME=$VANTOREL_MAKER_NAME")
-[ -n "${VANTOREL_MAKER_URL:-}" ] && settings+=("-DVANTOREL_MAKER_URL=$VANTOREL_MAKER_URL")
+for name in VANTOREL_MAKER_NAME VANTOREL_MAKER_URL; do
+  if [ -n "${!name:-}" ]; then
+    settings+=("-D$name=${!name}")
+  else
+    settings+=("-U$name")
+  fi
+done
 
 jobs=$(nproc)
 configure_and_build() {  # build-dir, extra cmake arguments...

@@ -4,7 +4,8 @@
 #   Vantorel-<version>-win32.zip    the portable form: Vantorel.exe, README.md,
 #                                   LICENSE, THIRD-PARTY-NOTICES
 #   SHA256SUMS                      of both, for sha256sum -c
-#   winget/                         the package's winget manifests
+#   winget/                         the package's winget manifests, where the
+#                                   release has a web address (below)
 #
 # Settings, from the environment:
 #   VANTOREL_SIGN_CERT, VANTOREL_SIGN_KEY  PEM files of a code-signing
@@ -15,7 +16,8 @@
 #       signatures.
 #   VANTOREL_RELEASE_URL    the web address of the folder the files will be
 #       published in (the manifests' InstallerUrl); <maker URL>/releases/<version>
-#       when not given.
+#       when not given; without either (the default build has no maker URL)
+#       no winget manifests are written, and release.sh says so.
 #   VANTOREL_DIST_DIR       another folder than dist/.
 #   VANTOREL_MAKER_NAME, VANTOREL_MAKER_URL, SOURCE_DATE_EPOCH  as for build.sh.
 # Option: --no-build  releases the build that is there (the tests use it).
@@ -59,9 +61,12 @@ fi
 timestamp=()
 [ -n "${VANTOREL_TIMESTAMP_URL:-}" ] && timestamp=(-ts "$VANTOREL_TIMESTAMP_URL")
 
+address=()
+[ -n "$maker_url" ] && address=(-i "$maker_url")
+
 sign() {  # input, output: an Authenticode signature with SHA-256 digests
   if ! osslsigncode sign -certs "$VANTOREL_SIGN_CERT" -key "$VANTOREL_SIGN_KEY" -h sha256 \
-      -n "$maker_name" -i "$maker_url" ${timestamp[@]+"${timestamp[@]}"} \
+      -n "$maker_name" ${address[@]+"${address[@]}"} ${timestamp[@]+"${timestamp[@]}"} \
       -in "$1" -out "$2" >"$stage/sign.log" 2>&1; then
     echo "release.sh: signing $(basename "$1") failed:" >&2
     cat "$stage/sign.log" >&2
@@ -93,10 +98,17 @@ fi
   "$stage/Vantorel.exe" README.md LICENSE THIRD-PARTY-NOTICES
 (cd "$dist" && sha256sum "$msi_name" "$zip_name" >SHA256SUMS)
 
-release_url=${VANTOREL_RELEASE_URL:-${maker_url%/}/releases/$version}
-"$python" package/release_files.py winget --settings "$settings" --msi "$dist/$msi_name" \
-  --url "$release_url" --output "$dist/winget"
+release_url=${VANTOREL_RELEASE_URL:-}
+[ -z "$release_url" ] && [ -n "$maker_url" ] && release_url=${maker_url%/}/releases/$version
+written="$msi_name, $zip_name, SHA256SUMS"
+if [ -n "$release_url" ]; then
+  "$python" package/release_files.py winget --settings "$settings" --msi "$dist/$msi_name" \
+    --url "$release_url" --output "$dist/winget"
+  written="$written, winget/"
+else
+  echo "release.sh: no winget manifests: the release has no web address (set VANTOREL_RELEASE_URL)"
+fi
 
 signed=""
 $signing && signed=", signed${timestamp[*]:+ and time-stamped}"
-echo "release.sh: wrote $dist/: $msi_name, $zip_name, SHA256SUMS, winget/$signed"
+echo "release.sh: wrote $dist/: $written$signed"

@@ -248,6 +248,15 @@ def installed_products(prefix):
             for values in uninstall_entries(prefix)]
 
 
+def assert_about_address(test, entry):
+    """The entry's web address (URLInfoAbout): the maker's where the build has
+    one; else none, which Windows Installer may write as an empty value."""
+    if SETTINGS['maker_url']:
+        test.assertEqual(entry.get('URLInfoAbout'), ('REG_SZ', SETTINGS['maker_url']))
+    else:
+        test.assertIn(entry.get('URLInfoAbout'), (None, ('REG_SZ', '')))
+
+
 def product_icon(prefix, code):
     """The bytes of the icon that the installed-programs list shows for the
     product (its ProductIcon), or None."""
@@ -358,7 +367,8 @@ class PackageTablesTest(unittest.TestCase):
                                ('ProductCode', product_code(VERSION)), ('ALLUSERS', '1'),
                                # The entry in the list of installed programs.
                                ('ARPPRODUCTICON', 'vantorel.ico'),
-                               ('ARPURLINFOABOUT', SETTINGS['maker_url']),
+                               # The maker's web address where there is one.
+                               ('ARPURLINFOABOUT', SETTINGS['maker_url'] or None),
                                ('ARPNOMODIFY', '1')]:
             with self.subTest(name=name):
                 self.assertEqual(properties.get(name), expected)
@@ -543,7 +553,7 @@ class InstalledPackageTest(WineTestCase):
     def test_installed_programs_entry(self):
         entries = uninstall_entries(self.prefix)
         self.assertEqual(len(entries), 1)
-        self.assertEqual(entries[0].get('URLInfoAbout'), ('REG_SZ', SETTINGS['maker_url']))
+        assert_about_address(self, entries[0])
         self.assertEqual(entries[0].get('NoModify'), ('REG_DWORD', '0x1'))
         with open(SETTINGS['icon'], 'rb') as icon:
             self.assertEqual(product_icon(self.prefix, product_code(VERSION)), icon.read())

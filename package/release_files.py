@@ -12,8 +12,9 @@ attributes, so that the same files give the same bytes.
 winget: the version, default-locale and installer manifests (schema 1.6.0) of
 the package: its identifier <maker>.Vantorel (the maker's name less what an
 identifier may not hold), version, SHA-256, product and upgrade codes, scope
-machine, architecture x86, and <FOLDER-URL>/<msi name> as the installer's
-address.
+machine, architecture x86, <FOLDER-URL>/<msi name> as the installer's
+address, and the maker's web address as publisher and package URL where the
+build has one.
 """
 
 import argparse
@@ -81,13 +82,16 @@ def write_winget(folder, settings, msi, url):
         'ManifestType': 'version',
         'ManifestVersion': MANIFEST_VERSION,
     })
+    # The maker's web address only where there is one (both fields are optional).
+    publisher_url = {'PublisherUrl': settings['maker_url']} if settings['maker_url'] else {}
+    package_url = {'PackageUrl': settings['maker_url']} if settings['maker_url'] else {}
     write_manifest(folder, '%s.locale.%s.yaml' % (identifier, LOCALE), 'defaultLocale', {
         **common,
         'PackageLocale': LOCALE,
         'Publisher': settings['maker_name'],
-        'PublisherUrl': settings['maker_url'],
+        **publisher_url,
         'PackageName': 'Vantorel',
-        'PackageUrl': settings['maker_url'],
+        **package_url,
         'License': 'MIT',
         'ShortDescription': SHORT_DESCRIPTION,
         'Description': DESCRIPTION,

@@ -219,7 +219,10 @@ class SignedReleaseTest(ReleaseTestCase):
                 report = done.stdout
                 self.assertRegex(report, r'Message digest algorithm\s*: SHA256')
                 self.assertIn('Text description: %s\n' % SETTINGS['maker_name'], report)
-                self.assertIn('URL description: %s\n' % SETTINGS['maker_url'], report)
+                if SETTINGS['maker_url']:
+                    self.assertIn('URL description: %s\n' % SETTINGS['maker_url'], report)
+                else:
+                    self.assertNotIn('URL description', report)
                 self.assertRegex(report, r'Subject\s*: /CN=%s' % SIGNER)
                 # The RFC 3161 time stamp, by the service given.
                 self.assertRegex(report, r'Issuer\s*: /CN=%s' % TIME_STAMPER)
@@ -366,7 +369,22 @@ class WingetManifestTest(ReleaseTestCase):
         self.assertEqual(msi_test.msi_table(os.path.join(self.signed, MSI_NAME), 'Property'),
                          msi_test.msi_table(msi_test.MSI, 'Property'))
 
+    def test_maker_address_only_where_the_build_has_one(self):
+        locale = self.manifests(self.signed)['defaultLocale'][1]
+        for field in ('PublisherUrl', 'PackageUrl'):
+            with self.subTest(field):
+                self.assertEqual(locale.get(field), SETTINGS['maker_url'] or None)
+
     def test_default_address_is_under_the_makers(self):
+        # Without VANTOREL_RELEASE_URL: <maker URL>/releases/<version>, and
+        # where the build has no maker URL (the default), no manifests at all.
+        if not SETTINGS['maker_url']:
+            self.assertFalse(os.path.exists(os.path.join(self.unsigned[0], 'winget')))
+            for output in self.unsigned_output:
+                self.assertIn('release.sh: no winget manifests: the release has no web address',
+                              output)
+                self.assertNotIn('winget/', output)
+            return
         entry = self.manifests(self.unsigned[0])['installer'][1]['Installers'][0]
         self.assertEqual(entry['InstallerUrl'], '%s/releases/%s/%s' % (
             SETTINGS['maker_url'].rstrip('/'), VERSION, MSI_NAME))
@@ -426,7 +444,7 @@ class SignedPackageInstallTest(msi_test.WineTestCase):
         entries = msi_test.uninstall_entries(prefix)
         self.assertEqual(len(entries), 1)
         self.assertEqual(entries[0].get('DisplayVersion'), ('REG_SZ', VERSION))
-        self.assertEqual(entries[0].get('URLInfoAbout'), ('REG_SZ', SETTINGS['maker_url']))
+        msi_test.assert_about_address(self, entries[0])
         self.assertEqual(entries[0].get('NoModify'), ('REG_DWORD', '0x1'))
         self.assertEqual(msi_test.product_icon(prefix, msi_test.product_code(VERSION)),
                          read(SETTINGS['icon']))

@@ -344,8 +344,8 @@ class VantorelChangesTheFirewall(unittest.TestCase):
     def test_a_rule_made_under_another_code_page_is_restored_by_its_name(self):
         # Blocked under code page 1252, unblocked where the path is outside
         # the code page (932): the name differs, netsh finds no rule, the
-        # rule stays. The README's command, by the old name and the
-        # program, deletes it.
+        # rule stays. The netsh command of docs/rule-names.md, by the old
+        # name and the program, deletes it.
         path = 'C:\\École\\Été.exe'
         self.assertEqual(self.vantorel('block', path), 0)
         self.assertEqual(self.vantorel('unblock', path, code_page=932), 1)

@@ -22,6 +22,13 @@ class VersionRecordTest(unittest.TestCase):
         cls.maker_url = os.environ["VANTOREL_MAKER_URL"]
         cls.pe = built_exe.load()
 
+    def description(self):
+        """The program's name followed by the maker's, or alone where the
+        maker is Vantorel itself (the default build's)."""
+        if self.maker_name == "Vantorel":
+            return PRODUCT
+        return PRODUCT + " " + self.maker_name
+
     def test_one_neutral_record(self):
         records = [key for key in built_exe.resources(self.pe) if key[0] == built_exe.RT_VERSION]
         self.assertEqual(records, [(built_exe.RT_VERSION, 1, built_exe.LANG_NEUTRAL)])
@@ -58,7 +65,7 @@ class VersionRecordTest(unittest.TestCase):
             "InternalName": PRODUCT,
             "ProductName": PRODUCT,
             "OriginalFilename": PRODUCT + ".exe",
-            "FileDescription": PRODUCT + " " + self.maker_name,
+            "FileDescription": self.description(),
             "Comments": self.maker_url,
             "CompanyName": self.maker_url,
             "LegalCopyright": self.maker_url,
