@@ -343,7 +343,7 @@ class WindowUnderWine(unittest.TestCase):
         self.assertEqual(without_ids(self.double.rules()),
                          without_ids([self.blocked(path) for path in [chosen] + folder_programs]))
         self.assertEqual([text for _, text in seen.boxes][0],
-                         'Network access was blocked for 1 program.')
+                         'Network access was blocked for 1 program: one.exe.')
         self.assertEqual(len(seen.boxes), 2)
         self.assert_window_closed_cleanly(seen)
 

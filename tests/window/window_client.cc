@@ -683,28 +683,40 @@ void ChangeDpi(UINT dpi) {
   Settle();
 }
 
+struct DialogSearch {
+  const std::wstring* title;
+  HWND found;
+};
+
+BOOL CALLBACK FindDialog(HWND window, LPARAM context) {
+  auto* looking = reinterpret_cast<DialogSearch*>(context);
+  DWORD pid = 0;
+  GetWindowThreadProcessId(window, &pid);
+  if (pid == client.pid && IsWindowVisible(window) && TextOf(window) == *looking->title) {
+    looking->found = window;
+    return FALSE;
+  }
+  return TRUE;
+}
+
 // A top-level window of the companion titled title, once it is shown.
 HWND WaitForDialog(const std::wstring& title) {
-  struct Search {
-    const std::wstring* title;
-    HWND found;
-  } search{&title, nullptr};
+  DialogSearch search{&title, nullptr};
   WaitFor("dialog", [&search]() {
-    EnumWindows(
-        [](HWND window, LPARAM context) -> BOOL {
-          auto* looking = reinterpret_cast<Search*>(context);
-          DWORD pid = 0;
-          GetWindowThreadProcessId(window, &pid);
-          if (pid == client.pid && IsWindowVisible(window) && TextOf(window) == *looking->title) {
-            looking->found = window;
-            return FALSE;
-          }
-          return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&search));
+    EnumWindows(FindDialog, reinterpret_cast<LPARAM>(&search));
     return search.found != nullptr;
   });
   return search.found;
+}
+
+BOOL CALLBACK FindNameBox(HWND child, LPARAM context) {
+  wchar_t kind[16];
+  if (GetClassNameW(child, kind, 16) != 0 && lstrcmpiW(kind, L"Edit") == 0 &&
+      IsWindowVisible(child) && IsWindowEnabled(child)) {
+    *reinterpret_cast<HWND*>(context) = child;
+    return FALSE;
+  }
+  return TRUE;
 }
 
 // In the file dialog titled title: the file name typed into its name box,
@@ -712,18 +724,7 @@ HWND WaitForDialog(const std::wstring& title) {
 void Choose(const std::wstring& title, const std::wstring& names) {
   const HWND dialog = WaitForDialog(title);
   HWND edit = nullptr;
-  EnumChildWindows(
-      dialog,
-      [](HWND child, LPARAM context) -> BOOL {
-        wchar_t kind[16];
-        if (GetClassNameW(child, kind, 16) != 0 && lstrcmpiW(kind, L"Edit") == 0 &&
-            IsWindowVisible(child) && IsWindowEnabled(child)) {
-          *reinterpret_cast<HWND*>(context) = child;
-          return FALSE;
-        }
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&edit));
+  EnumChildWindows(dialog, FindNameBox, reinterpret_cast<LPARAM>(&edit));
   if (edit == nullptr) Fail("choose-edit", 0);
   SendMessageW(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(names.c_str()));
   PostMessageW(dialog, WM_COMMAND, IDOK, 0);
