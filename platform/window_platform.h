@@ -118,6 +118,11 @@ struct WindowPlatform {
   std::vector<std::u16string> (*GetOpenFileNameW)(const std::u16string& title,
                                                   const std::u16string& filter_name);
 
+  // RtlGetVersion: the build number of the Windows running (22000 and
+  // later: Windows 11, whose first Explorer menu hides the classic entries
+  // under "Show more options").
+  std::uint32_t (*RtlGetVersion)();
+
   // A question in a box owned by the window, titled as it is, with Yes and
   // No (No the default): true for Yes.
   bool (*MessageBoxW)(const std::u16string& text);

@@ -972,6 +972,18 @@ std::vector<std::u16string> ChooseFiles(const std::u16string& title,
   return chosen;
 }
 
+std::uint32_t BuildNumber() {
+  // ntdll's own answer, which no compatibility shim changes.
+  using Version = LONG(WINAPI*)(OSVERSIONINFOW*);
+  const HMODULE ntdll = ::GetModuleHandleW(L"ntdll.dll");
+  const auto get = ntdll == nullptr ? nullptr
+                                    : reinterpret_cast<Version>(reinterpret_cast<void*>(
+                                          ::GetProcAddress(ntdll, "RtlGetVersion")));
+  OSVERSIONINFOW version{};
+  version.dwOSVersionInfoSize = sizeof version;
+  return get != nullptr && get(&version) == 0 ? version.dwBuildNumber : 0;
+}
+
 bool Ask(const std::u16string& text) {
   const int length = ::GetWindowTextLengthW(Current().window);
   std::wstring title(static_cast<std::size_t>(length) + 1, L'\0');
@@ -1030,7 +1042,7 @@ const WindowPlatform& WindowWin32Platform() {
   static const WindowPlatform platform{
       Create,      NextEvent,    SetItemCount,  SetSortMark, SelectedRows,
       FocusedRow,  SelectRows,   ShowNotice,    SetStatus,   SetWarning,  EnableButton,
-      ChooseFiles, Ask,         PopupMenu,
+      ChooseFiles, BuildNumber, Ask,         PopupMenu,
       Clipboard,   OpenFolder,   CompareForPeople, StartThread, PostTask, Watch,
       WatchRules};
   return platform;

@@ -73,3 +73,18 @@ std::vector<std::u16string> ShownNames(const Messages& messages,
   }
   return names;
 }
+
+std::u16string WithoutAccessKey(std::u16string_view label) {
+  std::u16string named;
+  for (std::size_t i = 0; i < label.size(); ++i) {
+    constexpr std::size_t kBracketedKey = 4;  // "(&B)"
+    if (label.substr(i, 2) == u"(&" && i + kBracketedKey <= label.size() &&
+        label[i + kBracketedKey - 1] == u')') {
+      i += kBracketedKey - 1;
+      continue;
+    }
+    if (label[i] == u'&' && i + 1 < label.size()) ++i;
+    named.push_back(label[i]);
+  }
+  return named;
+}

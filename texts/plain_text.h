@@ -26,4 +26,9 @@ std::u16string JoinedWithMore(const Messages& messages, const std::vector<std::u
 std::vector<std::u16string> ShownNames(const Messages& messages,
                                        const std::vector<std::u16string>& paths);
 
+// A label named in a sentence: "&&" as "&", a single "&" (the access key's
+// mark) left out, and an access key in brackets, as East Asian labels give
+// it ("(&B)"), left out whole.
+std::u16string WithoutAccessKey(std::u16string_view label);
+
 #endif  // VANTOREL_TEXTS_PLAIN_TEXT_H_

@@ -12,6 +12,7 @@
 #include "explorer/elevate_selection.h"
 #include "firewall/rules_effect.h"
 #include "texts/messages.h"
+#include "texts/plain_text.h"
 #include "window/program_rows.h"
 #include "window/row_order.h"
 #include "window/row_texts.h"
@@ -199,6 +200,18 @@ void SwapInFresh(ListWindow& list) {
 
 bool LaunchReading(ListWindow& list, bool quiet);
 
+// The line in place of an empty list: that nothing is blocked, and how to
+// block a program, with the names the window's button and Explorer's entry
+// have (on Windows 11, under "Show more options").
+std::u16string NothingBlocked(const ListWindow& list) {
+  constexpr std::uint32_t kWindows11 = 22000;
+  const std::u16string button = WithoutAccessKey(Text(list.messages, IDS_BUTTON_BLOCK));
+  const std::uint32_t how = list.window.RtlGetVersion() >= kWindows11 ? IDS_WINDOW_HOW_TO_BLOCK_11
+                                                                      : IDS_WINDOW_HOW_TO_BLOCK;
+  return Text(list.messages, IDS_WINDOW_NONE) + u"\n" +
+         Text(list.messages, how, {button, Text(list.messages, IDS_MENU_BLOCK)});
+}
+
 void ReadingEnded(ListWindow& list, std::int32_t result) {
   ShowTaken(list);
   list.reading = false;
@@ -215,7 +228,7 @@ void ReadingEnded(ListWindow& list, std::int32_t result) {
     list.window.ShowNotice(Text(list.messages, IDS_FIREWALL_UNREADABLE, {HexResult(result)}));
     list.window.SetStatusText(u"");
   } else if (list.table.rows.empty()) {
-    list.window.ShowNotice(Text(list.messages, IDS_WINDOW_NONE));
+    list.window.ShowNotice(NothingBlocked(list));
     list.window.SetStatusText(u"");
   } else {
     if (quiet) list.window.ShowNotice(u"");  // a line that stood in the list's place

@@ -222,7 +222,9 @@ TEST_F(ListWindowTest, OneLineInsteadOfTheList) {
        u"The Windows Firewall could not be read (error 0x800706BA), so the programs Vantorel "
        u"blocks cannot be listed. Check that the Windows Defender Firewall service is running, "
        u"then press F5."},
-      {"no rule is Vantorel's", 0, false, u"Vantorel blocks no program."},
+      {"no rule is Vantorel's", 0, false,
+       u"Vantorel blocks no program.\nTo block one, choose “Block a program…”, drop it onto this "
+       u"window, or right-click it in Explorer and choose “Block network access”."},
   };
   for (const auto& c : cases) {
     SetUp();
@@ -255,6 +257,38 @@ TEST_F(ListWindowTest, OneLineInsteadOfTheList) {
     Run();
     EXPECT_EQ(shown, c.notice) << c.name;
     EXPECT_EQ(Window().status, u"") << c.name;
+  }
+}
+
+// The empty list says how to block a program, as Explorer names its entry
+// on this Windows: on Windows 11 under "Show more options"; in the user's
+// language, the button named without its access key.
+TEST_F(ListWindowTest, TheEmptyListSaysHowToBlock) {
+  const struct {
+    std::uint16_t language;
+    std::uint32_t build;
+    std::u16string notice;
+  } cases[] = {
+      {0x0409, 22631,
+       u"Vantorel blocks no program.\nTo block one, choose “Block a program…”, drop it onto this "
+       u"window, or right-click it in Explorer, choose “Show more options”, then “Block network "
+       u"access”."},
+      {0x0407, 19045,
+       u"Vantorel blockiert kein Programm.\nUm eines zu blockieren, wählen Sie „Programm blockieren…“, "
+       u"ziehen Sie es auf dieses Fenster, oder klicken Sie es im Explorer mit der rechten "
+       u"Maustaste an und wählen Sie „Netzwerkzugriff blockieren“."},
+      {0x0411, 22000,
+       u"Vantorel がブロックしているプログラムはありません。\nブロックするには、[プログラムをブロック…] "
+       u"を選ぶか、このウィンドウにドロップするか、エクスプローラーで右クリックして [その他のオプションを"
+       u"確認] を選び、[ネットワーク アクセスをブロック] を選んでください。"},
+  };
+  for (const auto& c : cases) {
+    SetUp();
+    Shell().ui_language = c.language;
+    Window().build_number = c.build;
+    Window().events = {SnapshotEvent()};
+    Run();
+    EXPECT_EQ(Window().notice, c.notice) << c.build;
   }
 }
 

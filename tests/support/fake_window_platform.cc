@@ -210,6 +210,8 @@ std::vector<std::u16string> ChooseFiles(const std::u16string& title,
   return chosen;
 }
 
+std::uint32_t BuildNumber() { return state.build_number; }
+
 bool Ask(const std::u16string& text) {
   AllocProbePause pause;
   state.calls.emplace_back("MessageBoxW");
@@ -260,7 +262,7 @@ void ResetWindow() {
 const WindowPlatform& FakeWindowPlatform() {
   static const WindowPlatform platform{
       Create,  NextEvent, SetItemCount, SetSortMark, GetSelected, GetFocused, SetSelected,
-      ShowNotice, SetStatus, SetWarning, Enable, ChooseFiles, Ask, PopupMenu, Clipboard, Open, CompareForPeople, StartThread,
+      ShowNotice, SetStatus, SetWarning, Enable, ChooseFiles, BuildNumber, Ask, PopupMenu, Clipboard, Open, CompareForPeople, StartThread,
       Post, Watch, WatchRules};
   return platform;
 }

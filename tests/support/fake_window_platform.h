@@ -65,6 +65,7 @@ struct FakeWindow {
   bool rules_watchable = true;  // what RegNotifyChangeKeyValue answers
   std::deque<std::optional<std::size_t>> menu_choices;  // each menu's choice in turn; none after
   std::vector<std::vector<MenuItem>> menus;             // each menu shown
+  std::uint32_t build_number = 19045;  // Windows 10 22H2
   std::deque<bool> answers;              // each question's answer in turn; No after
   std::deque<std::vector<std::u16string>> files_chosen;  // each file dialog's in turn; cancelled after
   std::vector<std::u16string> dialog_titles;  // "<title>|<filter name>" of each dialog

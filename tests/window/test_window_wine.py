@@ -569,7 +569,10 @@ class WindowUnderWine(unittest.TestCase):
         self.double.seed([fd.rule('Other Product - app.exe', 'c:\\apps\\app.exe')])
         read = self.session().add('wait-notice').add('read').run().reads[0]
         self.assertFalse(read.list_visible)
-        self.assertEqual(read.notice, 'Vantorel blocks no program.')
+        # Wine reports Windows 10: Explorer's entry is in its first menu.
+        self.assertEqual(read.notice, 'Vantorel blocks no program.\nTo block one, choose “Block a '
+                                      'program…”, drop it onto this window, or right-click it in '
+                                      'Explorer and choose “Block network access”.')
 
     def test_texts_in_german_and_japanese(self):
         self.double.seed([self.blocked(self.program('C:\\Apps\\a.exe')),
@@ -579,7 +582,7 @@ class WindowUnderWine(unittest.TestCase):
             ('de_DE.UTF-8', 'Vantorel hat Regeln für 3 Programme.',
              '&Programme mit einer Regel von Vantorel:', ['Programm', 'Ordner', 'Status'],
              ['Netzwerkzugriff &wiederherstellen', '&Dateipfad öffnen',
-              'Regeln &fehlender Programme entfernen', '&Aktualisieren', 'Programm &sperren…'],
+              'Regeln &fehlender Programme entfernen', '&Aktualisieren', 'Programm &blockieren…'],
              ['Blockiert',
               'Eingeschränkt: nicht in jedem Profil oder nur für einen Teil des Datenverkehrs',
               'Programm existiert nicht mehr']),

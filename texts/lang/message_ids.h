@@ -267,6 +267,10 @@
 #define IDS_BUTTON_BLOCK 458
 #define IDS_DIALOG_BLOCK_TITLE 459
 #define IDS_FILTER_PROGRAMS 508
+// Below IDS_WINDOW_NONE: how to block a program; %1 the window's button,
+// %2 Explorer's entry (on Windows 11 under "Show more options").
+#define IDS_WINDOW_HOW_TO_BLOCK 509
+#define IDS_WINDOW_HOW_TO_BLOCK_11 510
 // The window's questions before a change: %1 how many programs.
 #define IDS_ASK_RESTORE_ONE 500
 #define IDS_ASK_RESTORE_FEW 501
