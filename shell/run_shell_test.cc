@@ -106,13 +106,14 @@ TEST(RunShell, TheWindowReadsTheFirewall) {
   rule.name = u"Vantorel-tool.exe-0123456789abcdef0123456789abcdef";
   rule.application = u"c:\\tools\\tool.exe";
   Shell().rules = {rule};
-  AddProgram(u"c:\\tools\\tool.exe");
+  AddProgram(u"C:\\Tools\\Tool.exe");
+  AddAlias(u"c:\\tools\\tool.exe", u"C:\\Tools\\Tool.exe");
   Window().events = {SnapshotEvent()};
   RunShellOn(u"VantorelShell.exe");
   EXPECT_EQ(Fake().exits, std::vector<std::uint32_t>{0});
   ASSERT_EQ(Window().snapshots.size(), 1u);
   EXPECT_EQ(Window().snapshots[0], (std::vector<std::vector<std::u16string>>{
-                                       {u"tool.exe", u"c:\\tools", u"Blocked"}}));
+                                       {u"Tool.exe", u"C:\\Tools", u"Blocked"}}));
   EXPECT_EQ(Shell().rules_walked, std::vector<std::u16string>{u"Vantorel-|blocks"});
 }
 

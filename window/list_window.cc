@@ -444,10 +444,14 @@ void SelectAll(ListWindow& list) {
   list.window.SetSelectedRows(positions, list.window.GetFocusedRow());
 }
 
-// Each selected program's path on a line of its own.
+// Each selected program's path on a line of its own, as it is on disk where
+// known.
 void CopyPaths(ListWindow& list) {
   std::u16string text;
-  for (const std::size_t row : SelectedRows(list)) text += list.table.rows[row].program + u"\r\n";
+  for (const std::size_t row : SelectedRows(list)) {
+    const ProgramRow& program = list.table.rows[row];
+    text += (program.shown.empty() ? program.program : program.shown) + u"\r\n";
+  }
   if (!text.empty()) list.window.SetClipboardData(text);
 }
 

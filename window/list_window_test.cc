@@ -586,7 +586,7 @@ TEST_F(ListWindowTest, RestoreAskedForMeanwhileWaitsForTheReading) {
       TaskEvent([&]() {
         starts_while_reading = Shell().shell_starts.size();
         status_while_reading = Window().statuses.back();
-        ReleaseHeld(1);  // the reading ends: a.exe's restore starts
+        ReleaseHeld(2);  // the files looked at, the reading ends: a.exe's restore starts
       }),
       Select({0, 1}), CommandEvent(WindowCommand::kRestore),  // a.exe again, and b.exe
       TaskEvent([&]() {

@@ -26,11 +26,13 @@ void AddProgram(ProgramTable& table, const FoundProgram& found) {
   const ProgramState state = StateOf(found);
   const auto [at, added] = table.by_key.emplace(found.key, table.rows.size());
   if (added) {
-    table.rows.push_back(ProgramRow{found.rule.program, found.key, state, found.other_rule});
+    table.rows.push_back(
+        ProgramRow{found.rule.program, found.key, state, found.other_rule, found.shown});
     return;
   }
   ProgramRow& row = table.rows[at->second];
   if (row.other_rule.empty()) row.other_rule = found.other_rule;
+  if (!found.shown.empty()) row.shown = found.shown;
   // What the look at the file says sorts last but says the most; among the
   // rules' effects the strongest is what the program lives with.
   if (row.state >= ProgramState::kUnavailable || state >= ProgramState::kUnavailable) {

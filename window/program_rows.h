@@ -35,6 +35,9 @@ struct FoundProgram {
   bool missing = false;
   bool unavailable = false;
   std::u16string other_rule = {};
+  // The program's path as it is on disk (its names in full, in their real
+  // case), where its file is there; empty: as its rule names it.
+  std::u16string shown = {};
 };
 
 struct ProgramRow {
@@ -42,6 +45,7 @@ struct ProgramRow {
   std::u16string key;
   ProgramState state = ProgramState::kBlocked;
   std::u16string other_rule = {};  // a rule not Vantorel's that blocks it too
+  std::u16string shown = {};       // as it is on disk, where known; empty: as program
 };
 
 // The rows in the order their programs were first met, and where each key is.

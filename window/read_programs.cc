@@ -12,6 +12,8 @@
 
 namespace {
 
+constexpr std::size_t kMaxPath = 260;  // MAX_PATH: longer paths are shown as their rules name them
+
 bool IsGoneError(std::uint32_t error) {
   return error == kErrorFileNotFound || error == kErrorPathNotFound;
 }
@@ -28,37 +30,58 @@ bool RootAnswers(const ItemPlatform& items, const std::u16string& root,
   return at->second;
 }
 
-// The programs of one folder whose files are gone, or cannot be looked at
-// now. The folder is listed once when it holds several of them; a file the
-// list shows is there. Any other is looked at itself: gone only when
-// Windows says the file or its folder does not exist and the volume's root
-// answers; any other answer cannot tell.
-void FindGone(const Platform& platform, const ItemPlatform& items,
-              const std::vector<const FoundProgram*>& programs,
-              std::map<std::u16string, bool>& roots, std::vector<FoundProgram>* gone) {
+// The path Windows gives for a file that is there, each name in full and
+// in its real case; empty where it gives none.
+std::u16string OnDisk(const ItemPlatform& items, const std::u16string& canonical) {
+  std::u16string long_path;
+  if (canonical.size() >= kMaxPath || items.GetLongPathNameW(canonical.c_str(), &long_path) != 0) {
+    return std::u16string();
+  }
+  // The drive's letter as Explorer shows it; Windows keeps the one given.
+  if (long_path.size() >= 2 && long_path[1] == u':' && long_path[0] >= u'a' && long_path[0] <= u'z') {
+    long_path[0] = static_cast<char16_t>(long_path[0] - (u'a' - u'A'));
+  }
+  return long_path;
+}
+
+// What the look at one folder's programs says: each gone, or not to be
+// looked at now, or there, with its path as it is on disk. The folder is
+// listed once when it holds several of them; a file the list shows is
+// there, by the name the list gives. Any other is looked at itself: gone
+// only when Windows says the file or its folder does not exist and the
+// volume's root answers; any other answer cannot tell.
+void LookAtFolder(const Platform& platform, const ItemPlatform& items,
+                  const std::vector<const FoundProgram*>& programs,
+                  std::map<std::u16string, bool>& roots, std::vector<FoundProgram>* looked_at) {
   const std::u16string first = CanonicalPath(programs.front()->rule.program).value();
-  std::set<std::u16string> names;
+  std::map<std::u16string, std::u16string> names;  // lower-cased: as the list gives it
+  std::u16string folder_on_disk;
   if (programs.size() >= kListFolderFrom) {
     std::vector<FolderEntry> entries;
     if (items.FindFirstFileExW(VerbatimForm(FolderOf(first)).c_str(), &entries) == 0) {
-      for (const FolderEntry& entry : entries) names.insert(LowerWide(platform, entry.name));
+      for (const FolderEntry& entry : entries) names.emplace(LowerWide(platform, entry.name), entry.name);
+      folder_on_disk = OnDisk(items, FolderOf(first));
     }
   }
   for (const FoundProgram* program : programs) {
-    if (names.count(FileNameOf(program->key)) != 0) continue;
+    FoundProgram looked{program->rule, program->key, false, false};
+    const auto listed = names.find(FileNameOf(program->key));
+    if (listed != names.end()) {
+      if (!folder_on_disk.empty()) looked.shown = folder_on_disk + u'\\' + listed->second;
+      looked_at->push_back(std::move(looked));
+      continue;
+    }
     // Not listed, not in the list (an 8.3 name is not), or no list.
     const std::u16string path = CanonicalPath(program->rule.program).value();
     std::uint32_t error = 0;
     if (items.GetFileAttributesW(VerbatimForm(path).c_str(), &error) != kInvalidFileAttributes) {
-      continue;
-    }
-    FoundProgram looked{program->rule, program->key, false, false};
-    if (IsGoneError(error) && RootAnswers(items, RootOf(path), roots)) {
+      looked.shown = OnDisk(items, path);
+    } else if (IsGoneError(error) && RootAnswers(items, RootOf(path), roots)) {
       looked.missing = true;
     } else {
       looked.unavailable = true;
     }
-    gone->push_back(std::move(looked));
+    looked_at->push_back(std::move(looked));
   }
 }
 
@@ -116,9 +139,11 @@ std::int32_t ReadPrograms(const Platform& platform, const ItemPlatform& items,
   for (const FoundProgram& program : firsts) {
     if (CanonicalPath(program.rule.program)) folders[FolderOf(program.key)].push_back(&program);
   }
-  std::vector<FoundProgram> gone;
+  std::vector<FoundProgram> looked;
   std::map<std::u16string, bool> roots;
-  for (const auto& [folder, programs] : folders) FindGone(platform, items, programs, roots, &gone);
-  if (!gone.empty()) deliver(std::move(gone));
+  for (const auto& [folder, programs] : folders) {
+    LookAtFolder(platform, items, programs, roots, &looked);
+  }
+  if (!looked.empty()) deliver(std::move(looked));
   return result;
 }

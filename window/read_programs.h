@@ -37,7 +37,9 @@ constexpr std::size_t kListFolderFrom = 2;
 // walk's order, the last when the walk ends. Then delivers, in one batch,
 // each program that a rule not of that form (and not switched off) names
 // by the same key, with that rule's name (the first such, other_rule).
-// Then, in one batch, each program whose file is gone (its
+// Then, in one batch, each program as its file was looked at: there, with
+// its path as it is on disk (shown: the folder's real names and the file's
+// as the folder's list gives it, else GetLongPathNameW's answer), gone (its
 // first rule with missing set) or cannot be looked at now (unavailable):
 // gone only when the folder's list (for a folder that holds several of the
 // programs) does not show it, a look at the file itself says it or its

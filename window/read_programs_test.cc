@@ -76,7 +76,7 @@ TEST_F(ReadProgramsTest, KeepsVantorelsRulesAndNamesOthersThatBlockToo) {
   const ListedRule unlisted{u"MyCorp c", u"C:\\c.exe", RuleEffect::kBlocks};
   const Read read = ReadWith(WalkOver({off, other, Rule(u"C:\\Tools\\App.exe"), windows, later,
                                        unlisted, Rule(u"C:\\b.exe", RuleEffect::kSwitchedOff)}));
-  ASSERT_EQ(read.batches.size(), 2u);
+  ASSERT_EQ(read.batches.size(), 3u);  // the rows, the other rules, the files' looks
   const std::vector<FoundProgram>& found = read.batches[0];
   ASSERT_EQ(found.size(), 2u);
   EXPECT_EQ(found[0].rule.program, u"C:\\Tools\\App.exe");
@@ -163,19 +163,43 @@ TEST_F(ReadProgramsTest, MissingOnlyWhenWindowsSaysSo) {
     ASSERT_EQ(looked.count(c.key), 1u) << std::string(c.key.begin(), c.key.end());
     EXPECT_EQ(looked.at(c.key), c.looked) << std::string(c.key.begin(), c.key.end());
   }
-  // The walk's rules first, as they came; then the programs gone or not
-  // available.
+  // The walk's rules first, as they came; then every program with a full
+  // path as its file was looked at.
   ASSERT_EQ(read.batches.size(), 2u);
   EXPECT_EQ(read.batches[0].size(), rules.size());
-  EXPECT_EQ(read.batches[1].size(), 6u);  // the gone and the unavailable
+  EXPECT_EQ(read.batches[1].size(), 10u);
   std::vector<std::u16string> looks = Items().looked_at;
   std::sort(looks.begin(), looks.end());
+  // A file that is there is asked for its path on disk too, unless its
+  // path is too long to be shown so.
   std::vector<std::u16string> expected_looks = {
-      u"C:\\", u"C:\\a\\here.exe", u"C:\\b\\deleted.exe", u"C:\\gone\\x.exe",
-      u"C:\\locked\\x.exe", u"C:\\s\\LONGNA~1.EXE", u"C:\\s\\LONGNA~1.EXE", u"C:\\t\\Third.exe",
-      u"X:\\", u"X:\\Apps\\x.exe", u"Y:\\", u"Y:\\y.exe", u"\\\\server\\share\\x.exe", u"\\\\?\\" + deep};
+      u"C:\\", u"C:\\a\\here.exe", u"C:\\a\\here.exe", u"C:\\b\\deleted.exe", u"C:\\gone\\x.exe",
+      u"C:\\locked\\x.exe", u"C:\\s\\LONGNA~1.EXE", u"C:\\s\\LONGNA~1.EXE", u"C:\\s\\LONGNA~1.EXE",
+      u"C:\\t\\Third.exe", u"C:\\t\\Third.exe", u"X:\\", u"X:\\Apps\\x.exe", u"Y:\\", u"Y:\\y.exe",
+      u"\\\\server\\share\\x.exe", u"\\\\?\\" + deep};
   std::sort(expected_looks.begin(), expected_looks.end());
   EXPECT_EQ(looks, expected_looks);
+}
+
+// A program whose file is there is shown as it is on disk: the folder's
+// names in full and in their real case, the file's as the folder's list
+// gives it, or as Windows gives the path of a file looked at alone.
+TEST_F(ReadProgramsTest, ShowsPathsAsTheyAreOnDisk) {
+  AddFolder(u"C:\\Apps");
+  AddAlias(u"c:\\apps", u"C:\\Apps");
+  AddProgram(u"c:\\apps\\One.exe");
+  AddProgram(u"c:\\apps\\TWO.exe");
+  AddProgram(u"C:\\Tools\\Solo.exe");
+  AddAlias(u"c:\\tools\\solo.exe", u"C:\\Tools\\Solo.exe");
+  const Read read = ReadWith(WalkOver({Rule(u"c:\\apps\\one.exe"), Rule(u"c:\\apps\\two.exe"),
+                                       Rule(u"c:\\tools\\solo.exe"), Rule(u"c:\\gone\\x.exe")}));
+  std::map<std::u16string, std::u16string> shown;
+  for (const FoundProgram& found : read.batches.back()) shown[found.key] = found.shown;
+  EXPECT_EQ(shown, (std::map<std::u16string, std::u16string>{
+                       {u"c:\\apps\\one.exe", u"C:\\Apps\\One.exe"},
+                       {u"c:\\apps\\two.exe", u"C:\\Apps\\TWO.exe"},
+                       {u"c:\\tools\\solo.exe", u"C:\\Tools\\Solo.exe"},
+                       {u"c:\\gone\\x.exe", u""}}));
 }
 
 // A folder that holds several programs is listed once, its names compared
@@ -204,11 +228,12 @@ TEST_F(ReadProgramsTest, FoldersOfSeveralProgramsAreListed) {
       {u"c:\\denied\\a.exe", Looked::kThere},    {u"c:\\denied\\b.exe", Looked::kMissing}};
   EXPECT_EQ(LookedAt(read), expected);
   // The 8.3 name's long one during the walk; then folders by their keys:
-  // apps, denied, gone; the root asked once.
+  // apps (listed, and its own path on disk), denied, gone; the root asked
+  // once; a file there looked at itself is asked for its path on disk.
   const std::vector<std::string> calls = {
       "GetLongPathNameW",
-      "FindFirstFileExW",   "GetFileAttributesW", "GetFileAttributesW",
-      "FindFirstFileExW",   "GetFileAttributesW", "GetFileAttributesW",
+      "FindFirstFileExW",   "GetLongPathNameW",   "GetFileAttributesW", "GetFileAttributesW",
+      "FindFirstFileExW",   "GetFileAttributesW", "GetLongPathNameW",   "GetFileAttributesW",
       "FindFirstFileExW",   "GetFileAttributesW", "GetFileAttributesW"};
   EXPECT_EQ(Items().calls, calls);
 }
@@ -243,9 +268,11 @@ TEST_F(ReadProgramsTest, Batches) {
     const Read read = ReadWith(WalkOver(rules, c.step_ms, c.result));
     std::vector<std::size_t> sizes;
     for (const auto& batch : read.batches) sizes.push_back(batch.size());
-    EXPECT_EQ(sizes, c.sizes) << c.name;
+    // Then one batch more: the programs as their files were looked at.
+    std::vector<std::size_t> wanted = c.sizes;
+    if (c.rules > 0) wanted.push_back(c.rules);
+    EXPECT_EQ(sizes, wanted) << c.name;
     EXPECT_EQ(read.result, c.result) << c.name;
-    EXPECT_EQ(All(read).size(), c.rules) << c.name;
   }
 }
 

@@ -29,7 +29,8 @@ std::u16string EffectNotice(const Messages& messages, const RulesEffect& effect)
 
 RowCells CellsOf(const Messages& messages, const StateTexts& states, const ProgramRow& row) {
   const std::u16string& state = states[static_cast<std::size_t>(row.state)];
-  return RowCells{FileNameOf(row.program), FolderOf(row.program),
+  const std::u16string& path = row.shown.empty() ? row.program : row.shown;
+  return RowCells{FileNameOf(path), FolderOf(path),
                   row.other_rule.empty()
                       ? state
                       : Text(messages, IDS_STATE_OTHER_RULE, {state, row.other_rule})};

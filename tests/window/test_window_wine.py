@@ -133,13 +133,14 @@ class WindowUnderWine(unittest.TestCase):
                 .add('key', 'ctrl+a').add('key', 'ctrl+c').add('clipboard').run())
         read = seen.reads[0]
         # (A name outside the code page too, as the clipboard must hold it.)
-        # In the order people sort them: "ł" among the l's.
-        expected = [['łódź.exe', 'c:\\apps', BLOCKED],
+        # In the order people sort them: "ł" among the l's. A file that is
+        # there is named as it is on disk, a missing one as its rule has it.
+        expected = [['Łódź.exe', 'C:\\Apps', BLOCKED],
                     ['missing.exe', 'c:\\gone', MISSING],
-                    ['off.exe', 'c:\\apps', OFF],
-                    ['port.exe', 'c:\\apps', LIMITED],
-                    ['private.exe', 'c:\\apps', LIMITED],
-                    ['twice.exe', 'c:\\apps', BLOCKED]]
+                    ['Off.exe', 'C:\\Apps', OFF],
+                    ['Port.exe', 'C:\\Apps', LIMITED],
+                    ['Private.exe', 'C:\\Apps', LIMITED],
+                    ['Twice.exe', 'C:\\Apps', BLOCKED]]
         self.assertEqual(read.rows, expected)
         self.assertEqual(read.title, 'Vantorel')
         self.assertEqual(read.label, LIST_LABEL)
@@ -170,8 +171,8 @@ class WindowUnderWine(unittest.TestCase):
         read = self.session().add('wait-status', count_status(2)).add('read').run().reads[0]
         off = 'Blocked, but the firewall is off'
         self.assertEqual(read.rows, [
-            ['a.exe', 'c:\\apps', off],
-            ['b.exe', 'c:\\apps', off + '; also blocked by the rule “MyCorp block b.exe”, which '
+            ['a.exe', 'C:\\Apps', off],
+            ['b.exe', 'C:\\Apps', off + '; also blocked by the rule “MyCorp block b.exe”, which '
                                          'Vantorel did not make']])
         self.assertTrue(read.warning_visible)
         self.assertEqual(read.warning, 'Windows Defender Firewall is turned off in the active '
@@ -285,7 +286,7 @@ class WindowUnderWine(unittest.TestCase):
         self.assertEqual(seen.reads[0].selected, [0, 2])
         self.assertEqual(seen.questions, ['Restore network access for 2 programs?'])
         self.assertEqual(without_ids(self.double.rules()), without_ids([kept]))
-        self.assertEqual(seen.reads[1].rows, [['beta.exe', 'c:\\apps', BLOCKED]])
+        self.assertEqual(seen.reads[1].rows, [['Beta.exe', 'C:\\Apps', BLOCKED]])
         records = self.prefix.take_records()
         self.assertEqual(sorted(winetest.split_program(record.command_line)[1] for record in records),
                          sorted('advfirewall firewall delete rule name="%s" dir=out program="%s"'
@@ -319,11 +320,11 @@ class WindowUnderWine(unittest.TestCase):
                 .add('key', 'apps').add('key', 'b').add('wait-status', count_status(1))
                 .add('sleep', 300).add('read').add('key', 'apps').add('key', 'p')
                 .add('clipboard').run())
-        self.assertEqual(seen.reads[0].rows, [['port.exe', 'c:\\apps', BLOCKED]])
+        self.assertEqual(seen.reads[0].rows, [['Port.exe', 'C:\\Apps', BLOCKED]])
         self.assertEqual(without_ids(self.double.rules()),
                          without_ids([limited, self.blocked(path)]))
         self.assertEqual(len(seen.boxes), 1)
-        self.assertEqual(seen.clipboards, ['c:\\apps\\port.exe\r\n'])
+        self.assertEqual(seen.clipboards, ['C:\\Apps\\Port.exe\r\n'])
         self.assert_window_closed_cleanly(seen)
 
     def test_block_from_the_window(self):
@@ -363,11 +364,11 @@ class WindowUnderWine(unittest.TestCase):
         self.assertEqual([enabled for _, enabled in first.buttons], [False, False, True, True, True])
         self.assertEqual(first.rows, [['away.exe', 'c:\\removed', MISSING],
                                       ['gone.exe', 'c:\\old', MISSING],
-                                      ['here.exe', 'c:\\apps', BLOCKED]])
+                                      ['Here.exe', 'C:\\Apps', BLOCKED]])
         self.assertEqual(seen.questions,
                          ['Remove the rules of 2 programs that no longer exist?'] * 2)
         self.assertEqual(without_ids(self.double.rules()), without_ids([kept]))
-        self.assertEqual(after.rows, [['here.exe', 'c:\\apps', BLOCKED]])
+        self.assertEqual(after.rows, [['Here.exe', 'C:\\Apps', BLOCKED]])
         self.assertEqual([text for _, text in seen.boxes],
                          ['Network access was restored for 2 programs: away.exe and gone.exe.'])
         self.assert_window_closed_cleanly(seen)
@@ -404,7 +405,9 @@ class WindowUnderWine(unittest.TestCase):
             return name, folder
 
         states = {tuple(row[:2]): row[2] for row in listed.rows}
-        expected = {folder_and_name(path): BLOCKED for path in programs}
+        # The files there by their names on disk; the others as their rules have them.
+        expected = {(name, 'C:\\Spelled'): BLOCKED for name in (
+            'Long Program Name.exe', 'Third.exe', 'Slashed.exe', 'Verbatim.exe', 'Dots.exe')}
         expected[folder_and_name(absent)] = UNAVAILABLE
         expected[folder_and_name(gone)] = MISSING
         self.assertEqual(len(listed.rows), 7)
@@ -475,11 +478,11 @@ class WindowUnderWine(unittest.TestCase):
         self.assertEqual(by_access_key.selected, [1, 2])
         self.assertEqual(all_rows.selected, [0, 1, 2])
         self.assertEqual(seen.clipboards, [
-            'alpha.exe\tc:\\apps\tBlocked\r\nbeta.exe\tc:\\apps\tBlocked\r\n'
-            'gamma.exe\tc:\\apps\tBlocked\r\n'])
+            'alpha.exe\tC:\\Apps\tBlocked\r\nBeta.exe\tC:\\Apps\tBlocked\r\n'
+            'Gamma.exe\tC:\\Apps\tBlocked\r\n'])
         # F5 read the rules again; typing finds a row by its first letters.
         self.assertEqual([row[0] for row in found.rows],
-                         ['alpha.exe', 'beta.exe', 'galaxy.exe', 'gamma.exe'])
+                         ['alpha.exe', 'Beta.exe', 'Galaxy.exe', 'Gamma.exe'])
         self.assertEqual(found.focused, [2])
         self.assertEqual(found.selected, [2])
         # Enter shows the focused program in Explorer (Wine's opens its
@@ -501,7 +504,7 @@ class WindowUnderWine(unittest.TestCase):
                 .add('type', 'ga').add('read').add('sleep', 1500).add('type', 'g').add('read')
                 .add('sleep', 1500).add('type', 'g').add('read').run())
         self.assertEqual([row[0] for row in seen.reads[0].rows],
-                         ['alpha.exe', 'galaxy.exe', 'gamma.exe'])
+                         ['Alpha.exe', 'Galaxy.exe', 'Gamma.exe'])
         self.assertEqual([read.focused for read in seen.reads], [[1], [2], [1]])
         self.assertEqual([read.selected for read in seen.reads], [[1], [2], [1]])
 
@@ -538,7 +541,7 @@ class WindowUnderWine(unittest.TestCase):
         self.assertEqual(marks(by_state), [0, 0, HDF_SORTUP])
         # The selected row (two.exe, the last by name) stays selected.
         self.assertEqual([read.selected for read in seen.reads], [[0], [2], [1]])
-        self.assertEqual(seen.clipboards, ['two.exe\tc:\\a\t%s\r\n' % OFF])
+        self.assertEqual(seen.clipboards, ['two.exe\tC:\\A\t%s\r\n' % OFF])
 
     def test_one_line_when_the_firewall_cannot_answer(self):
         program = self.program('C:\\Apps\\a.exe')
@@ -563,7 +566,7 @@ class WindowUnderWine(unittest.TestCase):
         self.assertEqual(failed.focus, 'button2')
         self.assertTrue(back.list_visible)
         self.assertFalse(back.notice_visible)
-        self.assertEqual(back.rows, [['a.exe', 'c:\\apps', BLOCKED]])
+        self.assertEqual(back.rows, [['a.exe', 'C:\\Apps', BLOCKED]])
 
     def test_one_line_when_vantorel_blocks_nothing(self):
         self.double.seed([fd.rule('Other Product - app.exe', 'c:\\apps\\app.exe')])
