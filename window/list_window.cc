@@ -43,6 +43,7 @@ struct ListWindow {
   bool rows_waiting = false;        // rows taken but not yet shown
   std::size_t workers_running = 0;  // restore's workers not yet ended
   bool looked = false;              // the rows' files have been looked at
+  bool read_whole = true;           // the last reading read every rule (else a notice says why)
   std::vector<std::u16string> restoring;        // the programs those workers were given
   std::vector<std::u16string> restore_waiting;  // asked for while reading or restoring
   // A reading the rules' change started: the rows shown stay until it ends,
@@ -89,8 +90,10 @@ void UpdateButtons(const ListWindow& list) {
   const bool selected = !list.window.GetSelectedRows().empty();
   list.window.EnableButton(WindowCommand::kRestore, selected);
   list.window.EnableButton(WindowCommand::kOpenLocation, selected);
-  // Which programs are gone is known only once their files were looked at.
-  list.window.EnableButton(WindowCommand::kSelectMissing, list.looked);
+  // Which programs are gone is known only once their files were looked at,
+  // and only among programs listed.
+  list.window.EnableButton(WindowCommand::kSelectMissing,
+                           list.looked && list.read_whole && !list.table.rows.empty());
 }
 
 // Sorts the rows again, keeping the selected and the focused rows.
@@ -216,6 +219,7 @@ void ReadingEnded(ListWindow& list, std::int32_t result) {
   ShowTaken(list);
   list.reading = false;
   list.looked = true;
+  list.read_whole = result >= 0;
   const bool quiet = std::exchange(list.quiet, false);
   if (quiet) {
     SwapInFresh(list);
@@ -562,7 +566,7 @@ bool RunListWindow(const Platform& platform, const ShellPlatform& shell,
                    const WindowPlatform& window, const RuleWalk& walk,
                    std::u16string_view own_path) {
   ListWindow list{platform, shell, worker, items, window, walk, std::u16string(own_path),
-                  MessagesFor(shell), {}, {}, {}, {}, {}, {}, false, false, 0, false, {}, {}};
+                  MessagesFor(shell), {}, {}, {}, {}, {}, {}, false, false, 0, false, true, {}, {}};
   list.states = StateTextsOf(list.messages);
   list.checking = Text(list.messages, IDS_STATE_CHECKING);
   ListSource source;

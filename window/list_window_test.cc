@@ -253,10 +253,17 @@ TEST_F(ListWindowTest, OneLineInsteadOfTheList) {
     if (c.some_rules) Blocked({u"C:\\a.exe"});
     result = c.result;
     std::u16string shown;
-    Window().events = {TaskEvent([&shown]() { shown = Window().notice; })};
+    bool remove_missing_on = true;
+    Window().events = {TaskEvent([&]() {
+      shown = Window().notice;
+      remove_missing_on = Window().enabled[2];
+    })};
     Run();
     EXPECT_EQ(shown, c.notice) << c.name;
     EXPECT_EQ(Window().status, u"") << c.name;
+    // Nothing listed: nothing to remove, and the focus goes to a button
+    // that can act (Refresh).
+    EXPECT_FALSE(remove_missing_on) << c.name;
   }
 }
 

@@ -563,7 +563,7 @@ class WindowUnderWine(unittest.TestCase):
         self.assertEqual(failed.status, '')
         self.assertEqual(failed.places['notice'], failed.places['list'])
         # The keyboard still has a place to be: the first button it can use.
-        self.assertEqual(failed.focus, 'button2')
+        self.assertEqual(failed.focus, 'button3')  # Refresh
         self.assertTrue(back.list_visible)
         self.assertFalse(back.notice_visible)
         self.assertEqual(back.rows, [['a.exe', 'C:\\Apps', BLOCKED]])
