@@ -37,6 +37,7 @@ constexpr std::size_t kWindowColumns = 3;
 // The window's texts beside its rows; an & marks an access key.
 struct WindowTexts {
   std::u16string title;
+  std::u16string filter_cue;  // what the empty filter box says it is for
   std::u16string list_label;  // what the list is called, also by a screen reader
   std::array<std::u16string, kWindowColumns> columns;
   std::array<std::u16string, kWindowButtons> buttons;
@@ -61,6 +62,7 @@ enum class WindowEventKind : std::uint8_t {
   kRulesChanged,      // the firewall's rules changed since RegNotifyChangeKeyValue
   kContextMenu,       // the list's menu was asked for (right click, Shift+F10, the menu key)
   kDropped,           // files were dropped onto the window: paths
+  kFilterChanged,     // the filter box's text changed: text
 };
 
 // An entry of a menu; an & marks its access key.
@@ -76,11 +78,12 @@ struct WindowEvent {
   std::function<void()> task;
   void* process = nullptr;
   std::vector<std::u16string> paths;
+  std::u16string text;
 };
 
 struct WindowPlatform {
-  // Makes and shows the window: titled texts.title, the list's label, a
-  // warning line (hidden while it has no text), the list (report view,
+  // Makes and shows the window: titled texts.title, the list's label with
+  // a filter box beside it (first in the Tab order), a warning line (hidden while it has no text), the list (report view,
   // virtual, several rows selectable, sortable headers),
   // a notice that takes the list's place when shown, a status line and the
   // buttons. Cells and finds are asked of source while GetMessageW runs.

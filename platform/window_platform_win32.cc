@@ -29,6 +29,7 @@ constexpr int kListId = 101;
 constexpr int kNoticeId = 102;
 constexpr int kStatusId = 103;
 constexpr int kWarningId = 104;
+constexpr int kFilterId = 105;
 constexpr int kFirstButtonId = 110;  // one for each of the first kWindowButtons commands
 // The keys' commands.
 constexpr WORD kRefreshKey = 120;
@@ -51,6 +52,7 @@ constexpr int kClientWidth = 760;
 constexpr int kClientHeight = 460;
 constexpr int kColumnWidths[kWindowColumns] = {170, 280, 270};
 constexpr int kLeastFolderWidth = 100;
+constexpr int kFilterPadding = 3;  // around the filter box's text, at 96 DPI
 
 constexpr DWORD kWindowStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
 constexpr std::size_t kMostWatched = MAXIMUM_WAIT_OBJECTS - 1;  // beside the tasks' event
@@ -82,6 +84,7 @@ struct WindowState {
   HWND notice = nullptr;
   HWND status = nullptr;
   HWND warning = nullptr;  // between the label and the list; hidden while it has no text
+  HWND filter = nullptr;   // the filter box, on the label's line
   HWND buttons[kWindowButtons] = {};
   HFONT font = nullptr;
   int line_height = 0;  // of the font, in pixels
@@ -186,7 +189,7 @@ void ApplyFont() {
   ::ReleaseDC(Current().window, dc);
   Current().line_height = metrics.tmHeight;
   for (HWND control : {Current().label, Current().list, Current().notice, Current().status,
-                       Current().warning}) {
+                       Current().warning, Current().filter}) {
     ::SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(Current().font), TRUE);
   }
   for (HWND button : Current().buttons) {
@@ -247,7 +250,7 @@ void Layout() {
   const int warning_height = WarningHeight(width);
   const int list_top = warning_height > 0 ? warning_top + warning_height + gap : warning_top;
   const int list_height = std::max(0, status_top - gap - list_top);
-  constexpr int kPlacedBesideButtons = 5;  // label, warning, list, notice, status
+  constexpr int kPlacedBesideButtons = 6;  // label, filter, warning, list, notice, status
   HDWP positions = ::BeginDeferWindowPos(kPlacedBesideButtons + kWindowButtons);
   const auto place = [&positions](HWND control, int x, int y, int w, int h) {
     if (positions != nullptr) {
@@ -255,7 +258,13 @@ void Layout() {
                                    SWP_NOZORDER | SWP_NOACTIVATE);
     }
   };
-  place(Current().label, margin, margin, width, Current().line_height);
+  // The filter box at the label line's end, a third of the width.
+  constexpr int kFilterShare = 3;
+  const int filter_width = width / kFilterShare;
+  const int filter_height = Current().line_height + 2 * Scaled(kFilterPadding, Current().dpi);
+  place(Current().label, margin, margin, width - filter_width - gap, Current().line_height);
+  place(Current().filter, margin + width - filter_width, margin - Scaled(kFilterPadding, Current().dpi),
+        filter_width, filter_height);
   place(Current().warning, margin, warning_top, width, warning_height);
   place(Current().list, margin, list_top, width, list_height);
   place(Current().notice, margin, list_top, width, list_height);
@@ -319,6 +328,17 @@ void OnCommand(WORD id, WORD code) {
       default:
         break;
     }
+    return;
+  }
+  if (id == kFilterId && code == EN_CHANGE) {
+    WindowEvent event;
+    event.kind = WindowEventKind::kFilterChanged;
+    const int length = ::GetWindowTextLengthW(Current().filter);
+    std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+    ::GetWindowTextW(Current().filter, text.data(), length + 1);
+    text.resize(static_cast<std::size_t>(length));
+    event.text.assign(reinterpret_cast<const char16_t*>(text.c_str()), text.size());
+    Push(std::move(event));
     return;
   }
   if (id == IDOK) {
@@ -618,6 +638,12 @@ bool Create(const WindowTexts& texts, const ListSource& source) {
   if (Current().window == nullptr) return false;
   Current().dpi = DpiOfWindow(Current().window);
   // In the order Tab visits them; the label just before the list names it.
+  Current().filter = Child(WC_EDITW, L"", WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL, kFilterId,
+                           WS_EX_CLIENTEDGE);
+  if (Current().filter != nullptr) {
+    ::SendMessageW(Current().filter, EM_SETCUEBANNER, TRUE,
+                   reinterpret_cast<LPARAM>(Wide(texts.filter_cue.c_str())));
+  }
   Current().label = Child(WC_STATICW, Wide(texts.list_label.c_str()), WS_VISIBLE | SS_LEFT, kLabelId);
   const bool listed = MakeList(texts);
   Current().notice = Child(WC_STATICW, L"", SS_LEFT | SS_NOPREFIX, kNoticeId);
@@ -625,7 +651,8 @@ bool Create(const WindowTexts& texts, const ListSource& source) {
   // Made after the list, so that the label's access key still leads to it.
   Current().warning = Child(WC_STATICW, L"", SS_LEFT | SS_NOPREFIX, kWarningId);
   bool made = listed && Current().label != nullptr && Current().notice != nullptr &&
-              Current().status != nullptr && Current().warning != nullptr;
+              Current().status != nullptr && Current().warning != nullptr &&
+              Current().filter != nullptr;
   for (std::size_t button = 0; button < kWindowButtons; ++button) {
     Current().buttons[button] = Child(WC_BUTTONW, Wide(texts.buttons[button].c_str()),
                                   WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON,
@@ -661,8 +688,10 @@ bool Create(const WindowTexts& texts, const ListSource& source) {
 void DispatchWaiting() {
   MSG message;
   while (Current().events.empty() && ::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE) != FALSE) {
+    // In the filter box, Delete, Ctrl+A and Ctrl+C are the box's own.
+    const bool in_filter = message.hwnd == Current().filter && Current().filter != nullptr;
     if (Current().window != nullptr && !Current().closed &&
-        (::TranslateAcceleratorW(Current().window, Current().keys, &message) != 0 ||
+        ((!in_filter && ::TranslateAcceleratorW(Current().window, Current().keys, &message) != 0) ||
          ::IsDialogMessageW(Current().window, &message) != FALSE)) {
       continue;
     }
@@ -799,7 +828,7 @@ void KeepFocus() {
   const HWND focus = ::GetFocus();
   const bool usable = focus != nullptr && ::IsWindowVisible(focus) != FALSE &&
                       ::IsWindowEnabled(focus) != FALSE;
-  bool ours = focus == Current().list;
+  bool ours = focus == Current().list || focus == Current().filter;
   for (HWND button : Current().buttons) ours = ours || focus == button;
   // A control that was hidden or disabled may have left the focus with the
   // window itself, where no key reaches a control.

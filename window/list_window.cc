@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "driver/lower_case.h"
 #include "explorer/elevate_selection.h"
 #include "firewall/rules_effect.h"
 #include "texts/messages.h"
@@ -51,7 +52,26 @@ struct ListWindow {
   bool quiet = false;
   ProgramTable fresh;
   bool rules_pending = false;  // the rules changed while they could not be read again
+  std::u16string filter;        // lower-cased: only rows whose path holds it are shown
 };
+
+// The rows the list shows, in its order: sorted, and narrowed to those
+// whose path (as shown) holds the filter's text, letter case aside.
+std::vector<std::size_t> ShownOrder(const ListWindow& list) {
+  std::vector<std::size_t> order =
+      SortedRows(list.table.rows, list.sort, list.window.CompareStringEx);
+  if (list.filter.empty()) return order;
+  order.erase(std::remove_if(order.begin(), order.end(),
+                             [&list](std::size_t row) {
+                               const ProgramRow& program = list.table.rows[row];
+                               const std::u16string path = LowerWide(
+                                   list.platform,
+                                   program.shown.empty() ? program.program : program.shown);
+                               return path.find(list.filter) == std::u16string::npos;
+                             }),
+              order.end());
+  return order;
+}
 
 void StartRestore(ListWindow& list, std::vector<std::u16string> programs);
 
@@ -104,7 +124,7 @@ void Reorder(ListWindow& list) {
   if (focused_position && *focused_position < list.order.size()) {
     focused = list.order[*focused_position];
   }
-  list.order = SortedRows(list.table.rows, list.sort, list.window.CompareStringEx);
+  list.order = ShownOrder(list);
   list.window.SetItemCount(list.order.size());
   std::optional<std::size_t> focus;
   if (focused) focus = PositionsOf(list, {*focused}).front();
@@ -185,7 +205,7 @@ void SwapInFresh(ListWindow& list) {
   if (focus && *focus < list.order.size()) focused = list.table.rows[list.order[*focus]].key;
   list.table = std::exchange(list.fresh, ProgramTable());
   list.cells.assign(list.table.rows.size(), RowCells());
-  list.order = SortedRows(list.table.rows, list.sort, list.window.CompareStringEx);
+  list.order = ShownOrder(list);
   RefreshCells(list);
   list.window.SetItemCount(list.order.size());
   std::vector<std::size_t> rows;
@@ -550,6 +570,7 @@ void Command(ListWindow& list, WindowCommand command) {
 WindowTexts TextsOf(const Messages& messages) {
   WindowTexts texts;
   texts.title = Text(messages, IDS_TITLE);
+  texts.filter_cue = Text(messages, IDS_FILTER_CUE);
   texts.list_label = Text(messages, IDS_WINDOW_LIST_LABEL);
   texts.columns = {Text(messages, IDS_COLUMN_PROGRAM), Text(messages, IDS_COLUMN_FOLDER),
                    Text(messages, IDS_COLUMN_STATE)};
@@ -615,6 +636,11 @@ bool RunListWindow(const Platform& platform, const ShellPlatform& shell,
         break;
       case WindowEventKind::kDropped:
         BlockPrograms(list, std::move(event.paths), true);
+        break;
+      case WindowEventKind::kFilterChanged:
+        list.filter = LowerWide(list.platform, event.text);
+        Reorder(list);
+        UpdateButtons(list);
         break;
     }
   }

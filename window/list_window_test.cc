@@ -568,6 +568,31 @@ TEST_F(ListWindowTest, BlocksWhatIsChosenOrDropped) {
   }
 }
 
+// The filter box narrows the rows, as one types, to those whose path holds
+// its text, letter case aside; emptied, it shows them all again. The acts
+// see only the rows shown.
+TEST_F(ListWindowTest, TheFilterNarrowsTheRows) {
+  Blocked({u"C:\\Apps\\alpha.exe", u"C:\\Tools\\beta.exe", u"D:\\Games\\gamma.exe"});
+  const auto filtered = [](const char16_t* text) {
+    WindowEvent event;
+    event.kind = WindowEventKind::kFilterChanged;
+    event.text = text;
+    return event;
+  };
+  Window().events = {filtered(u"TOOL"), SnapshotEvent(), filtered(u"L"), SnapshotEvent(),
+                     CommandEvent(WindowCommand::kSelectAll), CommandEvent(WindowCommand::kCopy),
+                     filtered(u""), SnapshotEvent()};
+  Run();
+  EXPECT_EQ(Window().texts.filter_cue, u"Filter");
+  ASSERT_EQ(Window().snapshots.size(), 3u);
+  EXPECT_EQ(Window().snapshots[0], (Rows{{u"beta.exe", u"C:\\Tools", u"Blocked"}}));
+  EXPECT_EQ(Window().snapshots[1], (Rows{{u"alpha.exe", u"C:\\Apps", u"Blocked"},
+                                         {u"beta.exe", u"C:\\Tools", u"Blocked"}}));
+  EXPECT_EQ(Window().clipboard,
+            u"alpha.exe\tC:\\Apps\tBlocked\r\nbeta.exe\tC:\\Tools\tBlocked\r\n");
+  EXPECT_EQ(Window().snapshots[2].size(), 3u);
+}
+
 // Restore asked for while the rules are read, or while the window's own
 // restore runs, is neither dropped nor made on rows about to change: its
 // programs wait for the reading that comes next, the status line says so,

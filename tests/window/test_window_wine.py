@@ -232,6 +232,22 @@ class WindowUnderWine(unittest.TestCase):
         self.assertEqual((read.selected, read.focused), ([2], [2]))  # c.exe still
         self.assertEqual(seen.ran[0][1], 0)
 
+    def test_the_filter_narrows_the_rows(self):
+        # Shift+Tab from the list goes to the filter box; what is typed there
+        # narrows the rows to the paths that hold it; Delete there is the
+        # box's own key, not a restore.
+        self.double.seed([self.blocked(self.program(path)) for path in (
+            'C:\\Apps\\alpha.exe', 'C:\\Tools\\beta.exe', 'C:\\Games\\gamma.exe')])
+        seen = (self.session().add('wait-status', count_status(3)).add('key', 'shift+tab')
+                .add('type', 'TOOL').add('read').add('key', 'home').add('key', 'delete')
+                .add('read').run())
+        typed, deleted = seen.reads
+        self.assertEqual(typed.focus, 'filter')
+        self.assertEqual([row[0] for row in typed.rows], ['beta.exe'])
+        self.assertEqual([row[0] for row in deleted.rows], ['beta.exe'])  # "OOL" holds no path
+        self.assertEqual(seen.questions, [])
+        self.assertEqual(len(self.double.rules()), 3)
+
     def test_what_the_list_is(self):
         self.double.seed([self.blocked(self.program('C:\\Apps\\a.exe'))])
         read = self.session().add('wait-status', count_status(1)).add('read').run().reads[0]
@@ -456,8 +472,8 @@ class WindowUnderWine(unittest.TestCase):
         session = (self.session().add('wait-status', count_status(3))
                    .add('key', 'down').add('key', 'down').add('key', 'shift+down').add('read')
                    .add('key', 'tab').add('read').add('key', 'tab').add('key', 'tab')
-                   .add('key', 'tab').add('read').add('key', 'tab').add('key', 'tab').add('read')
-                   .add('key', 'shift+tab').add('read')
+                   .add('key', 'tab').add('read').add('key', 'tab').add('key', 'tab')
+                   .add('key', 'tab').add('read').add('key', 'shift+tab').add('read')
                    .add('key', 'delete').add('key', 'alt+p').add('read')
                    .add('key', 'ctrl+a').add('read').add('key', 'ctrl+c').add('clipboard')
                    .add('go').add('key', 'f5').add('wait-status', count_status(4))
@@ -469,10 +485,11 @@ class WindowUnderWine(unittest.TestCase):
         # Down selects the first row, then the next; Shift+Down adds a row.
         self.assertEqual(extended.selected, [1, 2])
         self.assertEqual(extended.focused, [2])
-        # Tab visits the buttons in order, then the list; Shift+Tab goes back.
+        # Tab visits the buttons in order, the filter box, then the list;
+        # Shift+Tab goes back.
         self.assertEqual([read.focus for read in (on_restore, on_refresh, back_in_list,
                                                   back_on_refresh)],
-                         ['button0', 'button3', 'list', 'button4'])
+                         ['button0', 'button3', 'list', 'filter'])
         # Delete on a button restores nothing; Alt+P is the list's access key.
         self.assertEqual(by_access_key.focus, 'list')
         self.assertEqual(by_access_key.selected, [1, 2])

@@ -67,7 +67,7 @@
 //   shown <first> <count>                     the rows scrolled into view
 //   list <visible> ; notice <visible> <hex> ; status <hex> ; warning <visible> <hex>
 //   button <n> <hex> <enabled>
-//   focus list|button<n>|label|notice|status|none|other
+//   focus list|button<n>|label|notice|status|filter|none|other
 //   place <name> <left> <top> <right> <bottom>  each control, in the
 //                        window's client area; "place client ..."; and
 //                        "place window ...", the window on the screen
@@ -106,6 +106,7 @@ constexpr int kLabelId = 100;
 constexpr int kNoticeId = 102;
 constexpr int kStatusId = 103;
 constexpr int kWarningId = 104;
+constexpr int kFilterId = 105;
 constexpr int kFirstButtonId = 110;
 constexpr int kButtons = 5;
 constexpr int kColumns = 3;
@@ -474,6 +475,7 @@ const char* FocusName(HWND focus) {
   if (focus == Control(kLabelId)) return "label";
   if (focus == Control(kNoticeId)) return "notice";
   if (focus == Control(kStatusId)) return "status";
+  if (focus == Control(kFilterId)) return "filter";
   static char name[16];
   for (int button = 0; button < kButtons; ++button) {
     if (focus == Control(kFirstButtonId + button)) {

@@ -267,6 +267,8 @@
 #define IDS_BUTTON_BLOCK 458
 #define IDS_DIALOG_BLOCK_TITLE 459
 #define IDS_FILTER_PROGRAMS 508
+// What the window's empty filter box says it is for.
+#define IDS_FILTER_CUE 511
 // Below IDS_WINDOW_NONE: how to block a program; %1 the window's button,
 // %2 Explorer's entry (on Windows 11 under "Show more options").
 #define IDS_WINDOW_HOW_TO_BLOCK 509
