@@ -49,6 +49,8 @@ struct WindowTexts {
 // with prefix.
 struct ListSource {
   std::function<std::u16string_view(std::size_t row, std::size_t column)> cell;
+  // The row's icon: its place in the system's small image list, or -1.
+  std::function<std::int32_t(std::size_t row)> icon;
   std::function<std::optional<std::size_t>(std::u16string_view prefix, std::size_t start)> find;
 };
 
@@ -120,6 +122,11 @@ struct WindowPlatform {
   // it was cancelled or could not be shown.
   std::vector<std::u16string> (*GetOpenFileNameW)(const std::u16string& title,
                                                   const std::u16string& filter_name);
+
+  // SHGetFileInfoW (SHGFI_SYSICONINDEX, small): the place of the file's
+  // icon in the system's small image list, which the list shows; -1 when
+  // it has none. From any thread.
+  std::int32_t (*SHGetFileInfoW)(const std::u16string& path);
 
   // RtlGetVersion: the build number of the Windows running (22000 and
   // later: Windows 11, whose first Explorer menu hides the classic entries

@@ -356,6 +356,11 @@ void OnCommand(WORD id, WORD code) {
 
 void CopyCell(NMLVDISPINFOW* info) {
   LVITEMW& item = info->item;
+  if ((item.mask & LVIF_IMAGE) != 0) {
+    item.iImage = item.iItem >= 0 && item.iSubItem == 0 && Current().source.icon
+                      ? Current().source.icon(static_cast<std::size_t>(item.iItem))
+                      : -1;
+  }
   if ((item.mask & LVIF_TEXT) == 0 || item.pszText == nullptr || item.cchTextMax <= 0) return;
   std::u16string_view text;
   if (item.iItem >= 0 && item.iSubItem >= 0 && Current().source.cell) {
@@ -575,7 +580,8 @@ bool MakeList(const WindowTexts& texts) {
   // The list's own name is its label's, for whoever reads it out.
   const std::wstring name = WithoutAccessKey(Wide(texts.list_label.c_str()));
   Current().list = Child(WC_LISTVIEWW, name.c_str(),
-                     WS_VISIBLE | WS_TABSTOP | LVS_REPORT | LVS_OWNERDATA | LVS_SHOWSELALWAYS,
+                     WS_VISIBLE | WS_TABSTOP | LVS_REPORT | LVS_OWNERDATA | LVS_SHOWSELALWAYS |
+                         LVS_SHAREIMAGELISTS,
                      kListId, WS_EX_CLIENTEDGE);
   if (Current().list == nullptr) return false;
   // A name cut off shows whole under the pointer; a row's tip holds all of
@@ -583,6 +589,15 @@ bool MakeList(const WindowTexts& texts) {
   constexpr DWORD kListStyle =
       LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER | LVS_EX_LABELTIP | LVS_EX_INFOTIP;
   ::SendMessageW(Current().list, LVM_SETEXTENDEDLISTVIEWSTYLE, kListStyle, kListStyle);
+  // The programs' icons come from the system's image list, which the list
+  // shares and never destroys (LVS_SHAREIMAGELISTS).
+  SHFILEINFOW any{};
+  const auto images = reinterpret_cast<HIMAGELIST>(::SHGetFileInfoW(
+      L".exe", FILE_ATTRIBUTE_NORMAL, &any, sizeof any,
+      SHGFI_SYSICONINDEX | SHGFI_SMALLICON | SHGFI_USEFILEATTRIBUTES));
+  if (images != nullptr) {
+    ::SendMessageW(Current().list, LVM_SETIMAGELIST, LVSIL_SMALL, reinterpret_cast<LPARAM>(images));
+  }
   for (std::size_t column = 0; column < kWindowColumns; ++column) {
     std::u16string title = texts.columns[column];
     LVCOLUMNW added{};
@@ -1001,6 +1016,16 @@ std::vector<std::u16string> ChooseFiles(const std::u16string& title,
   return chosen;
 }
 
+std::int32_t FileIcon(const std::u16string& path) {
+  // The shell's icon handlers want an apartment on the calling thread.
+  const HRESULT initialized = ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+  SHFILEINFOW info{};
+  const DWORD_PTR found = ::SHGetFileInfoW(Wide(path.c_str()), 0, &info, sizeof info,
+                                           SHGFI_SYSICONINDEX | SHGFI_SMALLICON);
+  if (SUCCEEDED(initialized)) ::CoUninitialize();
+  return found != 0 ? info.iIcon : -1;
+}
+
 std::uint32_t BuildNumber() {
   // ntdll's own answer, which no compatibility shim changes.
   using Version = LONG(WINAPI*)(OSVERSIONINFOW*);
@@ -1071,7 +1096,7 @@ const WindowPlatform& WindowWin32Platform() {
   static const WindowPlatform platform{
       Create,      NextEvent,    SetItemCount,  SetSortMark, SelectedRows,
       FocusedRow,  SelectRows,   ShowNotice,    SetStatus,   SetWarning,  EnableButton,
-      ChooseFiles, BuildNumber, Ask,         PopupMenu,
+      ChooseFiles, FileIcon,    BuildNumber, Ask,         PopupMenu,
       Clipboard,   OpenFolder,   CompareForPeople, StartThread, PostTask, Watch,
       WatchRules};
   return platform;

@@ -193,6 +193,23 @@ void TakeEffect(ListWindow& list, const RulesEffect& effect) {
   list.window.SetWarningText(EffectNotice(list.messages, effect));
 }
 
+// How many icons the reading thread looks up before it hands them on.
+constexpr std::size_t kIconBatch = 100;
+
+// The icons of programs (by key), looked up after their reading ended.
+void TakeIcons(ListWindow& list, const std::vector<std::pair<std::u16string, std::int32_t>>& icons) {
+  bool changed = false;
+  for (const auto& [key, icon] : icons) {
+    const auto at = list.table.by_key.find(key);
+    if (at == list.table.by_key.end() || list.table.rows[at->second].icon == icon) continue;
+    list.table.rows[at->second].icon = icon;
+    changed = true;
+  }
+  if (changed && !list.rows_waiting && !list.order.empty()) {
+    list.window.SetItemCount(list.order.size());
+  }
+}
+
 // The rows a quiet reading found take the place of those shown, the
 // selected programs and the focused one still selected and focused.
 void SwapInFresh(ListWindow& list) {
@@ -290,11 +307,17 @@ bool LaunchReading(ListWindow& list, bool quiet) {
                &window = list.window, walk = list.walk]() {
     std::int32_t result = 0;
     std::exception_ptr fault;
+    // The files that are there, by key: their icons are looked up once the
+    // reading has ended, so that nothing waits for them.
+    std::vector<std::pair<std::u16string, std::u16string>> files;
     try {
       const RulesEffect effect = ReadRulesEffect(shell);
       window.PostTask([shared, effect]() { TakeEffect(*shared, effect); });
       result = ReadPrograms(platform, items, shell, walk,
-                            [shared, &window](std::vector<FoundProgram> batch) {
+                            [shared, &window, &files](std::vector<FoundProgram> batch) {
+                              for (const FoundProgram& found : batch) {
+                                if (!found.shown.empty()) files.emplace_back(found.key, found.shown);
+                              }
                               auto taken = std::make_shared<std::vector<FoundProgram>>(
                                   std::move(batch));
                               window.PostTask([shared, taken]() { TakeBatch(*shared, *taken); });
@@ -306,6 +329,19 @@ bool LaunchReading(ListWindow& list, bool quiet) {
       if (fault) std::rethrow_exception(fault);
       ReadingEnded(*shared, result);
     });
+    if (fault) return;
+    std::vector<std::pair<std::u16string, std::int32_t>> icons;
+    const auto hand_on = [&]() {
+      if (icons.empty()) return;
+      auto taken = std::make_shared<std::vector<std::pair<std::u16string, std::int32_t>>>(
+          std::exchange(icons, {}));
+      window.PostTask([shared, taken]() { TakeIcons(*shared, *taken); });
+    };
+    for (const auto& [key, path] : files) {
+      icons.emplace_back(key, window.SHGetFileInfoW(path));
+      if (icons.size() >= kIconBatch) hand_on();
+    }
+    hand_on();
   };
   if (!list.window.CreateThread(work)) work();
   return true;
@@ -594,6 +630,9 @@ bool RunListWindow(const Platform& platform, const ShellPlatform& shell,
   source.cell = [&list](std::size_t position, std::size_t column) -> std::u16string_view {
     if (position >= list.order.size() || column >= kColumnCount) return {};
     return list.cells[list.order[position]][column];
+  };
+  source.icon = [&list](std::size_t position) -> std::int32_t {
+    return position < list.order.size() ? list.table.rows[list.order[position]].icon : -1;
   };
   source.find = [&list](std::u16string_view prefix, std::size_t start) {
     return FindByPrefix(list.platform, list.table.rows, list.order, prefix, start);

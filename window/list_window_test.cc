@@ -568,6 +568,24 @@ TEST_F(ListWindowTest, BlocksWhatIsChosenOrDropped) {
   }
 }
 
+// Each program whose file is there gets its icon; a missing one none, and
+// its file is not asked about.
+TEST_F(ListWindowTest, IconsComeAfterTheReading) {
+  Blocked({u"C:\\Apps\\a.exe", u"C:\\Apps\\b.exe"});
+  rules.push_back(Rule(u"C:\\Gone\\c.exe"));
+  Window().icons = {{u"C:\\Apps\\a.exe", 7}, {u"C:\\Apps\\b.exe", 9}};
+  std::vector<std::int32_t> icons;
+  Window().events = {TaskEvent([&icons]() {
+    for (std::size_t row = 0; row < Window().item_count; ++row) {
+      icons.push_back(Window().source.icon(row));
+    }
+  })};
+  Run();
+  EXPECT_EQ(icons, (std::vector<std::int32_t>{7, 9, -1}));
+  EXPECT_EQ(Window().icons_asked,
+            (std::vector<std::u16string>{u"C:\\Apps\\a.exe", u"C:\\Apps\\b.exe"}));
+}
+
 // The filter box narrows the rows, as one types, to those whose path holds
 // its text, letter case aside; emptied, it shows them all again. The acts
 // see only the rows shown.

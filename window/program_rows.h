@@ -46,6 +46,7 @@ struct ProgramRow {
   ProgramState state = ProgramState::kBlocked;
   std::u16string other_rule = {};  // a rule not Vantorel's that blocks it too
   std::u16string shown = {};       // as it is on disk, where known; empty: as program
+  std::int32_t icon = -1;          // its file's icon in the system's image list; -1: none yet
 };
 
 // The rows in the order their programs were first met, and where each key is.

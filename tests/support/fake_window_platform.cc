@@ -210,6 +210,13 @@ std::vector<std::u16string> ChooseFiles(const std::u16string& title,
   return chosen;
 }
 
+std::int32_t FileIcon(const std::u16string& path) {
+  AllocProbePause pause;
+  state.icons_asked.push_back(path);
+  const auto icon = state.icons.find(path);
+  return icon == state.icons.end() ? -1 : icon->second;
+}
+
 std::uint32_t BuildNumber() { return state.build_number; }
 
 bool Ask(const std::u16string& text) {
@@ -262,7 +269,7 @@ void ResetWindow() {
 const WindowPlatform& FakeWindowPlatform() {
   static const WindowPlatform platform{
       Create,  NextEvent, SetItemCount, SetSortMark, GetSelected, GetFocused, SetSelected,
-      ShowNotice, SetStatus, SetWarning, Enable, ChooseFiles, BuildNumber, Ask, PopupMenu, Clipboard, Open, CompareForPeople, StartThread,
+      ShowNotice, SetStatus, SetWarning, Enable, ChooseFiles, FileIcon, BuildNumber, Ask, PopupMenu, Clipboard, Open, CompareForPeople, StartThread,
       Post, Watch, WatchRules};
   return platform;
 }

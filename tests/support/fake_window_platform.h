@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <map>
 #include <functional>
 #include <optional>
 #include <set>
@@ -66,6 +67,8 @@ struct FakeWindow {
   std::deque<std::optional<std::size_t>> menu_choices;  // each menu's choice in turn; none after
   std::vector<std::vector<MenuItem>> menus;             // each menu shown
   std::uint32_t build_number = 19045;  // Windows 10 22H2
+  std::map<std::u16string, std::int32_t> icons;  // each file's icon; -1 for any other
+  std::vector<std::u16string> icons_asked;       // each SHGetFileInfoW's path
   std::deque<bool> answers;              // each question's answer in turn; No after
   std::deque<std::vector<std::u16string>> files_chosen;  // each file dialog's in turn; cancelled after
   std::vector<std::u16string> dialog_titles;  // "<title>|<filter name>" of each dialog

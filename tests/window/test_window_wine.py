@@ -129,7 +129,7 @@ class WindowUnderWine(unittest.TestCase):
             fd.rule(rule_name('C:\\Apps\\Allowed.exe'), 'c:\\apps\\allowed.exe', action=fd.ALLOW),
         ]
         self.double.seed(rules)
-        seen = (self.session().add('wait-status', count_status(6)).add('read')
+        seen = (self.session().add('wait-status', count_status(6)).add('wait-icon', 0).add('read')
                 .add('key', 'ctrl+a').add('key', 'ctrl+c').add('clipboard').run())
         read = seen.reads[0]
         # (A name outside the code page too, as the clipboard must hold it.)
@@ -142,6 +142,8 @@ class WindowUnderWine(unittest.TestCase):
                     ['Private.exe', 'C:\\Apps', LIMITED],
                     ['Twice.exe', 'C:\\Apps', BLOCKED]]
         self.assertEqual(read.rows, expected)
+        # A file that is there has an icon; the missing one none.
+        self.assertEqual([icon >= 0 for icon in read.icons], [True, False, True, True, True, True])
         self.assertEqual(read.title, 'Vantorel')
         self.assertEqual(read.label, LIST_LABEL)
         self.assertTrue(read.label_visible)

@@ -18,6 +18,7 @@
 //                        is shown
 //   wait-status <hex>    waits until the status line says exactly that
 //   wait-notice          waits until the notice is shown in the list's place
+//   wait-icon <n>        waits until row n has an icon
 //   wait-rows <n>        waits until the list has n rows
 //   wait-rows-over <n>   waits until the list has more than n rows
 //   ready                does nothing: its "done ready" tells the test that
@@ -63,7 +64,7 @@
 //   header <n> <hex> <format hex>             each column
 //   width <n> <pixels>                        each column
 //   rows <count>
-//   row <n> <selected> <focused> <hex> <hex> <hex>
+//   row <n> <selected> <focused> <icon> <hex> <hex> <hex>   icon: its image's place, -1 none
 //   shown <first> <count>                     the rows scrolled into view
 //   list <visible> ; notice <visible> <hex> ; status <hex> ; warning <visible> <hex>
 //   button <n> <hex> <enabled>
@@ -428,6 +429,19 @@ LRESULT AskCellText(const Remote& remote, HWND list, int row, int column) {
   return SendMessageW(list, LVM_GETITEMTEXTW, row, reinterpret_cast<LPARAM>(remote.base));
 }
 
+// Item: LVITEMW or ListItem32. The row's icon, its place in the list's image list.
+template <typename Item>
+int AskIcon(const Remote& remote, HWND list, int row) {
+  Item item{};
+  item.mask = LVIF_IMAGE;
+  item.iItem = row;
+  item.iImage = -2;  // unset: the list gave nothing
+  remote.Write(0, &item, sizeof item);
+  SendMessageW(list, LVM_GETITEMW, 0, reinterpret_cast<LPARAM>(remote.base));
+  remote.Read(0, &item, sizeof item);
+  return item.iImage;
+}
+
 std::wstring CellText(const Remote& remote, HWND list, int row, int column) {
   const LRESULT length = client.narrow ? AskCellText<ListItem32>(remote, list, row, column)
                                        : AskCellText<LVITEMW>(remote, list, row, column);
@@ -502,6 +516,9 @@ void Read() {
     const UINT state = static_cast<UINT>(
         SendMessageW(list, LVM_GETITEMSTATE, row, LVIS_SELECTED | LVIS_FOCUSED));
     std::printf("row %d %d %d", row, (state & LVIS_SELECTED) ? 1 : 0, (state & LVIS_FOCUSED) ? 1 : 0);
+    const int icon = client.narrow ? AskIcon<ListItem32>(remote, list, row)
+                                   : AskIcon<LVITEMW>(remote, list, row);
+    std::printf(" %d", icon);
     for (int column = 0; column < kColumns; ++column) {
       std::printf(" %s", Hex(CellText(remote, list, row, column)).c_str());
     }
@@ -842,6 +859,15 @@ void Run(const std::string& name, const std::string& value) {
     WaitFor("wait-status", [&wanted]() { return TextOf(Control(kStatusId)) == wanted; });
   } else if (name == "wait-notice") {
     WaitFor("wait-notice", []() { return IsWindowVisible(Control(kNoticeId)) != FALSE; });
+  } else if (name == "wait-icon") {
+    // Until the row has an icon: they come after the reading.
+    const int row = std::atoi(value.c_str());
+    WaitFor("wait-icon", [row]() {
+      const Remote remote(kReadBytes);
+      const int icon = client.narrow ? AskIcon<ListItem32>(remote, Control(kListId), row)
+                                     : AskIcon<LVITEMW>(remote, Control(kListId), row);
+      return icon >= 0;
+    });
   } else if (name == "wait-rows") {
     const LRESULT rows = std::strtol(value.c_str(), nullptr, 10);
     WaitFor("wait-rows", [rows]() {

@@ -27,8 +27,8 @@ window's exit status.
 Read(title, style, extended_style, label, label_visible, list_name,
 headers, widths, rows, selected, focused, shown, list_visible,
 notice_visible, notice, status, warning_visible, warning, buttons, focus, places, dpi,
-awareness):
-rows a list of [name, folder, state]; selected and focused the rows'
+awareness, icons):
+rows a list of [name, folder, state]; icons each row's image index (-1 none); selected and focused the rows'
 indices; shown the range of rows scrolled into view; headers
 [(text, format)]; buttons [(text, enabled)]; places {name: (left, top,
 right, bottom)} in the window's client area.
@@ -43,7 +43,7 @@ import winetest
 Read = collections.namedtuple(
     'Read', 'title style extended_style label label_visible list_name headers widths rows '
     'selected focused shown list_visible notice_visible notice status warning_visible warning '
-    'buttons focus places dpi awareness')
+    'buttons focus places dpi awareness icons')
 Seen = collections.namedtuple('Seen',
                               'reads boxes progress processes clipboards busy ran exit questions')
 
@@ -136,7 +136,7 @@ def _parse(lines):
         kind = fields[0]
         if kind == 'title':
             current = dict(title=_text(fields[1]), headers=[], widths=[], rows=[], selected=[],
-                           focused=[], buttons=[], places={})
+                           focused=[], buttons=[], places={}, icons=[])
         elif kind == 'style':
             current['style'] = int(fields[1], 16)
             current['extended_style'] = int(fields[2], 16)
@@ -155,7 +155,8 @@ def _parse(lines):
                 current['selected'].append(index)
             if fields[3] == '1':
                 current['focused'].append(index)
-            current['rows'].append([_text(cell) for cell in fields[4:7]])
+            current['icons'].append(int(fields[4]))
+            current['rows'].append([_text(cell) for cell in fields[5:8]])
         elif kind == 'shown':
             current['shown'] = range(int(fields[1]), int(fields[1]) + int(fields[2]))
         elif kind == 'list':
