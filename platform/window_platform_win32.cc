@@ -592,7 +592,8 @@ bool MakeList(const WindowTexts& texts) {
   // The programs' icons come from the system's image list, which the list
   // shares and never destroys (LVS_SHAREIMAGELISTS).
   SHFILEINFOW any{};
-  const auto images = reinterpret_cast<HIMAGELIST>(::SHGetFileInfoW(
+  // NOLINTNEXTLINE(performance-no-int-to-ptr): SHGetFileInfoW gives the image list as a number
+  auto* const images = reinterpret_cast<HIMAGELIST>(::SHGetFileInfoW(
       L".exe", FILE_ATTRIBUTE_NORMAL, &any, sizeof any,
       SHGFI_SYSICONINDEX | SHGFI_SMALLICON | SHGFI_USEFILEATTRIBUTES));
   if (images != nullptr) {

@@ -210,6 +210,24 @@ void TakeIcons(ListWindow& list, const std::vector<std::pair<std::u16string, std
   }
 }
 
+// On the reading thread: the icons of files (by key), handed to the
+// window in batches.
+void LookUpIcons(const WindowPlatform& window, ListWindow* shared,
+                 const std::vector<std::pair<std::u16string, std::u16string>>& files) {
+  std::vector<std::pair<std::u16string, std::int32_t>> icons;
+  const auto hand_on = [&]() {
+    if (icons.empty()) return;
+    auto taken = std::make_shared<std::vector<std::pair<std::u16string, std::int32_t>>>(
+        std::exchange(icons, {}));
+    window.PostTask([shared, taken]() { TakeIcons(*shared, *taken); });
+  };
+  for (const auto& [key, path] : files) {
+    icons.emplace_back(key, window.SHGetFileInfoW(path));
+    if (icons.size() >= kIconBatch) hand_on();
+  }
+  hand_on();
+}
+
 // The rows a quiet reading found take the place of those shown, the
 // selected programs and the focused one still selected and focused.
 void SwapInFresh(ListWindow& list) {
@@ -329,19 +347,7 @@ bool LaunchReading(ListWindow& list, bool quiet) {
       if (fault) std::rethrow_exception(fault);
       ReadingEnded(*shared, result);
     });
-    if (fault) return;
-    std::vector<std::pair<std::u16string, std::int32_t>> icons;
-    const auto hand_on = [&]() {
-      if (icons.empty()) return;
-      auto taken = std::make_shared<std::vector<std::pair<std::u16string, std::int32_t>>>(
-          std::exchange(icons, {}));
-      window.PostTask([shared, taken]() { TakeIcons(*shared, *taken); });
-    };
-    for (const auto& [key, path] : files) {
-      icons.emplace_back(key, window.SHGetFileInfoW(path));
-      if (icons.size() >= kIconBatch) hand_on();
-    }
-    hand_on();
+    if (!fault) LookUpIcons(window, shared, files);
   };
   if (!list.window.CreateThread(work)) work();
   return true;
