@@ -94,16 +94,27 @@ std::vector<std::size_t> RowsAt(const ListWindow& list, const std::vector<std::s
   return rows;
 }
 
+// The list's positions of those of rows it shows (the filter may hide
+// some), ascending.
 std::vector<std::size_t> PositionsOf(const ListWindow& list, const std::vector<std::size_t>& rows) {
-  std::vector<std::size_t> where(list.order.size());
+  constexpr std::size_t kNotShown = static_cast<std::size_t>(-1);
+  std::vector<std::size_t> where(list.table.rows.size(), kNotShown);
   for (std::size_t position = 0; position < list.order.size(); ++position) {
-    where[list.order[position]] = position;
+    if (list.order[position] < where.size()) where[list.order[position]] = position;
   }
-  std::vector<std::size_t> positions(rows.size());
-  std::transform(rows.begin(), rows.end(), positions.begin(),
-                 [&where](std::size_t row) { return where[row]; });
+  std::vector<std::size_t> positions;
+  for (const std::size_t row : rows) {
+    if (row < where.size() && where[row] != kNotShown) positions.push_back(where[row]);
+  }
   std::sort(positions.begin(), positions.end());
   return positions;
+}
+
+// The position of row, where the list shows it.
+std::optional<std::size_t> PositionOf(const ListWindow& list, std::size_t row) {
+  const std::vector<std::size_t> positions = PositionsOf(list, {row});
+  if (positions.empty()) return std::nullopt;
+  return positions.front();
 }
 
 void UpdateButtons(const ListWindow& list) {
@@ -127,7 +138,7 @@ void Reorder(ListWindow& list) {
   list.order = ShownOrder(list);
   list.window.SetItemCount(list.order.size());
   std::optional<std::size_t> focus;
-  if (focused) focus = PositionsOf(list, {*focused}).front();
+  if (focused) focus = PositionOf(list, *focused);
   if (!selected.empty() || focus) list.window.SetSelectedRows(PositionsOf(list, selected), focus);
 }
 
@@ -251,7 +262,7 @@ void SwapInFresh(ListWindow& list) {
   std::optional<std::size_t> focus_at;
   if (focused) {
     const auto at = list.table.by_key.find(*focused);
-    if (at != list.table.by_key.end()) focus_at = PositionsOf(list, {at->second}).front();
+    if (at != list.table.by_key.end()) focus_at = PositionOf(list, at->second);
   }
   list.window.SetSelectedRows(PositionsOf(list, rows), focus_at);
 }

@@ -597,7 +597,8 @@ TEST_F(ListWindowTest, TheFilterNarrowsTheRows) {
     event.text = text;
     return event;
   };
-  Window().events = {filtered(u"TOOL"), SnapshotEvent(), filtered(u"L"), SnapshotEvent(),
+  Window().events = {Select({2}, 2),  // gamma.exe, which the filter hides
+                     filtered(u"TOOL"), SnapshotEvent(), filtered(u"L"), SnapshotEvent(),
                      CommandEvent(WindowCommand::kSelectAll), CommandEvent(WindowCommand::kCopy),
                      filtered(u""), SnapshotEvent()};
   Run();
