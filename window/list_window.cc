@@ -53,6 +53,9 @@ struct ListWindow {
   ProgramTable fresh;
   bool rules_pending = false;  // the rules changed while they could not be read again
   std::u16string filter;        // lower-cased: only rows whose path holds it are shown
+  // The files whose icons are to be looked up (key, path), and the next.
+  std::vector<std::pair<std::u16string, std::u16string>> icons_due;
+  std::size_t icons_next = 0;
 };
 
 // The rows the list shows, in its order: sorted, and narrowed to those
@@ -204,39 +207,31 @@ void TakeEffect(ListWindow& list, const RulesEffect& effect) {
   list.window.SetWarningText(EffectNotice(list.messages, effect));
 }
 
-// How many icons the reading thread looks up before it hands them on.
-constexpr std::size_t kIconBatch = 100;
+// How many icons one task of the window's looks up, between which the
+// window answers its messages.
+constexpr std::size_t kIconSlice = 16;
 
-// The icons of programs (by key), looked up after their reading ended.
-void TakeIcons(ListWindow& list, const std::vector<std::pair<std::u16string, std::int32_t>>& icons) {
+// Looks up the next icons due (on the window's thread, as everything else
+// that touches the shell's image list the list draws from), then hands the
+// rest to a task of its own, so that the window keeps answering.
+void LookUpIcons(ListWindow& list) {
+  if (list.reading) return;  // a new reading brings its own
   bool changed = false;
-  for (const auto& [key, icon] : icons) {
+  const std::size_t end = std::min(list.icons_due.size(), list.icons_next + kIconSlice);
+  for (; list.icons_next < end; ++list.icons_next) {
+    const auto& [key, path] = list.icons_due[list.icons_next];
     const auto at = list.table.by_key.find(key);
-    if (at == list.table.by_key.end() || list.table.rows[at->second].icon == icon) continue;
+    if (at == list.table.by_key.end()) continue;
+    const std::int32_t icon = list.window.SHGetFileInfoW(path);
+    if (list.table.rows[at->second].icon == icon) continue;
     list.table.rows[at->second].icon = icon;
     changed = true;
   }
-  if (changed && !list.rows_waiting && !list.order.empty()) {
-    list.window.SetItemCount(list.order.size());
+  if (changed && !list.order.empty()) list.window.SetItemCount(list.order.size());
+  if (list.icons_next < list.icons_due.size()) {
+    ListWindow* const shared = &list;
+    list.window.PostTask([shared]() { LookUpIcons(*shared); });
   }
-}
-
-// On the reading thread: the icons of files (by key), handed to the
-// window in batches.
-void LookUpIcons(const WindowPlatform& window, ListWindow* shared,
-                 const std::vector<std::pair<std::u16string, std::u16string>>& files) {
-  std::vector<std::pair<std::u16string, std::int32_t>> icons;
-  const auto hand_on = [&]() {
-    if (icons.empty()) return;
-    auto taken = std::make_shared<std::vector<std::pair<std::u16string, std::int32_t>>>(
-        std::exchange(icons, {}));
-    window.PostTask([shared, taken]() { TakeIcons(*shared, *taken); });
-  };
-  for (const auto& [key, path] : files) {
-    icons.emplace_back(key, window.SHGetFileInfoW(path));
-    if (icons.size() >= kIconBatch) hand_on();
-  }
-  hand_on();
 }
 
 // The rows a quiet reading found take the place of those shown, the
@@ -337,7 +332,7 @@ bool LaunchReading(ListWindow& list, bool quiet) {
     std::int32_t result = 0;
     std::exception_ptr fault;
     // The files that are there, by key: their icons are looked up once the
-    // reading has ended, so that nothing waits for them.
+    // reading has ended, a few at a time, so that nothing waits for them.
     std::vector<std::pair<std::u16string, std::u16string>> files;
     try {
       const RulesEffect effect = ReadRulesEffect(shell);
@@ -354,11 +349,15 @@ bool LaunchReading(ListWindow& list, bool quiet) {
     } catch (...) {
       fault = std::current_exception();
     }
-    window.PostTask([shared, result, fault]() {
+    auto due = std::make_shared<std::vector<std::pair<std::u16string, std::u16string>>>(
+        std::move(files));
+    window.PostTask([shared, result, fault, due]() {
       if (fault) std::rethrow_exception(fault);
       ReadingEnded(*shared, result);
+      shared->icons_due = std::move(*due);
+      shared->icons_next = 0;
+      LookUpIcons(*shared);
     });
-    if (!fault) LookUpIcons(window, shared, files);
   };
   if (!list.window.CreateThread(work)) work();
   return true;
