@@ -26,7 +26,11 @@ from windowsession import CLIENT_FOLDER, GO_FILE, WindowSession  # noqa: E402
 LVS_REPORT = 0x1
 LVS_SINGLESEL = 0x4
 LVS_SHOWSELALWAYS = 0x8
+LVS_SHAREIMAGELISTS = 0x40
 LVS_OWNERDATA = 0x1000
+WS_EX_ACCEPTFILES = 0x10
+LVS_EX_LABELTIP = 0x4000
+LVS_EX_INFOTIP = 0x400
 LVS_EX_FULLROWSELECT = 0x20
 HDF_SORTUP = 0x400
 HDF_SORTDOWN = 0x200
@@ -258,6 +262,12 @@ class WindowUnderWine(unittest.TestCase):
         self.assertEqual(read.style & (LVS_REPORT | LVS_OWNERDATA | LVS_SHOWSELALWAYS),
                          LVS_REPORT | LVS_OWNERDATA | LVS_SHOWSELALWAYS)
         self.assertFalse(read.style & LVS_SINGLESEL)
+        # The system's image list is shared, never the list's to destroy; cut-off
+        # names and rows have tips; the window takes files dropped onto it.
+        self.assertTrue(read.style & LVS_SHAREIMAGELISTS)
+        self.assertEqual(read.extended_style & (LVS_EX_LABELTIP | LVS_EX_INFOTIP),
+                         LVS_EX_LABELTIP | LVS_EX_INFOTIP)
+        self.assertTrue(read.window_extended_style & WS_EX_ACCEPTFILES)
         self.assertTrue(read.extended_style & LVS_EX_FULLROWSELECT)
         self.assertEqual(read.awareness, DPI_AWARENESS_PER_MONITOR_AWARE)
         # Sorted by program name to begin with.

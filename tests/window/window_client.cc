@@ -59,7 +59,7 @@
 //                        "exit <status>" of the window's process
 // Printed by read:
 //   title <hex>
-//   style <list style hex> <list extended style hex>
+//   style <list style hex> <list extended style hex> <window extended style hex>
 //   label <hex> <visible> ; listname <hex>    the label, the list's own name
 //   header <n> <hex> <format hex>             each column
 //   width <n> <pixels>                        each column
@@ -503,8 +503,9 @@ const char* FocusName(HWND focus) {
 void Read() {
   const HWND list = Control(kListId);
   std::printf("title %s\n", Hex(TextOf(client.window)).c_str());
-  std::printf("style %lx %lx\n", static_cast<unsigned long>(GetWindowLongW(list, GWL_STYLE)),
-              static_cast<unsigned long>(SendMessageW(list, LVM_GETEXTENDEDLISTVIEWSTYLE, 0, 0)));
+  std::printf("style %lx %lx %lx\n", static_cast<unsigned long>(GetWindowLongW(list, GWL_STYLE)),
+              static_cast<unsigned long>(SendMessageW(list, LVM_GETEXTENDEDLISTVIEWSTYLE, 0, 0)),
+              static_cast<unsigned long>(GetWindowLongW(client.window, GWL_EXSTYLE)));
   std::printf("label %s %d\n", Hex(TextOf(Control(kLabelId))).c_str(),
               IsWindowVisible(Control(kLabelId)) ? 1 : 0);
   std::printf("listname %s\n", Hex(TextOf(list)).c_str());

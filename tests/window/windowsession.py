@@ -27,7 +27,7 @@ window's exit status.
 Read(title, style, extended_style, label, label_visible, list_name,
 headers, widths, rows, selected, focused, shown, list_visible,
 notice_visible, notice, status, warning_visible, warning, buttons, focus, places, dpi,
-awareness, icons):
+awareness, icons, window_extended_style):
 rows a list of [name, folder, state]; icons each row's image index (-1 none); selected and focused the rows'
 indices; shown the range of rows scrolled into view; headers
 [(text, format)]; buttons [(text, enabled)]; places {name: (left, top,
@@ -43,7 +43,7 @@ import winetest
 Read = collections.namedtuple(
     'Read', 'title style extended_style label label_visible list_name headers widths rows '
     'selected focused shown list_visible notice_visible notice status warning_visible warning '
-    'buttons focus places dpi awareness icons')
+    'buttons focus places dpi awareness icons window_extended_style')
 Seen = collections.namedtuple('Seen',
                               'reads boxes progress processes clipboards busy ran exit questions')
 
@@ -140,6 +140,7 @@ def _parse(lines):
         elif kind == 'style':
             current['style'] = int(fields[1], 16)
             current['extended_style'] = int(fields[2], 16)
+            current['window_extended_style'] = int(fields[3], 16)
         elif kind == 'label':
             current['label'] = _text(fields[1])
             current['label_visible'] = fields[2] == '1'
