@@ -19,6 +19,14 @@
 #include <string_view>
 #include <vector>
 
+// One translation of a file's version resource: its language (a LANGID),
+// its code page, and its FileDescription.
+struct VersionTranslation {
+  std::uint16_t language = 0;
+  std::uint16_t code_page = 0;
+  std::u16string description;
+};
+
 // The commands the window's buttons and keys give.
 enum class WindowCommand : std::uint8_t {
   kRestore,        // its button
@@ -32,7 +40,7 @@ enum class WindowCommand : std::uint8_t {
 };
 // The first five commands have a button each, in that order.
 constexpr std::size_t kWindowButtons = 5;
-constexpr std::size_t kWindowColumns = 3;
+constexpr std::size_t kWindowColumns = 4;
 
 // The window's texts beside its rows; an & marks an access key.
 struct WindowTexts {
@@ -127,6 +135,13 @@ struct WindowPlatform {
   // icon in the system's small image list, which the list shows; -1 when
   // it has none. From any thread.
   std::int32_t (*SHGetFileInfoW)(const std::u16string& path);
+
+  // GetFileVersionInfoSizeW, GetFileVersionInfoW and VerQueryValueW: each
+  // translation the file's version resource lists in
+  // \VarFileInfo\Translation, in its order, with the FileDescription of
+  // that translation's StringFileInfo block (empty where it has none); none
+  // when the file has no version resource or cannot be read.
+  std::vector<VersionTranslation> (*GetFileVersionInfoW)(const std::u16string& path);
 
   // RtlGetVersion: the build number of the Windows running (22000 and
   // later: Windows 11, whose first Explorer menu hides the classic entries

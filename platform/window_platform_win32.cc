@@ -48,9 +48,9 @@ constexpr int kButtonHeight = 23;
 constexpr int kButtonMinWidth = 75;
 constexpr int kButtonPadding = 12;  // each side of a button's text
 constexpr int kListMinHeight = 80;
-constexpr int kClientWidth = 760;
+constexpr int kClientWidth = 900;
 constexpr int kClientHeight = 460;
-constexpr int kColumnWidths[kWindowColumns] = {170, 280, 270};
+constexpr int kColumnWidths[kWindowColumns] = {170, 280, 270, 190};
 constexpr int kLeastFolderWidth = 100;
 constexpr int kFilterPadding = 3;  // around the filter box's text, at 96 DPI
 
@@ -214,7 +214,7 @@ int WarningHeight(int width) {
   return std::max(static_cast<int>(bounds.bottom), Current().line_height);
 }
 
-// The folder column takes the list's width the other two leave (never less
+// The folder column takes the list's width the others leave (never less
 // than kLeastFolderWidth), so that no folder is cut off beside empty space
 // and no horizontal scroll bar comes for a few pixels.
 void FitColumns() {
@@ -225,8 +225,10 @@ void FitColumns() {
     return static_cast<int>(::SendMessageW(Current().list, LVM_GETCOLUMNWIDTH, column, 0));
   };
   constexpr int kFolder = 1;
-  constexpr int kState = 2;
-  const int rest = static_cast<int>(area.right) - width(0) - width(kState);
+  int rest = static_cast<int>(area.right);
+  for (int column = 0; column < static_cast<int>(kWindowColumns); ++column) {
+    if (column != kFolder) rest -= width(column);
+  }
   const int least = Scaled(kLeastFolderWidth, Current().dpi);
   if (rest != width(kFolder)) {
     ::SendMessageW(Current().list, LVM_SETCOLUMNWIDTH, kFolder, std::max(rest, least));
@@ -724,6 +726,17 @@ WindowEvent NextEvent() {
       Current().events.pop_front();
       return event;
     }
+    // Once closed, no task runs: the lookups' tasks would keep the process
+    // on.
+    if (Current().closed) {
+      Current().source = ListSource();
+      return WindowEvent{};
+    }
+    // What waits for the window is taken before each task, so that tasks
+    // that post further tasks (the files' lookups) never starve it: it
+    // answers, paints and takes keys between them.
+    DispatchWaiting();
+    if (!Current().events.empty() || Current().closed) continue;
     ::EnterCriticalSection(&queue.lock);
     if (!queue.tasks.empty()) {
       WindowEvent event;
@@ -734,10 +747,6 @@ WindowEvent NextEvent() {
       return event;
     }
     ::LeaveCriticalSection(&queue.lock);
-    if (Current().closed) {
-      Current().source = ListSource();
-      return WindowEvent{};
-    }
     std::vector<HANDLE> handles{queue.ready};
     const bool rules = Current().rules_watched;
     if (rules) handles.push_back(Current().rules_changed);
@@ -1027,6 +1036,90 @@ std::int32_t FileIcon(const std::u16string& path) {
   return found != 0 ? info.iIcon : -1;
 }
 
+// version.dll's functions, loaded with the first description asked for:
+// not imported, so that the window's start does not wait for the DLL. The
+// name resolves from system32 alone, the search the process set at its
+// start.
+struct VersionFunctions {
+  using Size = DWORD(WINAPI*)(LPCWSTR, LPDWORD);
+  using Info = BOOL(WINAPI*)(LPCWSTR, DWORD, DWORD, LPVOID);
+  using Query = BOOL(WINAPI*)(LPCVOID, LPCWSTR, LPVOID*, PUINT);
+  Size size = nullptr;
+  Info info = nullptr;
+  Query query = nullptr;
+};
+
+const VersionFunctions& Version() {
+  static const VersionFunctions functions = []() {
+    const HMODULE module = ::LoadLibraryW(L"version.dll");
+    return VersionFunctions{ExportOf<VersionFunctions::Size>(module, "GetFileVersionInfoSizeW"),
+                            ExportOf<VersionFunctions::Info>(module, "GetFileVersionInfoW"),
+                            ExportOf<VersionFunctions::Query>(module, "VerQueryValueW")};
+  }();
+  return functions;
+}
+
+// The path of a translation's FileDescription in the version resource:
+// its language and code page as eight hexadecimal digits.
+std::wstring DescriptionKey(WORD language, WORD code_page) {
+  constexpr int kDigits = 8;
+  constexpr unsigned kDigitBits = 4;
+  constexpr unsigned kDigitMask = 0xF;
+  constexpr unsigned kWordBits = 16;
+  static const wchar_t kHex[] = L"0123456789abcdef";
+  std::wstring block(kDigits, L'0');
+  unsigned value = (static_cast<unsigned>(language) << kWordBits) | code_page;
+  for (int digit = kDigits - 1; digit >= 0; --digit, value >>= kDigitBits) {
+    block[static_cast<std::size_t>(digit)] = kHex[value & kDigitMask];
+  }
+  return L"\\StringFileInfo\\" + block + L"\\FileDescription";
+}
+
+// A string value as VerQueryValueW gives it: at most units long, ending at
+// its first null.
+std::u16string ValueText(const void* value, UINT units) {
+  if (value == nullptr) return std::u16string();
+  const std::u16string_view text(static_cast<const char16_t*>(value), units);
+  return std::u16string(text.substr(0, std::min(text.find(u'\0'), text.size())));
+}
+
+std::vector<VersionTranslation> VersionTexts(const std::u16string& path) {
+  // More than any program lists; a file's own count is not trusted.
+  constexpr std::size_t kMostTranslations = 32;
+  std::vector<VersionTranslation> translations;
+  const VersionFunctions& version = Version();
+  if (version.size == nullptr || version.info == nullptr || version.query == nullptr) {
+    return translations;
+  }
+  DWORD unused = 0;
+  const DWORD size = version.size(Wide(path.c_str()), &unused);
+  if (size == 0) return translations;
+  std::vector<unsigned char> data(size);
+  if (version.info(Wide(path.c_str()), 0, size, data.data()) == FALSE) return translations;
+  void* listed = nullptr;
+  UINT bytes = 0;
+  if (version.query(data.data(), L"\\VarFileInfo\\Translation", &listed, &bytes) == FALSE ||
+      listed == nullptr) {
+    return translations;
+  }
+  const auto* pairs = static_cast<const WORD*>(listed);
+  const std::size_t count = std::min<std::size_t>(bytes / (2 * sizeof(WORD)), kMostTranslations);
+  for (std::size_t n = 0; n < count; ++n) {
+    VersionTranslation translation;
+    translation.language = pairs[2 * n];
+    translation.code_page = pairs[2 * n + 1];
+    void* text = nullptr;
+    UINT units = 0;
+    if (version.query(data.data(),
+                      DescriptionKey(translation.language, translation.code_page).c_str(), &text,
+                      &units) != FALSE) {
+      translation.description = ValueText(text, units);
+    }
+    translations.push_back(std::move(translation));
+  }
+  return translations;
+}
+
 std::uint32_t BuildNumber() {
   // ntdll's own answer, which no compatibility shim changes.
   using Version = LONG(WINAPI*)(OSVERSIONINFOW*);
@@ -1097,7 +1190,7 @@ const WindowPlatform& WindowWin32Platform() {
   static const WindowPlatform platform{
       Create,      NextEvent,    SetItemCount,  SetSortMark, SelectedRows,
       FocusedRow,  SelectRows,   ShowNotice,    SetStatus,   SetWarning,  EnableButton,
-      ChooseFiles, FileIcon,    BuildNumber, Ask,         PopupMenu,
+      ChooseFiles, FileIcon,    VersionTexts, BuildNumber, Ask,         PopupMenu,
       Clipboard,   OpenFolder,   CompareForPeople, StartThread, PostTask, Watch,
       WatchRules};
   return platform;

@@ -14,6 +14,7 @@
 #include "firewall/rules_effect.h"
 #include "texts/messages.h"
 #include "texts/plain_text.h"
+#include "window/file_description.h"
 #include "window/program_rows.h"
 #include "window/row_order.h"
 #include "window/row_texts.h"
@@ -53,9 +54,11 @@ struct ListWindow {
   ProgramTable fresh;
   bool rules_pending = false;  // the rules changed while they could not be read again
   std::u16string filter;        // lower-cased: only rows whose path holds it are shown
-  // The files whose icons are to be looked up (key, path), and the next.
-  std::vector<std::pair<std::u16string, std::u16string>> icons_due;
-  std::size_t icons_next = 0;
+  // The files whose icons and descriptions are to be looked up (key,
+  // path), and the next.
+  std::vector<std::pair<std::u16string, std::u16string>> files_due;
+  std::size_t files_next = 0;
+  std::uint16_t ui_language = 0;  // the user's, whose translation of a description is shown
 };
 
 // The rows the list shows, in its order: sorted, and narrowed to those
@@ -207,30 +210,56 @@ void TakeEffect(ListWindow& list, const RulesEffect& effect) {
   list.window.SetWarningText(EffectNotice(list.messages, effect));
 }
 
-// How many icons one task of the window's looks up, between which the
-// window answers its messages.
-constexpr std::size_t kIconSlice = 16;
+// How many files one task of the window's looks at (each file's icon and
+// description), between which the window answers its messages.
+constexpr std::size_t kFileSlice = 16;
 
-// Looks up the next icons due (on the window's thread, as everything else
-// that touches the shell's image list the list draws from), then hands the
-// rest to a task of its own, so that the window keeps answering.
-void LookUpIcons(ListWindow& list) {
+// Looks up the icons and descriptions of the next files due (on the
+// window's thread, as everything else that touches the shell's image list
+// the list draws from), then hands the rest to a task of its own, so that
+// the window keeps answering. Rows sorted by description are sorted again.
+void LookUpFiles(ListWindow& list) {
   if (list.reading) return;  // a new reading brings its own
   bool changed = false;
-  const std::size_t end = std::min(list.icons_due.size(), list.icons_next + kIconSlice);
-  for (; list.icons_next < end; ++list.icons_next) {
-    const auto& [key, path] = list.icons_due[list.icons_next];
+  bool described = false;
+  const std::size_t end = std::min(list.files_due.size(), list.files_next + kFileSlice);
+  for (; list.files_next < end; ++list.files_next) {
+    const auto& [key, path] = list.files_due[list.files_next];
     const auto at = list.table.by_key.find(key);
     if (at == list.table.by_key.end()) continue;
+    ProgramRow& row = list.table.rows[at->second];
     const std::int32_t icon = list.window.SHGetFileInfoW(path);
-    if (list.table.rows[at->second].icon == icon) continue;
-    list.table.rows[at->second].icon = icon;
+    std::u16string description =
+        DescriptionFor(list.window.GetFileVersionInfoW(path), list.ui_language);
+    if (row.icon == icon && row.description == description) continue;
     changed = true;
+    row.icon = icon;
+    if (row.description == description) continue;
+    described = true;
+    row.description = std::move(description);
+    if (at->second < list.cells.size()) list.cells[at->second] = CellsNow(list, at->second);
   }
-  if (changed && !list.order.empty()) list.window.SetItemCount(list.order.size());
-  if (list.icons_next < list.icons_due.size()) {
+  if (described && list.sort.column == Column::kDescription) {
+    Reorder(list);
+  } else if (changed && !list.order.empty()) {
+    list.window.SetItemCount(list.order.size());
+  }
+  if (list.files_next < list.files_due.size()) {
     ListWindow* const shared = &list;
-    list.window.PostTask([shared]() { LookUpIcons(*shared); });
+    list.window.PostTask([shared]() { LookUpFiles(*shared); });
+  }
+}
+
+// What was looked up of the files shown before keeps showing in the rows
+// of the same files until the lookups after this reading come to them.
+void KeepLookedUp(ProgramTable& table, const ProgramTable& before) {
+  for (ProgramRow& row : table.rows) {
+    const auto at = before.by_key.find(row.key);
+    if (at == before.by_key.end() || row.shown.empty()) continue;
+    const ProgramRow& was = before.rows[at->second];
+    if (was.shown != row.shown) continue;
+    row.icon = was.icon;
+    row.description = was.description;
   }
 }
 
@@ -244,7 +273,8 @@ void SwapInFresh(ListWindow& list) {
   std::optional<std::u16string> focused;
   const std::optional<std::size_t> focus = list.window.GetFocusedRow();
   if (focus && *focus < list.order.size()) focused = list.table.rows[list.order[*focus]].key;
-  list.table = std::exchange(list.fresh, ProgramTable());
+  const ProgramTable before = std::exchange(list.table, std::exchange(list.fresh, ProgramTable()));
+  KeepLookedUp(list.table, before);
   list.cells.assign(list.table.rows.size(), RowCells());
   list.order = ShownOrder(list);
   RefreshCells(list);
@@ -331,8 +361,9 @@ bool LaunchReading(ListWindow& list, bool quiet) {
                &window = list.window, walk = list.walk]() {
     std::int32_t result = 0;
     std::exception_ptr fault;
-    // The files that are there, by key: their icons are looked up once the
-    // reading has ended, a few at a time, so that nothing waits for them.
+    // The files that are there, by key: their icons and descriptions are
+    // looked up once the reading has ended, a few at a time, so that
+    // nothing waits for them.
     std::vector<std::pair<std::u16string, std::u16string>> files;
     try {
       const RulesEffect effect = ReadRulesEffect(shell);
@@ -354,9 +385,9 @@ bool LaunchReading(ListWindow& list, bool quiet) {
     window.PostTask([shared, result, fault, due]() {
       if (fault) std::rethrow_exception(fault);
       ReadingEnded(*shared, result);
-      shared->icons_due = std::move(*due);
-      shared->icons_next = 0;
-      LookUpIcons(*shared);
+      shared->files_due = std::move(*due);
+      shared->files_next = 0;
+      LookUpFiles(*shared);
     });
   };
   if (!list.window.CreateThread(work)) work();
@@ -625,7 +656,7 @@ WindowTexts TextsOf(const Messages& messages) {
   texts.filter_cue = Text(messages, IDS_FILTER_CUE);
   texts.list_label = Text(messages, IDS_WINDOW_LIST_LABEL);
   texts.columns = {Text(messages, IDS_COLUMN_PROGRAM), Text(messages, IDS_COLUMN_FOLDER),
-                   Text(messages, IDS_COLUMN_STATE)};
+                   Text(messages, IDS_COLUMN_STATE), Text(messages, IDS_COLUMN_DESCRIPTION)};
   texts.buttons = {Text(messages, IDS_BUTTON_RESTORE), Text(messages, IDS_BUTTON_OPEN_LOCATION),
                    Text(messages, IDS_BUTTON_SELECT_MISSING), Text(messages, IDS_BUTTON_REFRESH),
                    Text(messages, IDS_BUTTON_BLOCK)};
@@ -641,6 +672,7 @@ bool RunListWindow(const Platform& platform, const ShellPlatform& shell,
   ListWindow list{platform, shell, worker, items, window, walk, std::u16string(own_path),
                   MessagesFor(shell), {}, {}, {}, {}, {}, {}, false, false, 0, false, true, {}, {}};
   list.states = StateTextsOf(list.messages);
+  list.ui_language = shell.GetUserDefaultUILanguage();
   list.checking = Text(list.messages, IDS_STATE_CHECKING);
   ListSource source;
   source.cell = [&list](std::size_t position, std::size_t column) -> std::u16string_view {

@@ -18,6 +18,7 @@
 #include "tests/support/fake_window_platform.h"
 #include "tests/support/fake_worker_platform.h"
 #include "texts/decimal.h"
+#include "window/row_order.h"
 
 namespace {
 
@@ -116,7 +117,8 @@ TEST_F(ListWindowTest, ShowsOneRowForEachProgram) {
   EXPECT_TRUE(Run());
   EXPECT_EQ(Window().texts.title, u"Vantorel");
   EXPECT_EQ(Window().texts.list_label, u"&Programs with a rule from Vantorel:");
-  const std::array<std::u16string, 3> columns = {u"Program", u"Folder", u"State"};
+  const std::array<std::u16string, 4> columns = {u"Program", u"Folder", u"State",
+                                                 u"Description"};
   EXPECT_EQ(Window().texts.columns, columns);
   const std::array<std::u16string, 5> buttons = {u"&Restore network access",
                                                  u"&Open file location",
@@ -586,6 +588,154 @@ TEST_F(ListWindowTest, IconsComeAfterTheReading) {
             (std::vector<std::u16string>{u"C:\\Apps\\a.exe", u"C:\\Apps\\b.exe"}));
 }
 
+VersionTranslation Translation(std::uint16_t language, const std::u16string& description) {
+  constexpr std::uint16_t kUnicode = 0x04B0;
+  return VersionTranslation{language, kUnicode, description};
+}
+
+// Each program whose file is there shows its file's description, in the
+// translation of the user's UI language, once the reading has ended (never
+// while it goes on); a file without one, and a missing program, show none
+// and the missing one's file is not asked about. Ctrl+C copies it too.
+TEST_F(ListWindowTest, DescriptionsComeAfterTheReading) {
+  constexpr std::uint16_t kEnglishUs = 0x0409;
+  constexpr std::uint16_t kGerman = 0x0407;
+  Blocked({u"C:\\Apps\\a.exe", u"C:\\Apps\\b.exe", u"C:\\Apps\\c.exe"});
+  rules.push_back(Rule(u"C:\\Gone\\d.exe"));
+  Shell().ui_language = kGerman;
+  Window().versions = {
+      {u"C:\\Apps\\a.exe",
+       {Translation(kEnglishUs, u"Alpha tool"), Translation(kGerman, u"Alpha-Werkzeug")}},
+      {u"C:\\Apps\\b.exe", {Translation(kEnglishUs, u"Beta tool")}},
+      {u"C:\\Apps\\c.exe", {Translation(kEnglishUs, u"")}}};
+  Window().threads_wait = true;
+  std::size_t asked_while_reading = 99;
+  std::vector<std::u16string> while_reading;
+  std::vector<std::u16string> after;
+  Window().events = {TaskEvent([&]() {
+                       // The rows taken and the files looked at; the end held.
+                       Window().hold_posted = true;
+                       RunWaitingThreads();
+                       ReleaseHeld(3);
+                     }),
+                     TaskEvent([&]() {
+                       asked_while_reading = Window().versions_asked.size();
+                       while_reading = ShownDescriptions();
+                       ReleaseHeld(1);
+                     }),
+                     TaskEvent([&]() { after = ShownDescriptions(); }),
+                     CommandEvent(WindowCommand::kSelectAll), CommandEvent(WindowCommand::kCopy)};
+  Run();
+  EXPECT_EQ(asked_while_reading, 0u);
+  EXPECT_EQ(while_reading, (std::vector<std::u16string>{u"", u"", u"", u""}));
+  EXPECT_EQ(after, (std::vector<std::u16string>{u"Alpha-Werkzeug", u"Beta tool", u"", u""}));
+  EXPECT_EQ(Window().versions_asked,
+            (std::vector<std::u16string>{u"C:\\Apps\\a.exe", u"C:\\Apps\\b.exe", u"C:\\Apps\\c.exe"}));
+  EXPECT_EQ(Window().texts.columns[static_cast<std::size_t>(Column::kDescription)], u"Beschreibung");
+  EXPECT_EQ(Window().clipboard,
+            u"a.exe\tC:\\Apps\tBlockiert\tAlpha-Werkzeug\r\n"
+            u"b.exe\tC:\\Apps\tBlockiert\tBeta tool\r\n"
+            u"c.exe\tC:\\Apps\tBlockiert\t\r\n"
+            u"d.exe\tC:\\Gone\tProgramm existiert nicht mehr\t\r\n");
+}
+
+// The files are looked at a few at a time, one turn of the window's loop
+// each, so that it answers its messages between them: no turn looks at
+// more than 16, and every file is looked at once.
+TEST_F(ListWindowTest, FilesAreLookedAtAFewPerTurn) {
+  constexpr std::size_t kFiles = 40;
+  constexpr std::size_t kMostPerTurn = 16;
+  for (std::size_t n = 0; n < kFiles; ++n) {
+    const std::u16string path = u"C:\\Apps\\p" + Decimal(n) + u".exe";
+    Blocked({path});
+    Window().versions[path] = {Translation(0x0409, u"Program " + Decimal(n))};
+  }
+  std::vector<std::u16string> shown;
+  Window().events = {TaskEvent([&shown]() { shown = ShownDescriptions(); })};
+  Run();
+  std::size_t most = 0;
+  std::size_t in_turn = 0;
+  std::size_t turns = 0;
+  for (const std::string& call : Window().calls) {
+    if (call == "GetMessageW") {
+      turns += in_turn > 0 ? 1 : 0;
+      in_turn = 0;
+    } else if (call == "GetFileVersionInfoW") {
+      most = std::max(most, ++in_turn);
+    }
+  }
+  EXPECT_EQ(most, kMostPerTurn);
+  EXPECT_EQ(turns, 3u);
+  EXPECT_EQ(Window().versions_asked.size(), kFiles);
+  EXPECT_EQ(Window().icons_asked.size(), kFiles);
+  ASSERT_EQ(shown.size(), kFiles);
+  EXPECT_EQ(std::count(shown.begin(), shown.end(), u""), 0);
+}
+
+// The description column sorts by the user's locale (rows without one
+// first), ties by file name; rows sorted by it before the descriptions
+// came are sorted again as they come.
+TEST_F(ListWindowTest, SortsByDescription) {
+  Blocked({u"C:\\Apps\\a.exe", u"C:\\Apps\\b.exe", u"C:\\Apps\\c.exe", u"C:\\Apps\\d.exe"});
+  Window().versions = {{u"C:\\Apps\\a.exe", {Translation(0x0409, u"zeta")}},
+                       {u"C:\\Apps\\b.exe", {Translation(0x0409, u"Älpha")}},
+                       {u"C:\\Apps\\d.exe", {Translation(0x0409, u"beta")}}};
+  Window().threads_wait = true;
+  constexpr std::size_t kDescription = 3;
+  Window().events = {ColumnClickEvent(kDescription), TaskEvent(RunWaitingThreads),
+                     SnapshotEvent(), ColumnClickEvent(kDescription), SnapshotEvent()};
+  Run();
+  ASSERT_EQ(Window().snapshots.size(), 2u);
+  const auto names = [](const Rows& rows) {
+    std::vector<std::u16string> first;
+    for (const auto& row : rows) first.push_back(row[0]);
+    return first;
+  };
+  EXPECT_EQ(names(Window().snapshots[0]),
+            (std::vector<std::u16string>{u"c.exe", u"b.exe", u"d.exe", u"a.exe"}));
+  EXPECT_EQ(names(Window().snapshots[1]),
+            (std::vector<std::u16string>{u"a.exe", u"d.exe", u"b.exe", u"c.exe"}));
+  EXPECT_EQ(Window().sort_column, kDescription);
+  EXPECT_FALSE(Window().sort_ascending);
+}
+
+// A reading after a change of the rules keeps the icons and descriptions
+// of the files that are still there, until the lookups after it come to
+// them, so that they do not vanish meanwhile.
+TEST_F(ListWindowTest, ReadingAgainKeepsWhatWasLookedUp) {
+  constexpr std::size_t kFiles = 20;  // more than one turn looks at
+  for (std::size_t n = 0; n < kFiles; ++n) {
+    const std::u16string path = u"C:\\Apps\\p" + Decimal(n) + u".exe";
+    Blocked({path});
+    Window().versions[path] = {Translation(0x0409, u"Program " + Decimal(n))};
+    Window().icons[path] = static_cast<std::int32_t>(n);
+  }
+  std::vector<std::u16string> kept;
+  std::vector<std::int32_t> icons;
+  Window().events = {TaskEvent([]() { Window().threads_wait = true; }), RulesChangedEvent(),
+                     TaskEvent([&]() {
+                       // The reading and its end, the lookups after it held.
+                       Window().hold_posted = true;
+                       RunWaitingThreads();
+                       for (std::size_t n = Window().held.size(); n > 0; --n) {
+                         const std::function<void()> task = Window().held.front();
+                         Window().held.pop_front();
+                         task();
+                       }
+                       // Held now: the lookups' second turn.
+                       kept = ShownDescriptions();
+                       for (std::size_t row = 0; row < Window().item_count; ++row) {
+                         icons.push_back(Window().source.icon(row));
+                       }
+                       ReleaseHeld(1);
+                     })};
+  Run();
+  ASSERT_EQ(kept.size(), kFiles);
+  EXPECT_EQ(Window().versions_asked.size(), 2 * kFiles);
+  EXPECT_EQ(std::count(kept.begin(), kept.end(), u""), 0);
+  EXPECT_EQ(std::count(icons.begin(), icons.end(), -1), 0);
+}
+
 // The filter box narrows the rows, as one types, to those whose path holds
 // its text, letter case aside; emptied, it shows them all again. The acts
 // see only the rows shown.
@@ -608,7 +758,7 @@ TEST_F(ListWindowTest, TheFilterNarrowsTheRows) {
   EXPECT_EQ(Window().snapshots[1], (Rows{{u"alpha.exe", u"C:\\Apps", u"Blocked"},
                                          {u"beta.exe", u"C:\\Tools", u"Blocked"}}));
   EXPECT_EQ(Window().clipboard,
-            u"alpha.exe\tC:\\Apps\tBlocked\r\nbeta.exe\tC:\\Tools\tBlocked\r\n");
+            u"alpha.exe\tC:\\Apps\tBlocked\t\r\nbeta.exe\tC:\\Tools\tBlocked\t\r\n");
   EXPECT_EQ(Window().snapshots[2].size(), 3u);
 }
 
@@ -842,7 +992,7 @@ TEST_F(ListWindowTest, CopyAndSelectAll) {
   Window().events = {Select({0, 2}), CommandEvent(WindowCommand::kCopy)};
   Run();
   EXPECT_EQ(Window().clipboard,
-            u"a.exe\tC:\\\tBlocked\r\nc.exe\tD:\\\tProgram no longer exists\r\n");
+            u"a.exe\tC:\\\tBlocked\t\r\nc.exe\tD:\\\tProgram no longer exists\t\r\n");
   EXPECT_EQ(Window().status, u"2 rows copied.");
 
   SetUp();
@@ -852,8 +1002,8 @@ TEST_F(ListWindowTest, CopyAndSelectAll) {
   Run();
   EXPECT_EQ(Window().selected, (std::set<std::size_t>{0, 1, 2}));
   EXPECT_EQ(Window().clipboard,
-            u"a.exe\tC:\\\tBlocked\r\nb.exe\tC:\\Apps\tBlocked\r\n"
-            u"c.exe\tD:\\\tProgram no longer exists\r\n");
+            u"a.exe\tC:\\\tBlocked\t\r\nb.exe\tC:\\Apps\tBlocked\t\r\n"
+            u"c.exe\tD:\\\tProgram no longer exists\t\r\n");
   EXPECT_EQ(Window().status, u"3 rows copied.");
 
   SetUp();

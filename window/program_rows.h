@@ -47,6 +47,7 @@ struct ProgramRow {
   std::u16string other_rule = {};  // a rule not Vantorel's that blocks it too
   std::u16string shown = {};       // as it is on disk, where known; empty: as program
   std::int32_t icon = -1;          // its file's icon in the system's image list; -1: none yet
+  std::u16string description = {};  // its file's FileDescription; empty: none, or not yet
 };
 
 // The rows in the order their programs were first met, and where each key is.

@@ -29,6 +29,9 @@ bool Before(const ProgramRow& a, const ProgramRow& b, Column column, const TextO
     if (folders != 0) return folders < 0;
   } else if (column == Column::kState && a.state != b.state) {
     return a.state < b.state;
+  } else if (column == Column::kDescription) {
+    const int descriptions = compare(a.description, b.description);
+    if (descriptions != 0) return descriptions < 0;
   }
   const int names = compare(pa.name, pb.name);
   if (names != 0) return names < 0;

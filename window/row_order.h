@@ -14,8 +14,8 @@
 #include "window/program_rows.h"
 
 // The list's columns, left to right.
-enum class Column : std::uint8_t { kProgram = 0, kFolder = 1, kState = 2 };
-constexpr std::size_t kColumnCount = 3;
+enum class Column : std::uint8_t { kProgram = 0, kFolder = 1, kState = 2, kDescription = 3 };
+constexpr std::size_t kColumnCount = 4;
 
 struct SortOrder {
   Column column = Column::kProgram;
@@ -31,9 +31,10 @@ SortOrder ClickedColumn(SortOrder order, Column column);
 using TextOrder = std::function<int(std::u16string_view a, std::u16string_view b)>;
 
 // The rows' indices in the order the list shows them: by the column (the
-// program's file name, its folder, or its state in ProgramState's order),
-// ties by file name and then by the whole path; names and folders compared
-// by compare (the user's locale), the whole path, lower-cased, unit by
+// program's file name, its folder, its state in ProgramState's order, or
+// its file's description),
+// ties by file name and then by the whole path; names, folders and
+// descriptions compared by compare (the user's locale), the whole path, lower-cased, unit by
 // unit. Descending is that order turned around.
 std::vector<std::size_t> SortedRows(const std::vector<ProgramRow>& rows, SortOrder order,
                                     const TextOrder& compare);

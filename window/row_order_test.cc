@@ -49,6 +49,23 @@ TEST(SortedRows, ByEachColumnBothWays) {
   EXPECT_TRUE(SortedRows({}, SortOrder{}, FakeWindowPlatform().CompareStringEx).empty());
 }
 
+// By the files' descriptions, in the user's locale (accents and case
+// aside, digits by value), those without one first; ties by file name.
+TEST(SortedRows, ByDescription) {
+  std::vector<ProgramRow> rows = {Row(u"C:\\a\\z.exe"), Row(u"C:\\b\\y.exe"),
+                                  Row(u"C:\\c\\x.exe"), Row(u"C:\\d\\w.exe"),
+                                  Row(u"C:\\e\\v.exe")};
+  rows[0].description = u"Tool 10";
+  rows[1].description = u"tool 9";
+  rows[2].description = u"Écrit";
+  rows[4].description = u"tool 9";
+  const TextOrder compare = FakeWindowPlatform().CompareStringEx;
+  EXPECT_EQ(SortedRows(rows, {Column::kDescription, true}, compare),
+            (std::vector<std::size_t>{3, 2, 4, 1, 0}));
+  EXPECT_EQ(SortedRows(rows, {Column::kDescription, false}, compare),
+            (std::vector<std::size_t>{0, 1, 4, 2, 3}));
+}
+
 // Names and folders sort as the user's locale sorts them (here the fake's:
 // accents aside, digits by value), not by their units' codes.
 TEST(SortedRows, ByTheUsersLocale) {

@@ -33,7 +33,8 @@ RowCells CellsOf(const Messages& messages, const StateTexts& states, const Progr
   return RowCells{FileNameOf(path), FolderOf(path),
                   row.other_rule.empty()
                       ? state
-                      : Text(messages, IDS_STATE_OTHER_RULE, {state, row.other_rule})};
+                      : Text(messages, IDS_STATE_OTHER_RULE, {state, row.other_rule}),
+                  row.description};
 }
 
 std::u16string CopiedText(const std::vector<RowCells>& rows) {

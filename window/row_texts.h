@@ -27,8 +27,8 @@ StateTexts StateTextsOf(const Messages& messages, const RulesEffect& effect = Ru
 std::u16string EffectNotice(const Messages& messages, const RulesEffect& effect);
 
 // The program's file name and folder as they are on disk where known, else
-// as its rule names them, and its state, with the name of a rule not
-// Vantorel's that blocks it too.
+// as its rule names them, its state, with the name of a rule not
+// Vantorel's that blocks it too, and its file's description.
 RowCells CellsOf(const Messages& messages, const StateTexts& states, const ProgramRow& row);
 
 // The rows as text for the clipboard: each row's cells joined by tabs, each

@@ -9,7 +9,7 @@
 
 namespace {
 
-TEST(CellsOf, FileNameFolderAndState) {
+TEST(CellsOf, FileNameFolderStateAndDescription) {
   ResetShell();
   const Messages messages = MessagesFor(FakeShellPlatform());
   const StateTexts states = StateTextsOf(messages);
@@ -34,6 +34,10 @@ TEST(CellsOf, FileNameFolderAndState) {
       {{u"C:\\a.exe", u"c:\\a.exe", ProgramState::kSwitchedOff, u"MyCorp"},
        {u"a.exe", u"C:\\",
         u"Rule switched off; also blocked by the rule “MyCorp”, which Vantorel did not make"}},
+      // The file's description, as it is shown on disk.
+      {{u"c:\\apps\\tool.exe", u"c:\\apps\\tool.exe", ProgramState::kBlocked, u"",
+        u"C:\\Apps\\Tool.exe", 3, u"Vantorel's tool"},
+       {u"Tool.exe", u"C:\\Apps", u"Blocked", u"Vantorel's tool"}},
   };
   for (const auto& c : cases) EXPECT_EQ(CellsOf(messages, states, c.row), c.cells);
 }
@@ -99,9 +103,12 @@ TEST(StateTextsOf, InTheUsersLanguage) {
 
 TEST(CopiedText, RowsTabSeparatedOnePerLine) {
   EXPECT_EQ(CopiedText({}), u"");
-  EXPECT_EQ(CopiedText({{u"a.exe", u"C:\\x y", u"Blocked"}}), u"a.exe\tC:\\x y\tBlocked\r\n");
-  EXPECT_EQ(CopiedText({{u"a.exe", u"C:\\", u"Blocked"}, {u"b.exe", u"", u"Rule switched off"}}),
-            u"a.exe\tC:\\\tBlocked\r\nb.exe\t\tRule switched off\r\n");
+  EXPECT_EQ(CopiedText({{u"a.exe", u"C:\\x y", u"Blocked", u"A tool"}}),
+            u"a.exe\tC:\\x y\tBlocked\tA tool\r\n");
+  // Empty cells keep their place.
+  EXPECT_EQ(CopiedText({{u"a.exe", u"C:\\", u"Blocked", u""},
+                        {u"b.exe", u"", u"Rule switched off", u"B"}}),
+            u"a.exe\tC:\\\tBlocked\t\r\nb.exe\t\tRule switched off\tB\r\n");
 }
 
 }  // namespace

@@ -217,6 +217,14 @@ std::int32_t FileIcon(const std::u16string& path) {
   return icon == state.icons.end() ? -1 : icon->second;
 }
 
+std::vector<VersionTranslation> VersionTexts(const std::u16string& path) {
+  AllocProbePause pause;
+  state.calls.emplace_back("GetFileVersionInfoW");
+  state.versions_asked.push_back(path);
+  const auto version = state.versions.find(path);
+  return version == state.versions.end() ? std::vector<VersionTranslation>() : version->second;
+}
+
 std::uint32_t BuildNumber() { return state.build_number; }
 
 bool Ask(const std::u16string& text) {
@@ -269,7 +277,7 @@ void ResetWindow() {
 const WindowPlatform& FakeWindowPlatform() {
   static const WindowPlatform platform{
       Create,  NextEvent, SetItemCount, SetSortMark, GetSelected, GetFocused, SetSelected,
-      ShowNotice, SetStatus, SetWarning, Enable, ChooseFiles, FileIcon, BuildNumber, Ask, PopupMenu, Clipboard, Open, CompareForPeople, StartThread,
+      ShowNotice, SetStatus, SetWarning, Enable, ChooseFiles, FileIcon, VersionTexts, BuildNumber, Ask, PopupMenu, Clipboard, Open, CompareForPeople, StartThread,
       Post, Watch, WatchRules};
   return platform;
 }
@@ -296,16 +304,27 @@ void RunPostedTasks() {
   }
 }
 
+// The columns ShownRows reads: all but the description, the last.
+constexpr std::size_t kRowColumns = kWindowColumns - 1;
+
 std::vector<std::vector<std::u16string>> ShownRows() {
   std::vector<std::vector<std::u16string>> rows;
   for (std::size_t row = 0; row < state.item_count; ++row) {
     std::vector<std::u16string> cells;
-    for (std::size_t column = 0; column < kWindowColumns; ++column) {
+    for (std::size_t column = 0; column < kRowColumns; ++column) {
       cells.emplace_back(state.source.cell(row, column));
     }
     rows.push_back(cells);
   }
   return rows;
+}
+
+std::vector<std::u16string> ShownDescriptions() {
+  std::vector<std::u16string> descriptions;
+  for (std::size_t row = 0; row < state.item_count; ++row) {
+    descriptions.emplace_back(state.source.cell(row, kRowColumns));
+  }
+  return descriptions;
 }
 
 WindowEvent CommandEvent(WindowCommand command) {

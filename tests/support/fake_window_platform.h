@@ -69,6 +69,9 @@ struct FakeWindow {
   std::uint32_t build_number = 19045;  // Windows 10 22H2
   std::map<std::u16string, std::int32_t> icons;  // each file's icon; -1 for any other
   std::vector<std::u16string> icons_asked;       // each SHGetFileInfoW's path
+  // Each file's version translations; none for any other.
+  std::map<std::u16string, std::vector<VersionTranslation>> versions;
+  std::vector<std::u16string> versions_asked;  // each GetFileVersionInfoW's path
   std::deque<bool> answers;              // each question's answer in turn; No after
   std::deque<std::vector<std::u16string>> files_chosen;  // each file dialog's in turn; cancelled after
   std::vector<std::u16string> dialog_titles;  // "<title>|<filter name>" of each dialog
@@ -95,10 +98,12 @@ void ReleaseHeld(std::size_t count);
 // RunWaitingThreads).
 void RunPostedTasks();
 
-// The list as a reader of the screen sees it: each row's cells, asked of
-// the window's ListSource, rows in the list's order. Only while the window
-// is open (from a task): once closed, it has no source.
+// The list as a reader of the screen sees it: each row's program, folder
+// and state cells, asked of the window's ListSource, rows in the list's
+// order; and each row's description cell. Only while the window is open
+// (from a task): once closed, it has no source.
 std::vector<std::vector<std::u16string>> ShownRows();
+std::vector<std::u16string> ShownDescriptions();
 
 // Events for the test's queue.
 WindowEvent CommandEvent(WindowCommand command);

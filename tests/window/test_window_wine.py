@@ -152,19 +152,57 @@ class WindowUnderWine(unittest.TestCase):
         self.assertEqual(read.label, LIST_LABEL)
         self.assertTrue(read.label_visible)
         self.assertEqual(read.list_name, 'Programs with a rule from Vantorel:')
-        self.assertEqual([text for text, _ in read.headers], ['Program', 'Folder', 'State'])
+        self.assertEqual([text for text, _ in read.headers],
+                         ['Program', 'Folder', 'State', 'Description'])
+        # These minimal images have no version resource: no description.
+        self.assertEqual(read.descriptions, [''] * 6)
         self.assertEqual([text for text, _ in read.buttons], BUTTONS)
         self.assertTrue(read.list_visible)
         self.assertFalse(read.notice_visible)
         self.assertFalse(read.warning_visible)
         self.assertEqual(read.focus, 'list')
         self.assertEqual(seen.clipboards,
-                         [''.join('\t'.join(row) + '\r\n' for row in expected)])
+                         [''.join('\t'.join(row + ['']) + '\r\n' for row in expected)])
         # The rules are only read.
         self.assertEqual(without_ids(self.double.rules()), without_ids(rules))
         self.assertEqual(self.prefix.take_records(), [])
         self.assertEqual(seen.boxes, [])
         self.assert_window_closed_cleanly(seen)
+
+    def test_each_file_shows_its_description(self):
+        # A program with a version resource shows its FileDescription, in
+        # the translation of the user's UI language (English listed first,
+        # German second), once it has been looked up; one without a version
+        # resource, and a missing one, show none. The column sorts, and
+        # Ctrl+C copies it.
+        described = 'C:\\Apps\\Described.exe'
+        self.prefix.copy_in(os.path.join(self.build.client_dir, 'described.exe'), described)
+        plain = self.program('C:\\Apps\\plain.exe')
+        self.double.seed([self.blocked(described), self.blocked(plain),
+                          self.blocked('C:\\Gone\\gone.exe')])
+        english = 'Vantorel test program'
+        german = 'Vantorel-Testprogramm'
+        seen = (self.session().add('wait-status', count_status(3)).add('answers-until-looked', 1)
+                .add('read').add('key', 'ctrl+a').add('key', 'ctrl+c').add('clipboard')
+                .add('click-header', 3).add('read').run())
+        read, by_description = seen.reads
+        self.assertEqual([row[0] for row in read.rows], ['Described.exe', 'gone.exe', 'plain.exe'])
+        self.assertEqual(read.descriptions, [english, '', ''])
+        self.assertEqual(read.headers[3][0], 'Description')
+        self.assertEqual(seen.clipboards[0].split('\r\n')[0],
+                         'Described.exe\tC:\\Apps\t%s\t%s' % (BLOCKED, english))
+        self.assertEqual([row[0] for row in by_description.rows],
+                         ['gone.exe', 'plain.exe', 'Described.exe'])
+        self.assertEqual(by_description.headers[3][1] & (HDF_SORTUP | HDF_SORTDOWN), HDF_SORTUP)
+        # The description column is as wide as it was made; the folder
+        # column takes the rest.
+        left, _, right, _ = read.places['list']
+        self.assertLessEqual(sum(read.widths), right - left)
+        self.assertGreater(read.widths[3], 100)
+        seen = (self.session().add('wait-status', 'Vantorel hat Regeln für 3 Programme.')
+                .add('answers-until-looked', 1).add('read').run(locale='de_DE.UTF-8'))
+        self.assertEqual(seen.reads[0].descriptions, [german, '', ''])
+        self.assertEqual(seen.reads[0].headers[3][0], 'Beschreibung')
 
     def test_says_where_rules_have_no_effect_and_what_else_blocks(self):
         # The firewall off in the public profile, in use: a line above the
@@ -202,8 +240,8 @@ class WindowUnderWine(unittest.TestCase):
         # sort them (letters with accents among their own, numbers by value).
         names = ['zoom.exe', 'übersetzer.exe', 'tool.exe', 'app10.exe', 'app2.exe']
         self.double.seed([self.blocked(self.program('C:\\Apps\\' + name)) for name in names])
-        seen = (self.session().add('wait-status', count_status(5)).add('size', '760x480')
-                .add('read').add('size', '1000x640').add('read').add('key', 'escape')
+        seen = (self.session().add('wait-status', count_status(5)).add('size', '960x480')
+                .add('read').add('size', '1200x640').add('read').add('key', 'escape')
                 .add('wait-exit').run())
         before, after = seen.reads
         self.assertEqual([row[0] for row in before.rows],
@@ -213,7 +251,7 @@ class WindowUnderWine(unittest.TestCase):
             # The list's client area: its width less its sunken edge.
             self.assertLessEqual(sum(read.widths), right - left)
             self.assertGreater(sum(read.widths), right - left - 12)
-        self.assertEqual((after.widths[0], after.widths[2]), (before.widths[0], before.widths[2]))
+        self.assertEqual([after.widths[n] for n in (0, 2, 3)], [before.widths[n] for n in (0, 2, 3)])
         grown = ((after.places['list'][2] - after.places['list'][0]) -
                  (before.places['list'][2] - before.places['list'][0]))
         self.assertGreater(grown, 200)
@@ -272,7 +310,7 @@ class WindowUnderWine(unittest.TestCase):
         self.assertEqual(read.awareness, DPI_AWARENESS_PER_MONITOR_AWARE)
         # Sorted by program name to begin with.
         self.assertEqual([fmt & (HDF_SORTUP | HDF_SORTDOWN) for _, fmt in read.headers],
-                         [HDF_SORTUP, 0, 0])
+                         [HDF_SORTUP, 0, 0, 0])
 
     def test_a_thousand_rules_among_others(self):
         rules = []
@@ -507,8 +545,8 @@ class WindowUnderWine(unittest.TestCase):
         self.assertEqual(by_access_key.selected, [1, 2])
         self.assertEqual(all_rows.selected, [0, 1, 2])
         self.assertEqual(seen.clipboards, [
-            'alpha.exe\tC:\\Apps\tBlocked\r\nBeta.exe\tC:\\Apps\tBlocked\r\n'
-            'Gamma.exe\tC:\\Apps\tBlocked\r\n'])
+            'alpha.exe\tC:\\Apps\tBlocked\t\r\nBeta.exe\tC:\\Apps\tBlocked\t\r\n'
+            'Gamma.exe\tC:\\Apps\tBlocked\t\r\n'])
         # F5 read the rules again; typing finds a row by its first letters.
         self.assertEqual([row[0] for row in found.rows],
                          ['alpha.exe', 'Beta.exe', 'Galaxy.exe', 'Gamma.exe'])
@@ -562,15 +600,15 @@ class WindowUnderWine(unittest.TestCase):
         by_folder, by_folder_down, by_state = seen.reads
         marks = lambda read: [fmt & (HDF_SORTUP | HDF_SORTDOWN) for _, fmt in read.headers]
         self.assertEqual([row[0] for row in by_folder.rows], ['two.exe', 'one.exe', 'three.exe'])
-        self.assertEqual(marks(by_folder), [0, HDF_SORTUP, 0])
+        self.assertEqual(marks(by_folder), [0, HDF_SORTUP, 0, 0])
         self.assertEqual([row[0] for row in by_folder_down.rows],
                          ['three.exe', 'one.exe', 'two.exe'])
-        self.assertEqual(marks(by_folder_down), [0, HDF_SORTDOWN, 0])
+        self.assertEqual(marks(by_folder_down), [0, HDF_SORTDOWN, 0, 0])
         self.assertEqual([row[0] for row in by_state.rows], ['one.exe', 'two.exe', 'three.exe'])
-        self.assertEqual(marks(by_state), [0, 0, HDF_SORTUP])
+        self.assertEqual(marks(by_state), [0, 0, HDF_SORTUP, 0])
         # The selected row (two.exe, the last by name) stays selected.
         self.assertEqual([read.selected for read in seen.reads], [[0], [2], [1]])
-        self.assertEqual(seen.clipboards, ['two.exe\tC:\\A\t%s\r\n' % OFF])
+        self.assertEqual(seen.clipboards, ['two.exe\tC:\\A\t%s\t\r\n' % OFF])
 
     def test_one_line_when_the_firewall_cannot_answer(self):
         program = self.program('C:\\Apps\\a.exe')
@@ -612,14 +650,15 @@ class WindowUnderWine(unittest.TestCase):
                           self.blocked(self.program('C:\\Apps\\b.exe'), profiles=fd.PUBLIC)])
         cases = [
             ('de_DE.UTF-8', 'Vantorel hat Regeln für 3 Programme.',
-             '&Programme mit einer Regel von Vantorel:', ['Programm', 'Ordner', 'Status'],
+             '&Programme mit einer Regel von Vantorel:',
+             ['Programm', 'Ordner', 'Status', 'Beschreibung'],
              ['Netzwerkzugriff &wiederherstellen', '&Dateipfad öffnen',
               'Regeln &fehlender Programme entfernen', '&Aktualisieren', 'Programm &blockieren…'],
              ['Blockiert',
               'Eingeschränkt: nicht in jedem Profil oder nur für einen Teil des Datenverkehrs',
               'Programm existiert nicht mehr']),
             ('ja_JP.UTF-8', 'Vantorel のルールがあるプログラム: 3 個',
-             'Vantorel のルールがあるプログラム(&P):', ['プログラム', 'フォルダー', '状態'],
+             'Vantorel のルールがあるプログラム(&P):', ['プログラム', 'フォルダー', '状態', '説明'],
              ['ネットワーク アクセスを復元(&R)', 'ファイルの場所を開く(&O)',
               '存在しないプログラムのルールを削除(&M)', '最新の情報に更新(&F)',
               'プログラムをブロック(&B)…'],

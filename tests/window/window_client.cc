@@ -50,6 +50,11 @@
 //   busy-until-status <hex>  asks the window to answer (WM_NULL) until its
 //                        status line says that; prints "busy <the longest
 //                        answer, in ms> <asks>"
+//   answers-until-looked <n>  asks the list for its count (LVM_GETITEMCOUNT)
+//                        again and again until n of its rows have an icon
+//                        and a description (a row at a time is looked at
+//                        between asks); prints "answers <the longest
+//                        answer> <the median answer> <asks>", in ms
 //   run <hex>            starts the command line and waits for it to end;
 //                        prints "ran <ms from its start to its end> <exit
 //                        status>"
@@ -64,7 +69,8 @@
 //   header <n> <hex> <format hex>             each column
 //   width <n> <pixels>                        each column
 //   rows <count>
-//   row <n> <selected> <focused> <icon> <hex> <hex> <hex>   icon: its image's place, -1 none
+//   row <n> <selected> <focused> <icon> <hex> <hex> <hex> <hex>   its cells (program,
+//                        folder, state, description); icon: its image's place, -1 none
 //   shown <first> <count>                     the rows scrolled into view
 //   list <visible> ; notice <visible> <hex> ; status <hex> ; warning <visible> <hex>
 //   button <n> <hex> <enabled>
@@ -110,7 +116,7 @@ constexpr int kWarningId = 104;
 constexpr int kFilterId = 105;
 constexpr int kFirstButtonId = 110;
 constexpr int kButtons = 5;
-constexpr int kColumns = 3;
+constexpr int kColumns = 4;
 constexpr UINT kDpiChanged = 0x02E0;
 constexpr int kTextUnits = 2048;
 
@@ -803,6 +809,52 @@ void BusyUntilStatus(const std::wstring& text) {
   std::printf("busy %llu %d\n", longest, asks);
 }
 
+// The list asked for its count without a pause, and between two asks one
+// of the rows not yet complete looked at, until n rows have an icon and a
+// description: how long the list took to answer.
+void AnswersUntilLooked(int n) {
+  const HWND list = Control(kListId);
+  const int rows = static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
+  std::vector<int> pending;
+  for (int row = 0; row < rows; ++row) pending.push_back(row);
+  const Remote remote(kReadBytes);
+  const auto complete = [&remote, list](int row) {
+    const int icon = client.narrow ? AskIcon<ListItem32>(remote, list, row)
+                                   : AskIcon<LVITEMW>(remote, list, row);
+    return icon >= 0 && !CellText(remote, list, row, kColumns - 1).empty();
+  };
+  LARGE_INTEGER frequency{};
+  QueryPerformanceFrequency(&frequency);
+  std::vector<double> answers;
+  int looked = 0;
+  std::size_t next = 0;
+  const ULONGLONG deadline = GetTickCount64() + kWaitMs;
+  while (looked < n) {
+    if (GetTickCount64() > deadline || pending.empty()) Fail("answers-until-looked", looked);
+    LARGE_INTEGER asked{};
+    LARGE_INTEGER answered{};
+    DWORD_PTR count = 0;
+    QueryPerformanceCounter(&asked);
+    SendMessageTimeoutW(list, LVM_GETITEMCOUNT, 0, 0, SMTO_NORMAL, 30000, &count);
+    QueryPerformanceCounter(&answered);
+    answers.push_back(static_cast<double>(answered.QuadPart - asked.QuadPart) * 1000.0 /
+                      static_cast<double>(frequency.QuadPart));
+    next %= pending.size();
+    if (complete(pending[next])) {
+      pending.erase(pending.begin() + static_cast<std::ptrdiff_t>(next));
+      ++looked;
+    } else {
+      ++next;
+    }
+    Tend(0);
+  }
+  std::vector<double> sorted = answers;
+  std::sort(sorted.begin(), sorted.end());
+  std::printf("answers %.1f %.1f %lu\n", sorted.empty() ? 0.0 : sorted.back(),
+              sorted.empty() ? 0.0 : sorted[sorted.size() / 2],
+              static_cast<unsigned long>(answers.size()));
+}
+
 // Runs a program in the job until it ends; prints how long it took, from
 // its start, and its exit status.
 void RunToEnd(const std::wstring& command_line) {
@@ -903,6 +955,8 @@ void Run(const std::string& name, const std::string& value) {
     Busy(std::strtoul(value.c_str(), nullptr, 10));
   } else if (name == "busy-until-status") {
     BusyUntilStatus(FromHex(value));
+  } else if (name == "answers-until-looked") {
+    AnswersUntilLooked(std::atoi(value.c_str()));
   } else if (name == "run") {
     RunToEnd(FromHex(value));
   } else if (name == "choose") {

@@ -18,17 +18,19 @@ lines in lines (a list, if given); at each add('go') the client waits
 while during (a function, if given) runs, so that the test can change the
 store meanwhile, and goes on after.
 
-Seen(reads, boxes, progress, processes, clipboards, busy, ran, exit): each
-read is a Read; boxes and progress (pid, text); processes (pid, image,
-command line); clipboards a list of str (None: empty clipboard); busy
-(longest answer ms, asks); ran (ms, exit status) of each 'run'; exit the
-window's exit status.
+Seen(reads, boxes, progress, processes, clipboards, busy, ran, exit,
+questions, answers): each read is a Read; boxes and progress (pid, text);
+processes (pid, image, command line); clipboards a list of str (None:
+empty clipboard); busy (longest answer ms, asks); ran (ms, exit status) of
+each 'run'; exit the window's exit status; answers (longest answer ms,
+median answer ms, asks) of each 'answers-until-looked'.
 
 Read(title, style, extended_style, label, label_visible, list_name,
 headers, widths, rows, selected, focused, shown, list_visible,
 notice_visible, notice, status, warning_visible, warning, buttons, focus, places, dpi,
-awareness, icons, window_extended_style):
-rows a list of [name, folder, state]; icons each row's image index (-1 none); selected and focused the rows'
+awareness, icons, window_extended_style, descriptions):
+rows a list of [name, folder, state]; descriptions each row's description
+cell; icons each row's image index (-1 none); selected and focused the rows'
 indices; shown the range of rows scrolled into view; headers
 [(text, format)]; buttons [(text, enabled)]; places {name: (left, top,
 right, bottom)} in the window's client area.
@@ -43,9 +45,9 @@ import winetest
 Read = collections.namedtuple(
     'Read', 'title style extended_style label label_visible list_name headers widths rows '
     'selected focused shown list_visible notice_visible notice status warning_visible warning '
-    'buttons focus places dpi awareness icons window_extended_style')
-Seen = collections.namedtuple('Seen',
-                              'reads boxes progress processes clipboards busy ran exit questions')
+    'buttons focus places dpi awareness icons window_extended_style descriptions')
+Seen = collections.namedtuple(
+    'Seen', 'reads boxes progress processes clipboards busy ran exit questions answers')
 
 CLIENT_FOLDER = 'C:\\window-client'
 GO_FILE = CLIENT_FOLDER + '\\go.txt'
@@ -128,7 +130,7 @@ def write_go(prefix):
 
 def _parse(lines):
     reads, boxes, progress, processes, clipboards, busy, ran = [], [], [], [], [], [], []
-    questions = []
+    questions, answers = [], []
     exit_status = None
     current = None
     for line in lines:
@@ -136,7 +138,7 @@ def _parse(lines):
         kind = fields[0]
         if kind == 'title':
             current = dict(title=_text(fields[1]), headers=[], widths=[], rows=[], selected=[],
-                           focused=[], buttons=[], places={}, icons=[])
+                           focused=[], buttons=[], places={}, icons=[], descriptions=[])
         elif kind == 'style':
             current['style'] = int(fields[1], 16)
             current['extended_style'] = int(fields[2], 16)
@@ -158,6 +160,7 @@ def _parse(lines):
                 current['focused'].append(index)
             current['icons'].append(int(fields[4]))
             current['rows'].append([_text(cell) for cell in fields[5:8]])
+            current['descriptions'].append(_text(fields[8]))
         elif kind == 'shown':
             current['shown'] = range(int(fields[1]), int(fields[1]) + int(fields[2]))
         elif kind == 'list':
@@ -195,8 +198,11 @@ def _parse(lines):
             clipboards.append(None if fields[1] == 'none' else _text(fields[1]))
         elif kind == 'busy':
             busy.append((int(fields[1]), int(fields[2])))
+        elif kind == 'answers':
+            answers.append((float(fields[1]), float(fields[2]), int(fields[3])))
         elif kind == 'ran':
             ran.append((float(fields[1]), int(fields[2])))
         elif kind == 'exit':
             exit_status = int(fields[1])
-    return Seen(reads, boxes, progress, processes, clipboards, busy, ran, exit_status, questions)
+    return Seen(reads, boxes, progress, processes, clipboards, busy, ran, exit_status, questions,
+                answers)

@@ -247,6 +247,8 @@
 #define IDS_COLUMN_PROGRAM 461
 #define IDS_COLUMN_FOLDER 462
 #define IDS_COLUMN_STATE 463
+// The column of each program file's own description (its version record's).
+#define IDS_COLUMN_DESCRIPTION 544
 #define IDS_STATE_BLOCKED 464
 #define IDS_STATE_SWITCHED_OFF 465
 #define IDS_STATE_LIMITED 466
