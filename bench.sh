@@ -24,8 +24,10 @@
 #   - the companion's window under wine64 with the firewall double holding
 #     10,000 rules, 1,000 of them Vantorel's: from its start until its list
 #     is full, beside a bare enumeration of the same store, and the longest
-#     it took to answer while it filled its list; then the same pairs with a
-#     store of 10 rules, for the window's own start.
+#     it took to answer while it filled its list; the longest and the median
+#     answer of its list while the programs' icons and descriptions are
+#     looked up; then the same pairs with a store of 10 rules, for the
+#     window's own start.
 #   ./bench.sh            the table
 #   ./bench.sh --summary  only "name value" lines
 # BENCH_DIR (default build/bench) holds its builds and wine prefix; OUT_DIR
@@ -191,8 +193,8 @@ $python bench/firewall_bench.py "$bench/firewall" "$out/x64/VantorelShell.exe" "
 # The window: its list of 1,000 programs read from the firewall double's
 # 10,000 rules, beside a bare enumeration of the same store, in one prefix.
 note "the window's list under wine64 (10,000 rules, 1,000 of them Vantorel's)"
-cmake --build "$PWD/build/x64" -j "$jobs" --target window_client firewall_double fake_netsh launch \
-  >/dev/null
+cmake --build "$PWD/build/x64" -j "$jobs" --target window_client described firewall_double fake_netsh \
+  launch >/dev/null
 x86_64-w64-mingw32-g++-win32 -std=c++17 -O2 -static -s bench/enumerate_rules.cc \
   -o "$bench/enumerate_rules.exe" -lole32 -loleaut32 -luuid
 rm -rf "$bench/window"  # a prefix of its own

@@ -54,6 +54,9 @@ def read_results(path):
             elif name == "window_answer_ms":
                 values["window_answer_ms"] = int(numbers[0])
                 values["window_answer_asks"] = int(numbers[1])
+            elif name == "window_lookup_answer_ms":
+                values["window_lookup_answer"] = (float(numbers[0]), float(numbers[1]),
+                                                  int(numbers[2]), float(numbers[3]))
             else:
                 values[name] = int(numbers[0])
     return values, pairs, selections
@@ -118,6 +121,10 @@ def main():
         summary["window_list_vs_bare_enumeration"] = \
             f"{statistics.median(a / b for a, b in window):.3f}"
         summary["window_longest_answer_ms"] = values["window_answer_ms"]
+    if "window_lookup_answer" in values:
+        longest, median, _, _ = values["window_lookup_answer"]
+        summary["window_lookup_longest_answer_ms"] = f"{longest:.1f}"
+        summary["window_lookup_median_answer_ms"] = f"{median:.1f}"
     if pairs["window_start"]:
         summary["window_start_vs_bare_enumeration"] = \
             f"{statistics.median(a / b for a, b in pairs['window_start']):.3f}"
@@ -190,6 +197,12 @@ def main():
         print_window_pairs("start to full list", window)
         print(f"  longest answer while it filled   {values['window_answer_ms']:>8} ms"
               f" ({values['window_answer_asks']} asks)")
+    if "window_lookup_answer" in values:
+        longest, median, asks, took = values["window_lookup_answer"]
+        print("  while the icons and descriptions of the 950 files there were looked up"
+              f" ({took:.0f} ms from the full list; {asks} asks; goal: within 100 ms)")
+        print(f"  longest answer of the list       {longest:>8.1f} ms")
+        print(f"  median answer of the list        {median:>8.1f} ms")
     start = pairs["window_start"]
     if start:
         print(f"\nThe same with 10 rules, one of them Vantorel's: the window's own start ({len(start)} pairs)")

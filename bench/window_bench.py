@@ -3,20 +3,28 @@ holding 10,000 rules, 1,000 of them Vantorel's: from the window's start
 until its list is full (its status line counts the 1,000 programs), beside
 a bare enumeration of the same store (every rule's name read through
 INetFwRules::_NewEnum, from its program's start until its end), the two
-alternating in one prefix. Then once more while the window is asked to
-answer (WM_NULL) without a pause until its list is full: the longest it
-took to answer. Last, the same pairs with a store of ten rules, one of
-them Vantorel's: what the window's own start costs beside a bare
-enumeration of next to nothing.
+alternating in one prefix. The programs' files are real programs with a
+version resource (tests/window/described.rc), so that the window looks up
+an icon and a description for each, after its list is full. Then once
+more while the window is asked to answer (WM_NULL) without a pause until
+its list is full: the longest it took to answer. Then once more while its
+list is asked for its count (LVM_GETITEMCOUNT) without a pause from when
+the list is full until every file's icon and description are in: the
+longest and the median answer, and how long the lookups took. Last, the
+same pairs with a store of ten rules, one of them Vantorel's: what the
+window's own start costs beside a bare enumeration of next to nothing.
 
   window_bench.py ROOT OUT_DIR X64_BUILD_DIR ENUMERATOR
 
 OUT_DIR holds x64/VantorelShell.exe; X64_BUILD_DIR e2e/launch.exe,
-e2e/fake_netsh.exe, e2e/window_client.exe and e2e/firewall_double.dll;
-ENUMERATOR the bare enumeration (bench/enumerate_rules.cc, built for
-x86-64). Prints "window_list_ms <window> <bare enumeration>" for each pair
-"window_answer_ms <longest answer> <asks>" and "window_start_ms <window>
-<bare enumeration>" for each pair of the small store.
+e2e/fake_netsh.exe, e2e/window_client.exe, e2e/described.exe and
+e2e/firewall_double.dll; ENUMERATOR the bare enumeration
+(bench/enumerate_rules.cc, built for x86-64). Prints "window_list_ms
+<window> <bare enumeration>" for each pair, "window_answer_ms <longest
+answer> <asks>", "window_lookup_answer_ms <longest answer> <median answer>
+<asks> <ms from the full list to the last file looked up>" and
+"window_start_ms <window> <bare enumeration>" for each pair of the small
+store.
 """
 import os
 import sys
@@ -35,14 +43,18 @@ PAIRS = 5
 COMPANION = 'C:\\bench\\VantorelShell.exe'
 ENUMERATE = 'C:\\bench\\enumerate_rules.exe'
 FULL = 'Vantorel has rules for 1,000 programs.'
+THERE = OURS - OURS // 20  # the programs whose files are there
 SMALL = 10  # rules of the small store, the first of them Vantorel's
 ONE = 'Vantorel has a rule for 1 program.'
 
 
-def store(prefix):
-    """Every tenth rule Vantorel's: programs in a hundred folders of ten,
-    one in twenty of them no longer there. The others are Windows' own kind
-    of rules, inbound and outbound, for programs of the system."""
+def store(prefix, program):
+    """Every tenth rule Vantorel's: programs in a hundred folders of ten
+    (each a copy of program's bytes), one in twenty of them no longer there.
+    The others are Windows' own kind of rules, inbound and outbound, for
+    programs of the system."""
+    with open(program, 'rb') as source:
+        image = source.read()
     rules = []
     for n in range(RULES):
         if n % (RULES // OURS) == 0:
@@ -53,7 +65,7 @@ def store(prefix):
                 path = prefix.unix_path(folder + '\\' + name)
                 os.makedirs(os.path.dirname(path), exist_ok=True)
                 with open(path, 'wb') as out:
-                    out.write(shellwine.minimal_image())
+                    out.write(image)
             rules.append(fd.rule('Vantorel-%s-%032x' % (name, n), (folder + '\\' + name).lower()))
         else:
             rules.append(fd.rule('Core Networking - rule %05d' % n,
@@ -80,7 +92,8 @@ def main():
         prefix.install_netsh(fake_netsh)
         double = fd.FirewallDouble(prefix, build)
         double.install()
-        double.seed(store(prefix))
+        rules = store(prefix, os.path.join(build_dir, 'e2e', 'described.exe'))
+        double.seed(rules)
         prefix.copy_in(os.path.join(out_dir, 'x64', 'VantorelShell.exe'), COMPANION)
         prefix.copy_in(enumerator, ENUMERATE)
         client = CLIENT_FOLDER + '\\window_client.exe'
@@ -104,7 +117,14 @@ def main():
             print('window_list_ms %.1f %.1f' % (window_ms(), bare_ms()), flush=True)
         busy = WindowSession(prefix, client, COMPANION).add('busy-until-status', FULL).run().busy
         print('window_answer_ms %d %d' % busy[0], flush=True)
-        double.seed(store(prefix)[:SMALL])
+        lines = []
+        looked = (WindowSession(prefix, client, COMPANION).add('wait-status', FULL)
+                  .add('answers-until-looked', THERE).run(lines=lines).answers)
+        longest, median, asks, _ = looked[0]
+        took = done_ms(lines, 'answers-until-looked') - done_ms(lines, 'wait-status')
+        print('window_lookup_answer_ms %.1f %.1f %d %.1f' % (longest, median, asks, took),
+              flush=True)
+        double.seed(rules[:SMALL])
         window_ms(ONE)
         for _ in range(PAIRS):
             print('window_start_ms %.1f %.1f' % (window_ms(ONE), bare_ms()), flush=True)

@@ -104,6 +104,9 @@ struct WindowPlatform {
 
   // The list has rows rows, all shown anew (LVM_SETITEMCOUNT).
   void (*SetItemCount)(std::size_t rows);
+  // LVM_REDRAWITEMS: the rows at these positions are drawn anew, where they
+  // are in view (the others cost nothing).
+  void (*RedrawItems)(const std::vector<std::size_t>& rows);
   // The header marks column as sorted, ascending or descending.
   void (*SetSortMark)(std::size_t column, bool ascending);
   // The positions of the selected rows, ascending.

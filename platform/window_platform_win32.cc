@@ -794,6 +794,12 @@ void SetItemCount(std::size_t rows) {
   FitColumns();  // a vertical scroll bar may have come or gone
 }
 
+void RedrawRows(const std::vector<std::size_t>& rows) {
+  for (const std::size_t row : rows) {
+    ::SendMessageW(Current().list, LVM_REDRAWITEMS, row, static_cast<LPARAM>(row));
+  }
+}
+
 void SetSortMark(std::size_t column, bool ascending) {
   // NOLINTNEXTLINE(performance-no-int-to-ptr): the list answers with its header's window
   const HWND header = reinterpret_cast<HWND>(::SendMessageW(Current().list, LVM_GETHEADER, 0, 0));
@@ -1188,7 +1194,7 @@ bool WatchRules() {
 
 const WindowPlatform& WindowWin32Platform() {
   static const WindowPlatform platform{
-      Create,      NextEvent,    SetItemCount,  SetSortMark, SelectedRows,
+      Create,      NextEvent,    SetItemCount,  RedrawRows,  SetSortMark, SelectedRows,
       FocusedRow,  SelectRows,   ShowNotice,    SetStatus,   SetWarning,  EnableButton,
       ChooseFiles, FileIcon,    VersionTexts, BuildNumber, Ask,         PopupMenu,
       Clipboard,   OpenFolder,   CompareForPeople, StartThread, PostTask, Watch,

@@ -210,19 +210,17 @@ void TakeEffect(ListWindow& list, const RulesEffect& effect) {
   list.window.SetWarningText(EffectNotice(list.messages, effect));
 }
 
-// How many files one task of the window's looks at (each file's icon and
-// description), between which the window answers its messages.
-constexpr std::size_t kFileSlice = 16;
-
 // Looks up the icons and descriptions of the next files due (on the
 // window's thread, as everything else that touches the shell's image list
 // the list draws from), then hands the rest to a task of its own, so that
-// the window keeps answering. Rows sorted by description are sorted again.
+// the window keeps answering. The rows that changed are drawn anew (those
+// in view: drawing the whole list each time would cost more than the
+// lookups); rows sorted by description are sorted again.
 void LookUpFiles(ListWindow& list) {
   if (list.reading) return;  // a new reading brings its own
-  bool changed = false;
+  std::vector<std::size_t> changed;
   bool described = false;
-  const std::size_t end = std::min(list.files_due.size(), list.files_next + kFileSlice);
+  const std::size_t end = std::min(list.files_due.size(), list.files_next + kFilesPerTurn);
   for (; list.files_next < end; ++list.files_next) {
     const auto& [key, path] = list.files_due[list.files_next];
     const auto at = list.table.by_key.find(key);
@@ -232,7 +230,7 @@ void LookUpFiles(ListWindow& list) {
     std::u16string description =
         DescriptionFor(list.window.GetFileVersionInfoW(path), list.ui_language);
     if (row.icon == icon && row.description == description) continue;
-    changed = true;
+    changed.push_back(at->second);
     row.icon = icon;
     if (row.description == description) continue;
     described = true;
@@ -241,8 +239,9 @@ void LookUpFiles(ListWindow& list) {
   }
   if (described && list.sort.column == Column::kDescription) {
     Reorder(list);
-  } else if (changed && !list.order.empty()) {
-    list.window.SetItemCount(list.order.size());
+  } else if (!changed.empty()) {
+    const std::vector<std::size_t> positions = PositionsOf(list, changed);
+    if (!positions.empty()) list.window.RedrawItems(positions);
   }
   if (list.files_next < list.files_due.size()) {
     ListWindow* const shared = &list;

@@ -18,6 +18,11 @@
 // folder of the selected rows, the first ones in the list's order.
 constexpr std::size_t kMaxFoldersOpened = 10;
 
+// How many files one task of the window's looks at (each one's icon and
+// description), between which it answers its messages: so few that it
+// answers within a few tens of milliseconds under Wine.
+constexpr std::size_t kFilesPerTurn = 8;
+
 // Shows the window and reads the firewall's rules (walk) on a thread of
 // its own, begun while the window is being made, the rows shown as they
 // arrive, one for each program, sorted by

@@ -640,11 +640,11 @@ TEST_F(ListWindowTest, DescriptionsComeAfterTheReading) {
 }
 
 // The files are looked at a few at a time, one turn of the window's loop
-// each, so that it answers its messages between them: no turn looks at
-// more than 16, and every file is looked at once.
+// each, so that it answers its messages between them, and every file once;
+// each turn draws anew only the rows it changed, at their places in the
+// list (the filter hiding some).
 TEST_F(ListWindowTest, FilesAreLookedAtAFewPerTurn) {
   constexpr std::size_t kFiles = 40;
-  constexpr std::size_t kMostPerTurn = 16;
   for (std::size_t n = 0; n < kFiles; ++n) {
     const std::u16string path = u"C:\\Apps\\p" + Decimal(n) + u".exe";
     Blocked({path});
@@ -653,6 +653,12 @@ TEST_F(ListWindowTest, FilesAreLookedAtAFewPerTurn) {
   std::vector<std::u16string> shown;
   Window().events = {TaskEvent([&shown]() { shown = ShownDescriptions(); })};
   Run();
+  std::set<std::size_t> drawn;
+  for (const std::vector<std::size_t>& rows : Window().redrawn) {
+    EXPECT_LE(rows.size(), kFilesPerTurn);
+    drawn.insert(rows.begin(), rows.end());
+  }
+  EXPECT_EQ(drawn.size(), kFiles);
   std::size_t most = 0;
   std::size_t in_turn = 0;
   std::size_t turns = 0;
@@ -664,12 +670,30 @@ TEST_F(ListWindowTest, FilesAreLookedAtAFewPerTurn) {
       most = std::max(most, ++in_turn);
     }
   }
-  EXPECT_EQ(most, kMostPerTurn);
-  EXPECT_EQ(turns, 3u);
+  EXPECT_EQ(most, kFilesPerTurn);
+  EXPECT_EQ(turns, (kFiles + kFilesPerTurn - 1) / kFilesPerTurn);
   EXPECT_EQ(Window().versions_asked.size(), kFiles);
   EXPECT_EQ(Window().icons_asked.size(), kFiles);
   ASSERT_EQ(shown.size(), kFiles);
   EXPECT_EQ(std::count(shown.begin(), shown.end(), u""), 0);
+
+  // Filtered to p1 and p10 to p19: the shown rows' places only, in the
+  // list's order.
+  SetUp();
+  for (std::size_t n = 0; n < kFiles; ++n) {
+    const std::u16string path = u"C:\\Apps\\p" + Decimal(n) + u".exe";
+    Blocked({path});
+    Window().versions[path] = {Translation(0x0409, u"Program " + Decimal(n))};
+  }
+  WindowEvent filter;
+  filter.kind = WindowEventKind::kFilterChanged;
+  filter.text = u"P1";
+  Window().threads_wait = true;
+  Window().events = {filter, TaskEvent(RunWaitingThreads)};
+  Run();
+  drawn.clear();
+  for (const std::vector<std::size_t>& rows : Window().redrawn) drawn.insert(rows.begin(), rows.end());
+  EXPECT_EQ(drawn, (std::set<std::size_t>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
 }
 
 // The description column sorts by the user's locale (rows without one

@@ -53,6 +53,15 @@ void SetItemCount(std::size_t rows) {
   if (state.focused && *state.focused >= rows) state.focused.reset();
 }
 
+void Redraw(const std::vector<std::size_t>& rows) {
+  AllocProbePause pause;
+  state.calls.emplace_back("RedrawItems");
+  for (const std::size_t row : rows) {
+    if (row >= state.item_count) throw std::logic_error("a row past the list's end was drawn");
+  }
+  state.redrawn.push_back(rows);
+}
+
 void SetSortMark(std::size_t column, bool ascending) {
   AllocProbePause pause;
   state.calls.emplace_back("SetSortMark");
@@ -276,7 +285,7 @@ void ResetWindow() {
 
 const WindowPlatform& FakeWindowPlatform() {
   static const WindowPlatform platform{
-      Create,  NextEvent, SetItemCount, SetSortMark, GetSelected, GetFocused, SetSelected,
+      Create,  NextEvent, SetItemCount, Redraw, SetSortMark, GetSelected, GetFocused, SetSelected,
       ShowNotice, SetStatus, SetWarning, Enable, ChooseFiles, FileIcon, VersionTexts, BuildNumber, Ask, PopupMenu, Clipboard, Open, CompareForPeople, StartThread,
       Post, Watch, WatchRules};
   return platform;

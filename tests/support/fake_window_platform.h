@@ -42,6 +42,7 @@ struct FakeWindow {
   WindowTexts texts;
   ListSource source;
   std::size_t item_count = 0;
+  std::vector<std::vector<std::size_t>> redrawn;  // each RedrawItems's positions
   std::set<std::size_t> selected;
   std::optional<std::size_t> focused;
   std::u16string notice;  // empty: the list is shown

@@ -204,6 +204,26 @@ class WindowUnderWine(unittest.TestCase):
         self.assertEqual(seen.reads[0].descriptions, [german, '', ''])
         self.assertEqual(seen.reads[0].headers[3][0], 'Beschreibung')
 
+    def test_answers_while_it_looks_up_the_files(self):
+        # The files' icons and descriptions are looked up a few at a time,
+        # the window taking its messages between them: asked again and
+        # again from when the list is full, the list shows rows without
+        # their description that have it later. (A window that looked them
+        # all up before it answered again would show each row complete.)
+        programs = ['C:\\Many\\tool%03d.exe' % n for n in range(120)]
+        described = os.path.join(self.build.client_dir, 'described.exe')
+        for path in programs:
+            self.prefix.copy_in(described, path)
+        self.double.seed([self.blocked(path) for path in programs])
+        seen = (self.session().add('wait-status', count_status(120))
+                .add('answers-until-looked', 120).add('read').run())
+        _, _, asks, late = seen.answers[0]
+        self.assertGreater(late, 0, seen.answers)
+        self.assertGreaterEqual(asks, 120)
+        self.assertEqual(seen.reads[0].descriptions, ['Vantorel test program'] * 120)
+        self.assertTrue(all(icon >= 0 for icon in seen.reads[0].icons))
+        self.assert_window_closed_cleanly(seen)
+
     def test_says_where_rules_have_no_effect_and_what_else_blocks(self):
         # The firewall off in the public profile, in use: a line above the
         # list says so, and no row says "Blocked" alone. A program another
@@ -240,8 +260,8 @@ class WindowUnderWine(unittest.TestCase):
         # sort them (letters with accents among their own, numbers by value).
         names = ['zoom.exe', 'übersetzer.exe', 'tool.exe', 'app10.exe', 'app2.exe']
         self.double.seed([self.blocked(self.program('C:\\Apps\\' + name)) for name in names])
-        seen = (self.session().add('wait-status', count_status(5)).add('size', '960x480')
-                .add('read').add('size', '1200x640').add('read').add('key', 'escape')
+        seen = (self.session().add('wait-status', count_status(5)).add('size', '800x480')
+                .add('read').add('size', '1020x640').add('read').add('key', 'escape')
                 .add('wait-exit').run())
         before, after = seen.reads
         self.assertEqual([row[0] for row in before.rows],

@@ -54,7 +54,9 @@
 //                        again and again until n of its rows have an icon
 //                        and a description (a row at a time is looked at
 //                        between asks); prints "answers <the longest
-//                        answer> <the median answer> <asks>", in ms
+//                        answer> <the median answer> <asks> <late>", times
+//                        in ms, late the rows first seen without their icon
+//                        or description and later with them
 //   run <hex>            starts the command line and waits for it to end;
 //                        prints "ran <ms from its start to its end> <exit
 //                        status>"
@@ -810,8 +812,9 @@ void BusyUntilStatus(const std::wstring& text) {
 }
 
 // The list asked for its count without a pause, and between two asks one
-// of the rows not yet complete looked at, until n rows have an icon and a
-// description: how long the list took to answer.
+// of the rows not yet complete looked at (from the last row up, the window
+// looking its files up roughly from the top), until n rows have an icon
+// and a description: how long the list took to answer.
 void AnswersUntilLooked(int n) {
   const HWND list = Control(kListId);
   const int rows = static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
@@ -826,8 +829,11 @@ void AnswersUntilLooked(int n) {
   LARGE_INTEGER frequency{};
   QueryPerformanceFrequency(&frequency);
   std::vector<double> answers;
+  std::set<int> seen_incomplete;
+  int late = 0;
   int looked = 0;
-  std::size_t next = 0;
+  constexpr std::size_t kFromTheEnd = ~std::size_t{0};
+  std::size_t next = kFromTheEnd;
   const ULONGLONG deadline = GetTickCount64() + kWaitMs;
   while (looked < n) {
     if (GetTickCount64() > deadline || pending.empty()) Fail("answers-until-looked", looked);
@@ -839,20 +845,22 @@ void AnswersUntilLooked(int n) {
     QueryPerformanceCounter(&answered);
     answers.push_back(static_cast<double>(answered.QuadPart - asked.QuadPart) * 1000.0 /
                       static_cast<double>(frequency.QuadPart));
-    next %= pending.size();
+    if (next >= pending.size()) next = pending.size() - 1;
     if (complete(pending[next])) {
+      late += static_cast<int>(seen_incomplete.count(pending[next]));
       pending.erase(pending.begin() + static_cast<std::ptrdiff_t>(next));
       ++looked;
     } else {
-      ++next;
+      seen_incomplete.insert(pending[next]);
     }
+    next = next == 0 ? kFromTheEnd : next - 1;
     Tend(0);
   }
   std::vector<double> sorted = answers;
   std::sort(sorted.begin(), sorted.end());
-  std::printf("answers %.1f %.1f %lu\n", sorted.empty() ? 0.0 : sorted.back(),
+  std::printf("answers %.1f %.1f %lu %d\n", sorted.empty() ? 0.0 : sorted.back(),
               sorted.empty() ? 0.0 : sorted[sorted.size() / 2],
-              static_cast<unsigned long>(answers.size()));
+              static_cast<unsigned long>(answers.size()), late);
 }
 
 // Runs a program in the job until it ends; prints how long it took, from

@@ -23,7 +23,8 @@ questions, answers): each read is a Read; boxes and progress (pid, text);
 processes (pid, image, command line); clipboards a list of str (None:
 empty clipboard); busy (longest answer ms, asks); ran (ms, exit status) of
 each 'run'; exit the window's exit status; answers (longest answer ms,
-median answer ms, asks) of each 'answers-until-looked'.
+median answer ms, asks, rows seen incomplete before they were complete) of
+each 'answers-until-looked'.
 
 Read(title, style, extended_style, label, label_visible, list_name,
 headers, widths, rows, selected, focused, shown, list_visible,
@@ -199,7 +200,7 @@ def _parse(lines):
         elif kind == 'busy':
             busy.append((int(fields[1]), int(fields[2])))
         elif kind == 'answers':
-            answers.append((float(fields[1]), float(fields[2]), int(fields[3])))
+            answers.append((float(fields[1]), float(fields[2]), int(fields[3]), int(fields[4])))
         elif kind == 'ran':
             ran.append((float(fields[1]), int(fields[2])))
         elif kind == 'exit':
