@@ -199,7 +199,7 @@ def main():
               f" ({values['window_answer_asks']} asks)")
     if "window_lookup_answer" in values:
         longest, median, asks, took = values["window_lookup_answer"]
-        print("  while the icons and descriptions of the 950 files there were looked up"
+        print("  while the icons and descriptions of the files there were looked up"
               f" ({took:.0f} ms from the full list; {asks} asks; goal: within 100 ms)")
         print(f"  longest answer of the list       {longest:>8.1f} ms")
         print(f"  median answer of the list        {median:>8.1f} ms")
