@@ -48,6 +48,23 @@ def install_missing():
                        env=dict(os.environ, DEBIAN_FRONTEND='noninteractive'))
 
 
+# The descriptions of the window tests' described program (described.rc).
+DESCRIBED = ('Vantorel test program', 'Vantorel-Testprogramm')
+
+
+def described_program(template, description):
+    """The described program's bytes with description as the FileDescription
+    of both its translations (as long as theirs at most: the rest is nulls,
+    where a string value ends)."""
+    image = template
+    for text in DESCRIBED:
+        if len(description) > len(text):
+            raise ValueError('too long a description: %r' % description)
+        image = image.replace(text.encode('utf-16-le'),
+                              description.ljust(len(text), '\0').encode('utf-16-le'))
+    return image
+
+
 def xwd_to_png(xwd, png, box):
     """An X window dump of a TrueColor screen (24 or 32 bits a pixel), cropped to box
     (left, top, right, bottom), as PNG (PIL)."""
@@ -115,21 +132,25 @@ def main():
         prefix.copy_in(os.path.join(build.exe_dir, 'VantorelShell.exe'), companion)
         client = CLIENT_FOLDER + '\\window_client.exe'
         prefix.copy_in(os.path.join(build.client_dir, 'window_client.exe'), client)
+        # Each program with its rule's fields (None: uninstalled since) and
+        # its description.
         programs = {
-            'C:\\Program Files\\Example Setup\\Updater.exe': {},
-            'C:\\Program Files\\Example Editor\\Editor.exe': {'enabled': False},
-            'C:\\Tools\\Sync\\SyncClient.exe': {'profiles': fd.PUBLIC},
-            'C:\\Games\\Launcher\\Launcher.exe': {},
-            'C:\\Portable\\Downloader.exe': {},
-            'C:\\Old\\Setup\\Installer.exe': None,  # uninstalled since
+            'C:\\Program Files\\Example Setup\\Updater.exe': ({}, 'Example Setup updater'),
+            'C:\\Program Files\\Example Editor\\Editor.exe': ({'enabled': False}, 'Example Editor'),
+            'C:\\Tools\\Sync\\SyncClient.exe': ({'profiles': fd.PUBLIC}, 'Sync client'),
+            'C:\\Games\\Launcher\\Launcher.exe': ({}, 'Game launcher'),
+            'C:\\Portable\\Downloader.exe': ({}, 'Portable downloader'),
+            'C:\\Old\\Setup\\Installer.exe': (None, None),
         }
+        with open(os.path.join(build.client_dir, 'described.exe'), 'rb') as source:
+            template = source.read()
         rules = []
-        for path, fields in programs.items():
+        for path, (fields, description) in programs.items():
             if fields is not None:
                 unix_path = prefix.unix_path(path)
                 os.makedirs(os.path.dirname(unix_path), exist_ok=True)
                 with open(unix_path, 'wb') as out:
-                    out.write(shellwine.minimal_image())
+                    out.write(described_program(template, description))
             rules.append(fd.rule(rule_name(path), path.lower(), **(fields or {})))
         double.seed(rules)
         for language, locale in LOCALES.items():
@@ -143,8 +164,9 @@ def main():
                                    check=True)
 
             # The second row selected, the list sorted by program; a picture
-            # when the list is full.
+            # when the list is full and its files' descriptions are in.
             seen = (WindowSession(prefix, client, companion).add('wait-status', COUNT[language])
+                    .add('answers-until-looked', 5)
                     .add('key', 'down').add('key', 'down').add('sleep', 500).add('read').add('go')
                     .run(locale=locale, during=shoot))
             read = seen.reads[0]

@@ -427,8 +427,11 @@ class WindowUnderWine(unittest.TestCase):
                 .add('drop', 'C:\\Dropped').add('wait-status', count_status(3)).add('read').run())
         self.assertEqual([row[0] for row in seen.reads[0].rows],
                          ['one.exe', 'three.exe', 'two.exe'])
-        self.assertEqual(without_ids(self.double.rules()),
-                         without_ids([self.blocked(path) for path in [chosen] + folder_programs]))
+        # The folder's two netsh runs go at once: their rules come in either
+        # order.
+        by_name = lambda rules: sorted(without_ids(rules), key=lambda rule: rule['name'])
+        self.assertEqual(by_name(self.double.rules()),
+                         by_name([self.blocked(path) for path in [chosen] + folder_programs]))
         self.assertEqual([text for _, text in seen.boxes][0],
                          'Network access was blocked for 1 program: one.exe.')
         self.assertEqual(len(seen.boxes), 2)
