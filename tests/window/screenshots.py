@@ -7,7 +7,7 @@ and the companion's window in English and in Japanese. Run by hand after
 ./build.sh; it needs Debian's xvfb, x11-apps (xwd) and fonts-ipafont-gothic
 (Japanese), and installs what is missing with apt-get.
 
-    tests/window/screenshots.py [OUTPUT_FOLDER]   (default docs/)
+    /usr/bin/python3 tests/window/screenshots.py [OUTPUT_FOLDER]   (default docs/)
 
 Writes menu-en.png, box-en.png, progress-en.png, window-en.png and
 window-ja.png: each the one window alone, frame included, cropped from the
@@ -22,6 +22,7 @@ import subprocess
 import sys
 import tempfile
 import time
+import xml.etree.ElementTree as tree
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.normpath(os.path.join(HERE, '..', '..'))
@@ -136,7 +137,6 @@ def package_verbs(companion):
     with open(CLASSES, encoding='ascii') as source:
         class_ids = dict(re.findall(r'set\(VANTOREL_(\w+)_CLASS_ID "(\{[^}]+\})"\)', source.read()))
     names = {'BlockClassId': class_ids['BLOCK'], 'UnblockClassId': class_ids['UNBLOCK']}
-    import xml.etree.ElementTree as tree
     space = {'wix': 'http://schemas.microsoft.com/wix/2006/wi'}
     values = []
     for component in tree.parse(WXS).getroot().iterfind('.//wix:Component', space):
@@ -159,8 +159,8 @@ def register_verbs(prefix, build, companion):
 
 
 def take_menu(prefix, build, out_dir):
-    """The menu the shell shows for a program, with the mouse on "Block
-    network access"; the entries the shell gave are printed."""
+    """The menu the shell shows for a program, with the mouse on Vantorel's
+    block entry where the shell lists it; the entries it gave are printed."""
     probe = 'C:\\menu-probe\\context_menu_probe.exe'
     prefix.copy_in(os.path.join(build.client_dir, 'context_menu_probe.exe'), probe)
     program = 'C:\\Program Files\\Example Setup\\Updater.exe'
@@ -195,7 +195,7 @@ def take_menu(prefix, build, out_dir):
         raise winetest.LaunchError('context_menu_probe.exe failed (exit %s): %s'
                                    % (probe_run.returncode, '\n'.join(lines)[-2000:]))
     print('the shell\'s menu for %s: %s' % (program, ' | '.join(entries)))
-    if not {'Vantorel.Block', 'Vantorel.Unblock'} <= set(verbs):
+    if not {'vantorel.block', 'vantorel.unblock'} <= {verb.lower() for verb in verbs}:
         print('note: Wine\'s menu does not list both of Vantorel\'s verbs; the picture shows '
               'what it listed')
 
@@ -215,20 +215,23 @@ def watch_worker(prefix, build, client, lines, on_line):
                                stderr=subprocess.DEVNULL)
         deadline = time.monotonic() + winetest.run_timeout(build)
         pending = b''
+        seen = []
         while True:
             ended = run.poll() is not None
             pending += reader.read()
             *complete, pending = pending.split(b'\n')
             for line in complete:
-                on_line(line.decode('ascii').rstrip('\r'))
+                seen.append(line.decode('ascii').rstrip('\r'))
+                on_line(seen[-1])
             if ended:
                 break
             if time.monotonic() > deadline:
                 run.kill()
                 raise winetest.LaunchError('drop_client.exe did not end')
             time.sleep(0.05)
-    if run.returncode != 0:
-        raise winetest.LaunchError('drop_client.exe failed (exit %d)' % run.returncode)
+    if run.returncode != 0 or any(line.startswith('error') for line in seen):
+        raise winetest.LaunchError('drop_client.exe failed (exit %d): %s'
+                                   % (run.returncode, '\n'.join(seen)[-2000:]))
 
 
 def worker_line(companion, paths):
@@ -243,7 +246,10 @@ def take_box(prefix, build, client, companion, out_dir, paths):
     def on_line(line):
         fields = line.split(' ')
         if fields[0] == 'box':
-            print('the box says: %r' % winetest.from_wide(bytes.fromhex(fields[2])))
+            text = winetest.from_wide(bytes.fromhex(fields[2]))
+            print('the box says: %r' % text)
+            if not all(path.rsplit('\\', 1)[1] in text for path in paths):
+                raise winetest.LaunchError('the box names not every program blocked')
         elif fields[:2] == ['place', 'box'] and not shots:
             time.sleep(0.5)  # drawn
             shots.append(fields)
@@ -295,11 +301,10 @@ def make_programs(prefix, paths):
 def take_window(prefix, client, companion, out_dir, language, locale):
     # Wine's own fonts have no Japanese; Debian's IPA Gothic has.
     prefix.replace_fonts(JAPANESE_FONT if language == 'ja' else None)
-    shots = []
+    xwd = os.path.join(prefix.root, 'screen.xwd')
 
     def during():
-        shots.append(os.path.join(prefix.root, 'screen.xwd'))
-        with open(shots[0], 'wb') as dump:
+        with open(xwd, 'wb') as dump:
             subprocess.run(['xwd', '-root', '-silent', '-display', DISPLAY], stdout=dump,
                            check=True)
 
@@ -308,7 +313,7 @@ def take_window(prefix, client, companion, out_dir, language, locale):
     seen = (WindowSession(prefix, client, companion).add('wait-status', COUNT[language])
             .add('key', 'down').add('key', 'down').add('sleep', 500).add('read').add('go')
             .run(locale=locale, during=during))
-    xwd_to_png(shots[0], os.path.join(out_dir, 'window-%s.png' % language),
+    xwd_to_png(xwd, os.path.join(out_dir, 'window-%s.png' % language),
                seen.reads[0].places['window'])
 
 
