@@ -73,6 +73,10 @@
 //                                     (a "Vantorel" dialog that is not a
 //                                     message box): its controls' texts, one
 //                                     a line
+//   place box|progress <pid> <left> <top> <right> <bottom>
+//                                     right after each box and each new
+//                                     progress text: that window on the
+//                                     screen (for pictures of it)
 //   status <pid> <exit status>        of every process that ran in the job
 //                                     and had not ended when it was reported
 //                                     (not Wine's desktop, explorer.exe, which
@@ -574,6 +578,17 @@ const char* BoxIcon(HWND box) {
   return shown.empty() ? "unreadable" : "other";
 }
 
+// Where a box or progress window is on the screen; printed at once, so that
+// a reader of the output can take a picture of it while it is there.
+void PrintPlace(const char* kind, DWORD process, HWND window) {
+  RECT place{};
+  if (GetWindowRect(window, &place)) {
+    std::printf("place %s %lu %ld %ld %ld %ld\n", kind, process, place.left, place.top,
+                place.right, place.bottom);
+  }
+  std::fflush(stdout);
+}
+
 BOOL CALLBACK AddChildText(HWND child, LPARAM context) {
   std::wstring& texts = *reinterpret_cast<std::wstring*>(context);
   wchar_t text[1024];
@@ -591,6 +606,7 @@ void ReadProgress(Watch& watch, HWND window, DWORD process) {
   if (texts == last) return;
   last = texts;
   std::printf("progress %lu %s\n", process, Hex(texts).c_str());
+  PrintPlace("progress", process, window);
 }
 
 BOOL CALLBACK CloseBox(HWND window, LPARAM context) {
@@ -625,6 +641,7 @@ BOOL CALLBACK CloseBox(HWND window, LPARAM context) {
   std::printf("box %lu %s\n", process, Hex(text).c_str());
   std::printf("boxicon %lu %s %d\n", process, BoxIcon(window),
               GetForegroundWindow() == window ? 1 : 0);
+  PrintPlace("box", process, window);
   watch.boxes_seen.insert(window);
   if (watch.box_hold_ms == 0) {
     PostMessageW(window, WM_COMMAND, IDOK, 0);

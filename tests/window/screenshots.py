@@ -1,25 +1,33 @@
-"""Takes the README's pictures of the companion's window: VantorelShell.exe
-(the x86-64 build) under wine64 on a virtual display (Xvfb), over the
-firewall double's rules, in English and in Japanese. Run by hand after
+"""Takes the README's pictures, each as Wine draws it on a virtual display
+(Xvfb), of the x86-64 build under wine64 over the firewall double's rules:
+the shell's context menu for a program with the companion's verbs
+registered as the package registers them, the worker's result box after a
+block of two programs, its progress window while a netsh made slow runs,
+and the companion's window in English and in Japanese. Run by hand after
 ./build.sh; it needs Debian's xvfb, x11-apps (xwd) and fonts-ipafont-gothic
 (Japanese), and installs what is missing with apt-get.
 
-    tests/window/screenshots.py [OUTPUT_FOLDER]   (default docs/)
+    /usr/bin/python3 tests/window/screenshots.py [OUTPUT_FOLDER]   (default docs/)
 
-Writes window-en.png and window-ja.png: the window alone, as Wine draws
-it, frame included.
+Writes menu-en.png, box-en.png, progress-en.png, window-en.png and
+window-ja.png: each the one window alone, frame included, cropped from the
+screen, as 8-bit palette PNGs.
 """
 
 import os
+import re
 import shutil
 import struct
 import subprocess
 import sys
 import tempfile
 import time
+import xml.etree.ElementTree as tree
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.normpath(os.path.join(HERE, '..', '..'))
+WXS = os.path.join(ROOT, 'package', 'Vantorel.wxs')
+CLASSES = os.path.join(ROOT, 'cmake', 'shell_classes.cmake')
 sys.path[:0] = [os.path.join(HERE, '..', 'e2e'), os.path.join(HERE, '..', 'shell'), HERE]
 import firewalldouble as fd  # noqa: E402
 import shellwine  # noqa: E402
@@ -33,6 +41,11 @@ JAPANESE_FONT = 'IPAPGothic'
 DISPLAY = ':93'
 SCREEN = (1280, 800)
 LOCALES = {'en': 'en_US.UTF-8', 'ja': 'ja_JP.UTF-8'}
+# The progress window's picture: a worker blocking this many programs, each
+# netsh taking NETSH_MS, pictured when its count first says PROGRESS_DONE or more.
+PROGRESS_COUNT = 12
+PROGRESS_DONE = 5
+NETSH_MS = 1500
 COUNT = {'en': 'Vantorel has rules for 6 programs.', 'ja': 'Vantorel のルールがあるプログラム: 6 個'}
 
 
@@ -67,7 +80,8 @@ def described_program(template, description):
 
 def xwd_to_png(xwd, png, box):
     """An X window dump of a TrueColor screen (24 or 32 bits a pixel), cropped to box
-    (left, top, right, bottom), as PNG (PIL)."""
+    (left, top, right, bottom), as an 8-bit palette PNG (PIL): Wine's windows have
+    few colours, so the palette mostly holds them all."""
     from PIL import Image
     with open(xwd, 'rb') as dump:
         data = dump.read()
@@ -78,7 +92,24 @@ def xwd_to_png(xwd, png, box):
     layouts = {(24, 0): 'BGR', (24, 1): 'RGB', (32, 0): 'BGRX', (32, 1): 'XRGB'}
     image = Image.frombytes('RGB', (width, height), pixels, 'raw',
                             layouts[(bits_per_pixel, byte_order)], bytes_per_line)
-    image.crop(box).save(png, optimize=True)
+    image = image.crop(box)
+    # The bare screen is one colour: then the window was gone, or not drawn yet.
+    if len(image.getcolors(box_area(box)) or ()) < 4:
+        raise RuntimeError('nothing drawn at %r for %s' % (box, png))
+    image.quantize(colors=256, dither=Image.Dither.NONE).save(png, optimize=True)
+    print('wrote %s' % png)
+
+
+def box_area(box):
+    return max(1, (box[2] - box[0]) * (box[3] - box[1]))
+
+
+def shoot(prefix, png, box):
+    """The screen now, cropped to box, as png."""
+    xwd = os.path.join(prefix.root, 'screen.xwd')
+    with open(xwd, 'wb') as dump:
+        subprocess.run(['xwd', '-root', '-silent', '-display', DISPLAY], stdout=dump, check=True)
+    xwd_to_png(xwd, png, box)
 
 
 class DisplayPrefix(shellwine.ShellPrefix):
@@ -114,6 +145,196 @@ class DisplayPrefix(shellwine.ShellPrefix):
                 self.reg('add', key, '/v', replaced, '/d', face, '/f')
         self.restart()
 
+
+def package_verbs(companion):
+    """The companion's classes and the verbs on .exe files, as the package
+    writes them (its components DropTargetClasses and ContextMenu): (key,
+    value name or None for the default value, data), the companion's path
+    and the class IDs put in."""
+    with open(CLASSES, encoding='ascii') as source:
+        class_ids = dict(re.findall(r'set\(VANTOREL_(\w+)_CLASS_ID "(\{[^}]+\})"\)', source.read()))
+    names = {'BlockClassId': class_ids['BLOCK'], 'UnblockClassId': class_ids['UNBLOCK']}
+    space = {'wix': 'http://schemas.microsoft.com/wix/2006/wi'}
+    values = []
+    for component in tree.parse(WXS).getroot().iterfind('.//wix:Component', space):
+        if component.get('Id') not in ('DropTargetClasses', 'ContextMenu'):
+            continue
+        for value in component.iterfind('wix:RegistryValue', space):
+            data = value.get('Value').replace('[#VantorelShellExe]', companion)
+            data = re.sub(r'\$\(var\.(\w+)\)', lambda found: names[found.group(1)], data)
+            key = re.sub(r'\$\(var\.(\w+)\)', lambda found: names[found.group(1)], value.get('Key'))
+            values.append(('HKCR\\' + key, value.get('Name'), data))
+    if not values:
+        raise RuntimeError('no verbs found in %s' % WXS)
+    return values
+
+
+def register_verbs(prefix, build, companion):
+    for key, name, data in package_verbs(companion):
+        which = ['/ve'] if name is None else ['/v', name]
+        prefix.reg('add', key, *which, '/t', 'REG_SZ', '/d', data, '/f', view=build.registry_view)
+
+
+def take_menu(prefix, build, out_dir):
+    """The menu the shell shows for a program, with the mouse on Vantorel's
+    block entry where the shell lists it; the entries it gave are printed."""
+    probe = 'C:\\menu-probe\\context_menu_probe.exe'
+    prefix.copy_in(os.path.join(build.client_dir, 'context_menu_probe.exe'), probe)
+    program = 'C:\\Program Files\\Example Setup\\Updater.exe'
+    go = 'C:\\menu-probe\\go.txt'
+    environment = dict(prefix.environment(), LANG='en_US.UTF-8', LC_ALL='en_US.UTF-8')
+    probe_run = subprocess.Popen([prefix.wine, probe, program, go, 'Vantorel.Block'],
+                                 env=environment, cwd=prefix.root, stdin=subprocess.DEVNULL,
+                                 stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+    entries, verbs, lines = [], [], []
+    try:
+        for raw in probe_run.stdout:
+            line = raw.decode('ascii').rstrip('\r\n')
+            lines.append(line)
+            fields = line.split(' ')
+            if fields[0] == 'item' and fields[2] != '-':
+                verbs.append(winetest.from_wide(bytes.fromhex(fields[3])))
+                entries.append(winetest.from_wide(bytes.fromhex(fields[4])))
+            elif fields[0] == 'item':
+                entries.append('-')
+            elif fields[0] == 'place':
+                shoot(prefix, os.path.join(out_dir, 'menu-en.png'),
+                      tuple(int(value) for value in fields[2:6]))
+                with open(prefix.unix_path(go), 'w', encoding='ascii') as out:
+                    out.write('go\n')
+        probe_run.wait(timeout=winetest.run_timeout(build))
+    finally:
+        if probe_run.poll() is None:
+            probe_run.kill()
+            probe_run.wait()
+        probe_run.stdout.close()
+    if probe_run.returncode != 0 or not any(line.startswith('place') for line in lines):
+        raise winetest.LaunchError('context_menu_probe.exe failed (exit %s): %s'
+                                   % (probe_run.returncode, '\n'.join(lines)[-2000:]))
+    print('the shell\'s menu for %s: %s' % (program, ' | '.join(entries)))
+    if not {'vantorel.block', 'vantorel.unblock'} <= {verb.lower() for verb in verbs}:
+        print('note: Wine\'s menu does not list both of Vantorel\'s verbs; the picture shows '
+              'what it listed')
+
+
+def watch_worker(prefix, build, client, lines, on_line):
+    """drop_client.exe run over request lines, on_line called with each line
+    it prints while it runs (its output read from a file as it grows:
+    processes it starts may outlive it)."""
+    request = 'C:\\e2e-worker\\request.txt'
+    with open(prefix.unix_path(request), 'w', encoding='ascii') as out:
+        out.write(''.join(line + '\n' for line in lines))
+    output_path = os.path.join(prefix.root, 'client.out')
+    environment = dict(prefix.environment(), LANG='en_US.UTF-8', LC_ALL='en_US.UTF-8')
+    with open(output_path, 'wb') as output, open(output_path, 'rb') as reader:
+        run = subprocess.Popen([prefix.wine, client, request], env=environment, cwd=prefix.root,
+                               stdin=subprocess.DEVNULL, stdout=output,
+                               stderr=subprocess.DEVNULL)
+        deadline = time.monotonic() + winetest.run_timeout(build)
+        pending = b''
+        seen = []
+        while True:
+            ended = run.poll() is not None
+            pending += reader.read()
+            *complete, pending = pending.split(b'\n')
+            for line in complete:
+                seen.append(line.decode('ascii').rstrip('\r'))
+                on_line(seen[-1])
+            if ended:
+                break
+            if time.monotonic() > deadline:
+                run.kill()
+                raise winetest.LaunchError('drop_client.exe did not end')
+            time.sleep(0.05)
+    if run.returncode != 0 or any(line.startswith('error') for line in seen):
+        raise winetest.LaunchError('drop_client.exe failed (exit %d): %s'
+                                   % (run.returncode, '\n'.join(seen)[-2000:]))
+
+
+def worker_line(companion, paths):
+    return 'run 0 ' + winetest.wide('"%s" worker block %s' % (
+        companion, ' '.join('"%s"' % path for path in paths))).hex()
+
+
+def take_box(prefix, build, client, companion, out_dir, paths):
+    """The box of a worker that blocked paths, kept open for the picture."""
+    shots = []
+
+    def on_line(line):
+        fields = line.split(' ')
+        if fields[0] == 'box':
+            text = winetest.from_wide(bytes.fromhex(fields[2]))
+            print('the box says: %r' % text)
+            if not all(path.rsplit('\\', 1)[1] in text for path in paths):
+                raise winetest.LaunchError('the box names not every program blocked')
+        elif fields[:2] == ['place', 'box'] and not shots:
+            time.sleep(0.5)  # drawn
+            shots.append(fields)
+            shoot(prefix, os.path.join(out_dir, 'box-en.png'),
+                  tuple(int(value) for value in fields[3:7]))
+
+    watch_worker(prefix, build, client, ['boxes 4000', worker_line(companion, paths)], on_line)
+    if not shots:
+        raise winetest.LaunchError('the worker showed no box')
+
+
+def take_progress(prefix, build, client, companion, out_dir, paths, done):
+    """The progress window of a worker blocking paths, each netsh taking its
+    time, once its count first says done or more ("Program 5 of 12")."""
+    shots = []
+    texts = []
+
+    def counted(text):
+        found = re.search(r'(\d+) of %d' % len(paths), text)
+        return found is not None and int(found.group(1)) >= done
+
+    def on_line(line):
+        fields = line.split(' ')
+        if fields[0] == 'progress':
+            texts.append(winetest.from_wide(bytes.fromhex(fields[2])))
+        elif fields[:2] == ['place', 'progress'] and not shots and counted(texts[-1]):
+            time.sleep(0.1)  # drawn
+            shots.append(fields)
+            shoot(prefix, os.path.join(out_dir, 'progress-en.png'),
+                  tuple(int(value) for value in fields[3:7]))
+
+    prefix.set_netsh_sleep(NETSH_MS)
+    try:
+        watch_worker(prefix, build, client, [worker_line(companion, paths)], on_line)
+    finally:
+        prefix.set_netsh_sleep(None)
+    if not shots:
+        raise winetest.LaunchError('no progress window counted %d: %r' % (done, texts[-5:]))
+
+
+def make_programs(prefix, images):
+    """Writes each path's image (a dict of paths to bytes) into the prefix."""
+    for path, image in images.items():
+        unix_path = prefix.unix_path(path)
+        os.makedirs(os.path.dirname(unix_path), exist_ok=True)
+        with open(unix_path, 'wb') as out:
+            out.write(image)
+
+
+def take_window(prefix, client, companion, out_dir, language, locale):
+    # Wine's own fonts have no Japanese; Debian's IPA Gothic has.
+    prefix.replace_fonts(JAPANESE_FONT if language == 'ja' else None)
+    xwd = os.path.join(prefix.root, 'screen.xwd')
+
+    def during():
+        with open(xwd, 'wb') as dump:
+            subprocess.run(['xwd', '-root', '-silent', '-display', DISPLAY], stdout=dump,
+                           check=True)
+
+    # The second row selected, the list sorted by program; a picture when
+    # the list is full and its files' descriptions are in.
+    seen = (WindowSession(prefix, client, companion).add('wait-status', COUNT[language])
+            .add('answers-until-looked', 5).add('key', 'down').add('key', 'down').add('sleep', 500).add('read').add('go')
+            .run(locale=locale, during=during))
+    xwd_to_png(xwd, os.path.join(out_dir, 'window-%s.png' % language),
+               seen.reads[0].places['window'])
+
+
 def main():
     out_dir = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(ROOT, 'docs'))
     install_missing()
@@ -130,8 +351,6 @@ def main():
         double.install()
         companion = build.program_files + '\\Vantorel\\VantorelShell.exe'
         prefix.copy_in(os.path.join(build.exe_dir, 'VantorelShell.exe'), companion)
-        client = CLIENT_FOLDER + '\\window_client.exe'
-        prefix.copy_in(os.path.join(build.client_dir, 'window_client.exe'), client)
         # Each program with its rule's fields (None: uninstalled since) and
         # its description.
         programs = {
@@ -144,35 +363,29 @@ def main():
         }
         with open(os.path.join(build.client_dir, 'described.exe'), 'rb') as source:
             template = source.read()
-        rules = []
-        for path, (fields, description) in programs.items():
-            if fields is not None:
-                unix_path = prefix.unix_path(path)
-                os.makedirs(os.path.dirname(unix_path), exist_ok=True)
-                with open(unix_path, 'wb') as out:
-                    out.write(described_program(template, description))
-            rules.append(fd.rule(rule_name(path), path.lower(), **(fields or {})))
-        double.seed(rules)
+        make_programs(prefix, {path: described_program(template, description)
+                               for path, (fields, description) in programs.items()
+                               if fields is not None})
+
+        register_verbs(prefix, build, companion)
+        take_menu(prefix, build, out_dir)
+
+        worker_client = 'C:\\e2e-worker\\drop_client.exe'
+        prefix.copy_in(os.path.join(build.client_dir, 'drop_client.exe'), worker_client)
+        take_box(prefix, build, worker_client, companion, out_dir,
+                 ['C:\\Program Files\\Example Setup\\Updater.exe',
+                  'C:\\Games\\Launcher\\Launcher.exe'])
+        many = ['C:\\Program Files\\Example Suite\\tool %02d.exe' % number
+                for number in range(1, PROGRESS_COUNT + 1)]
+        make_programs(prefix, {path: shellwine.minimal_image() for path in many})
+        take_progress(prefix, build, worker_client, companion, out_dir, many, PROGRESS_DONE)
+
+        client = CLIENT_FOLDER + '\\window_client.exe'
+        prefix.copy_in(os.path.join(build.client_dir, 'window_client.exe'), client)
+        double.seed([fd.rule(rule_name(path), path.lower(), **(fields or {}))
+                     for path, (fields, _) in programs.items()])
         for language, locale in LOCALES.items():
-            # Wine's own fonts have no Japanese; Debian's IPA Gothic has.
-            prefix.replace_fonts(JAPANESE_FONT if language == 'ja' else None)
-            xwd = os.path.join(prefix.root, 'screen.xwd')
-
-            def shoot():
-                with open(xwd, 'wb') as dump:
-                    subprocess.run(['xwd', '-root', '-silent', '-display', DISPLAY], stdout=dump,
-                                   check=True)
-
-            # The second row selected, the list sorted by program; a picture
-            # when the list is full and its files' descriptions are in.
-            seen = (WindowSession(prefix, client, companion).add('wait-status', COUNT[language])
-                    .add('answers-until-looked', 5)
-                    .add('key', 'down').add('key', 'down').add('sleep', 500).add('read').add('go')
-                    .run(locale=locale, during=shoot))
-            read = seen.reads[0]
-            frame = read.places['window']
-            xwd_to_png(xwd, os.path.join(out_dir, 'window-%s.png' % language), frame)
-            print('wrote %s' % os.path.join(out_dir, 'window-%s.png' % language))
+            take_window(prefix, client, companion, out_dir, language, locale)
     finally:
         prefix.close()
         xvfb.terminate()
