@@ -5,6 +5,7 @@
 #include <shlguid.h>
 #include <shobjidl.h>
 
+#include <algorithm>
 #include <new>
 #include <string>
 #include <vector>
@@ -144,10 +145,13 @@ HRESULT FolderDataObject(IShellItemArray* selection, IDataObject** data) {
   PIDLIST_ABSOLUTE parent = nullptr;
   if (SUCCEEDED(result) && !ids.empty()) {
     parent = ::ILClone(ids[0]);
-    if (parent == nullptr || !::ILRemoveLastID(parent)) result = E_FAIL;
+    if (parent == nullptr || ::ILRemoveLastID(parent) == FALSE) result = E_FAIL;
   }
-  bool one_folder = SUCCEEDED(result) && !ids.empty();
-  for (const PIDLIST_ABSOLUTE id : ids) one_folder = one_folder && ::ILIsParent(parent, id, TRUE);
+  const bool one_folder =
+      SUCCEEDED(result) && !ids.empty() &&
+      std::all_of(ids.begin(), ids.end(), [parent](PIDLIST_ABSOLUTE id) {
+        return ::ILIsParent(parent, id, TRUE) != FALSE;
+      });
   IShellFolder* folder = nullptr;
   if (SUCCEEDED(result) && one_folder) {
     result = ::SHBindToObject(nullptr, parent, nullptr, IID_IShellFolder,
@@ -155,10 +159,10 @@ HRESULT FolderDataObject(IShellItemArray* selection, IDataObject** data) {
   } else if (SUCCEEDED(result)) {
     result = ::SHGetDesktopFolder(&folder);
   }
-  std::vector<PCUITEMID_CHILD> children;
-  for (const PIDLIST_ABSOLUTE id : ids) {
-    children.push_back(one_folder ? ::ILFindLastID(id) : reinterpret_cast<PCUITEMID_CHILD>(id));
-  }
+  std::vector<PCUITEMID_CHILD> children(ids.size());
+  std::transform(ids.begin(), ids.end(), children.begin(), [one_folder](PIDLIST_ABSOLUTE id) {
+    return one_folder ? ::ILFindLastID(id) : reinterpret_cast<PCUITEMID_CHILD>(id);
+  });
   if (SUCCEEDED(result)) {
     result = folder->GetUIObjectOf(nullptr, static_cast<UINT>(children.size()), children.data(),
                                    IID_IDataObject, nullptr, reinterpret_cast<void**>(data));
