@@ -248,8 +248,8 @@ class Command : public Counted<IExplorerCommand> {
 // entry's class.
 class SubCommand final : public Command {
  public:
-  // known: the top entry's choice for the selection, or kNone when it was
-  // not asked.
+  // known: the top entry's choice for the selection it was asked about
+  // (kNone when it was not), for a state asked without a selection.
   SubCommand(MenuCommand command, MenuChoice known) : command_(command), known_(known) {}
 
   HRESULT STDMETHODCALLTYPE GetTitle(IShellItemArray* /*selection*/, LPWSTR* title) override {
@@ -275,8 +275,9 @@ class SubCommand final : public Command {
                                      EXPCMDSTATE* state) override {
     if (state == nullptr) return E_POINTER;
     try {
-      const MenuChoice choice =
-          known_ != MenuChoice::kNone ? known_ : ChoiceOfSelection(selection);
+      // The selection given decides: Explorer may keep sub-commands listed
+      // for an earlier one.
+      const MenuChoice choice = selection != nullptr ? ChoiceOfSelection(selection) : known_;
       *state = choice == ChoiceOf(command_) ? ECS_ENABLED : ECS_HIDDEN;
     } catch (const std::bad_alloc&) {
       *state = ECS_HIDDEN;
