@@ -11,6 +11,7 @@ HEADERS = {
     "x64": {"Machine": 0x8664, "Magic": 0x20B},  # AMD64, PE32+
 }
 IMAGE_FILE_DLL = 0x2000
+IMAGE_DLLCHARACTERISTICS_DYNAMIC_BASE = 0x40
 IMAGE_SUBSYSTEM_WINDOWS_GUI = 2
 ALLOWED_DLLS = {"kernel32.dll", "msvcrt.dll", "ole32.dll", "shell32.dll"}
 
@@ -27,6 +28,12 @@ class MenuDllTest(unittest.TestCase):
              self.pe.FILE_HEADER.Characteristics & IMAGE_FILE_DLL,
              self.pe.OPTIONAL_HEADER.Subsystem),
             (expected["Machine"], expected["Magic"], IMAGE_FILE_DLL, IMAGE_SUBSYSTEM_WINDOWS_GUI))
+
+    def test_loaded_anywhere(self):
+        # Its base is fixed for the same bytes in every build folder; Windows
+        # moves it wherever it loads it (relocations kept, dynamic base).
+        self.assertTrue(self.pe.OPTIONAL_HEADER.DllCharacteristics & IMAGE_DLLCHARACTERISTICS_DYNAMIC_BASE)
+        self.assertTrue(hasattr(self.pe, "DIRECTORY_ENTRY_BASERELOC"))
 
     def test_exports_only_what_com_calls(self):
         # Undecorated in the 32-bit build too (no "_DllGetClassObject@12").
