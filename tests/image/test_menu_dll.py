@@ -32,7 +32,8 @@ class MenuDllTest(unittest.TestCase):
     def test_loaded_anywhere(self):
         # Its base is fixed for the same bytes in every build folder; Windows
         # moves it wherever it loads it (relocations kept, dynamic base).
-        self.assertTrue(self.pe.OPTIONAL_HEADER.DllCharacteristics & IMAGE_DLLCHARACTERISTICS_DYNAMIC_BASE)
+        self.assertTrue(self.pe.OPTIONAL_HEADER.DllCharacteristics
+                        & IMAGE_DLLCHARACTERISTICS_DYNAMIC_BASE)
         self.assertTrue(hasattr(self.pe, "DIRECTORY_ENTRY_BASERELOC"))
 
     def test_exports_only_what_com_calls(self):
