@@ -49,7 +49,8 @@ struct ItemPlatform {
   // them. 0, else the Win32 error (an empty folder is no error).
   std::uint32_t (*FindFirstFileExW)(const char16_t* folder, std::vector<FolderEntry>* entries);
   // The path with each of its names as the file system spells it in full
-  // (GetLongPathNameW: an 8.3 short name becomes the long one), for a file
+  // and in its real case (GetLongPathNameW: an 8.3 short name becomes the
+  // long one; then each name as FindFirstFileW gives it), for a file
   // or folder that exists; paths of MAX_PATH units or more are asked with
   // the "\\?\" prefix, given back without it. 0, else the Win32 error.
   std::uint32_t (*GetLongPathNameW)(const char16_t* path, std::u16string* long_path);

@@ -117,13 +117,15 @@ class WindowUnderWine(unittest.TestCase):
     def test_reads_each_kind_of_rule(self):
         kept = [self.program('C:\\Apps\\Łódź.exe'), self.program('C:\\Apps\\Off.exe'),
                 self.program('C:\\Apps\\Private.exe'), self.program('C:\\Apps\\Port.exe'),
-                self.program('C:\\Apps\\Twice.exe'), self.program('C:\\Apps\\Other.exe')]
+                self.program('C:\\Apps\\Twice.exe'), self.program('C:\\Apps\\Other.exe'),
+                self.program('C:\\Program Files\\Example Editor\\Editor Of Texts.exe')]
         rules = [
             self.blocked(kept[0]),
             self.blocked(kept[1], enabled=False),
             self.blocked(kept[2], profiles=fd.PRIVATE),
             self.blocked(kept[3], protocol=fd.TCP, remote_ports='443'),
             self.blocked('C:\\Gone\\Missing.exe'),
+            self.blocked(kept[6]),  # long names, in the rule in lower case
             self.blocked(kept[4], enabled=False),
             fd.rule(rule_name(kept[4]) + '', kept[4].lower()),  # a second rule, which blocks
             # Not Vantorel's: another product's, and rules that block nothing.
@@ -133,13 +135,14 @@ class WindowUnderWine(unittest.TestCase):
             fd.rule(rule_name('C:\\Apps\\Allowed.exe'), 'c:\\apps\\allowed.exe', action=fd.ALLOW),
         ]
         self.double.seed(rules)
-        seen = (self.session().add('wait-status', count_status(6)).add('wait-icon', 0).add('read')
+        seen = (self.session().add('wait-status', count_status(7)).add('wait-icon', 0).add('read')
                 .add('key', 'ctrl+a').add('key', 'ctrl+c').add('clipboard').run())
         read = seen.reads[0]
         # (A name outside the code page too, as the clipboard must hold it.)
         # In the order people sort them: "ł" among the l's. A file that is
         # there is named as it is on disk, a missing one as its rule has it.
-        expected = [['Łódź.exe', 'C:\\Apps', BLOCKED],
+        expected = [['Editor Of Texts.exe', 'C:\\Program Files\\Example Editor', BLOCKED],
+                    ['Łódź.exe', 'C:\\Apps', BLOCKED],
                     ['missing.exe', 'c:\\gone', MISSING],
                     ['Off.exe', 'C:\\Apps', OFF],
                     ['Port.exe', 'C:\\Apps', LIMITED],
@@ -147,7 +150,8 @@ class WindowUnderWine(unittest.TestCase):
                     ['Twice.exe', 'C:\\Apps', BLOCKED]]
         self.assertEqual(read.rows, expected)
         # A file that is there has an icon; the missing one none.
-        self.assertEqual([icon >= 0 for icon in read.icons], [True, False, True, True, True, True])
+        self.assertEqual([icon >= 0 for icon in read.icons],
+                         [True, True, False, True, True, True, True])
         self.assertEqual(read.title, 'Vantorel')
         self.assertEqual(read.label, LIST_LABEL)
         self.assertTrue(read.label_visible)
@@ -155,7 +159,7 @@ class WindowUnderWine(unittest.TestCase):
         self.assertEqual([text for text, _ in read.headers],
                          ['Program', 'Folder', 'State', 'Description'])
         # These minimal images have no version resource: no description.
-        self.assertEqual(read.descriptions, [''] * 6)
+        self.assertEqual(read.descriptions, [''] * 7)
         self.assertEqual([text for text, _ in read.buttons], BUTTONS)
         self.assertTrue(read.list_visible)
         self.assertFalse(read.notice_visible)
