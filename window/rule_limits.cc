@@ -23,13 +23,6 @@ constexpr NamedProtocol kNamedProtocols[] = {
     {112, u"VRRP"},       {113, u"PGM"},       {115, u"L2TP"},
 };
 
-// Ports and ICMP types: empty (none apply) or "*" is any.
-bool AnyValue(const std::u16string& values) { return values.empty() || values == u"*"; }
-
-bool AnyAddress(const std::u16string& addresses) {
-  return addresses.empty() || addresses == u"*";
-}
-
 // One port by its number ("443"), not a list, range or keyword.
 bool OnePort(const std::u16string& ports) {
   return !ports.empty() && std::all_of(ports.begin(), ports.end(), [](char16_t unit) {
@@ -53,7 +46,7 @@ std::u16string ProtocolPhrase(const Messages& messages, const FirewallRuleSeen& 
   // Any protocol with ICMP types named: ICMP of either version.
   const std::u16string name =
       rule.protocol == kRuleProtocolAny ? u"ICMP" : ProtocolName(messages, rule.protocol);
-  if (rule.protocol == kRuleProtocolAny || AnyValue(rule.remote_ports)) {
+  if (rule.protocol == kRuleProtocolAny || MeansAny(rule.remote_ports)) {
     return Text(messages, IDS_LIMIT_PROTOCOL, {name});
   }
   *ports_said = true;
@@ -87,6 +80,8 @@ std::u16string Joined(const Messages& messages, const std::vector<std::u16string
 
 }  // namespace
 
+bool MeansAny(const std::u16string& values) { return values.empty() || values == u"*"; }
+
 std::u16string NumberOf(const Messages& messages, std::int32_t value) {
   if (value < 0) return u"-" + Number(messages, 0U - static_cast<std::uint32_t>(value));
   return Number(messages, static_cast<std::uint32_t>(value));
@@ -114,11 +109,11 @@ std::vector<std::u16string> LimitPhrases(const Messages& messages, const Firewal
   }
   bool ports_said = false;
   if ((limits & kRuleLimitProtocol) != 0) phrases.push_back(ProtocolPhrase(messages, rule, &ports_said));
-  if (!AnyAddress(rule.remote_addresses)) {
+  if (!MeansAny(rule.remote_addresses)) {
     phrases.push_back(Text(messages, IDS_LIMIT_REMOTE_ADDRESSES));
   }
-  if (!AnyAddress(rule.local_addresses)) phrases.push_back(Text(messages, IDS_LIMIT_LOCAL_ADDRESSES));
-  if ((limits & kRuleLimitPorts) != 0 && !(ports_said && AnyValue(rule.local_ports))) {
+  if (!MeansAny(rule.local_addresses)) phrases.push_back(Text(messages, IDS_LIMIT_LOCAL_ADDRESSES));
+  if ((limits & kRuleLimitPorts) != 0 && !(ports_said && MeansAny(rule.local_ports))) {
     phrases.push_back(Text(messages, IDS_LIMIT_SOME_PORTS));
   }
   AddOtherPhrases(messages, rule, limits, phrases);

@@ -12,6 +12,10 @@
 #include "texts/messages.h"
 #include "window/program_rows.h"
 
+// Whether a field's list of addresses, ports or ICMP types is any: empty
+// (none apply, or none given) or "*".
+bool MeansAny(const std::u16string& values);
+
 // A field's number as the user's locale writes it.
 std::u16string NumberOf(const Messages& messages, std::int32_t value);
 

@@ -12,8 +12,6 @@ namespace {
 
 constexpr std::int32_t kEveryProfile = kProfileDomain | kProfilePrivate | kProfilePublic;
 
-bool AnyValue(const std::u16string& values) { return values.empty() || values == u"*"; }
-
 // "All" in any case: the interface types that mean every one.
 bool AllKeyword(const std::u16string& text) {
   static const char16_t kAll[] = u"all";
@@ -61,9 +59,9 @@ void AddTrafficLines(const Messages& messages, const FirewallRuleSeen& rule,
     AddLine(messages, IDS_PROPS_PROTOCOL,
             name != nullptr ? std::u16string(name) : NumberOf(messages, rule.protocol), lines);
   }
-  if (!AnyValue(rule.icmp_types)) AddLine(messages, IDS_PROPS_ICMP_TYPES, rule.icmp_types, lines);
-  if (!AnyValue(rule.remote_ports)) AddLine(messages, IDS_PROPS_REMOTE_PORTS, rule.remote_ports, lines);
-  if (!AnyValue(rule.local_ports)) AddLine(messages, IDS_PROPS_LOCAL_PORTS, rule.local_ports, lines);
+  if (!MeansAny(rule.icmp_types)) AddLine(messages, IDS_PROPS_ICMP_TYPES, rule.icmp_types, lines);
+  if (!MeansAny(rule.remote_ports)) AddLine(messages, IDS_PROPS_REMOTE_PORTS, rule.remote_ports, lines);
+  if (!MeansAny(rule.local_ports)) AddLine(messages, IDS_PROPS_LOCAL_PORTS, rule.local_ports, lines);
 }
 
 // The lines of whom and what else the rule is held to.
@@ -94,10 +92,10 @@ std::vector<std::u16string> RuleFieldLines(const Messages& messages, const Firew
     AddLine(messages, IDS_PROPS_WHERE, Text(messages, IDS_WHERE_NOT_NAMED + profiles), lines);
   }
   AddTrafficLines(messages, rule, lines);
-  if (!rule.remote_addresses.empty() && rule.remote_addresses != u"*") {
+  if (!MeansAny(rule.remote_addresses)) {
     AddLine(messages, IDS_PROPS_REMOTE_ADDRESSES, rule.remote_addresses, lines);
   }
-  if (!rule.local_addresses.empty() && rule.local_addresses != u"*") {
+  if (!MeansAny(rule.local_addresses)) {
     AddLine(messages, IDS_PROPS_LOCAL_ADDRESSES, rule.local_addresses, lines);
   }
   const std::u16string interfaces = InterfacesOf(messages, rule);
