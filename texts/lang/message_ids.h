@@ -307,7 +307,7 @@
 
 // The window's Properties (in the list's menu; Alt+Enter), and what a row
 // says of the rule that limits it. STATE_LIMITED_BY, STATE_SWITCHED_OFF_LIMITED:
-// %1 one or two LIMIT_* phrases (joined by IDS_LIST_MIDDLE, "…" where there
+// %1 one or two LIMIT_* phrases (joined by IDS_LIST_MIDDLE, an ellipsis where there
 // are more). LIMIT_NOT_WHERE: %1 one of the IDS_WHERE_* places (the
 // profiles the rule leaves out). LIMIT_PROTOCOL: %1 a protocol's name;
 // LIMIT_PORT, LIMIT_PORTS: %1 a protocol's name, %2 one port, or a list or
