@@ -37,6 +37,7 @@ enum class WindowCommand : std::uint8_t {
   kCopy,           // Ctrl+C
   kSelectAll,      // Ctrl+A
   kAskRestore,     // Delete in the list: Restore, once the user says yes
+  kProperties,     // Alt+Enter: the selected row's rules, in a box
 };
 // The first five commands have a button each, in that order.
 constexpr std::size_t kWindowButtons = 5;
@@ -73,6 +74,12 @@ enum class WindowEventKind : std::uint8_t {
   kContextMenu,       // the list's menu was asked for (right click, Shift+F10, the menu key)
   kDropped,           // files were dropped onto the window: paths
   kFilterChanged,     // the filter box's text changed: text
+};
+
+// The buttons of a box the window owns.
+enum class BoxButtons : std::uint8_t {
+  kYesNo,  // a question (its icon), No the default
+  kOk,     // words to read (the information icon)
 };
 
 // An entry of a menu; an & marks its access key.
@@ -151,9 +158,9 @@ struct WindowPlatform {
   // under "Show more options").
   std::uint32_t (*RtlGetVersion)();
 
-  // A question in a box owned by the window, titled as it is, with Yes and
-  // No (No the default): true for Yes.
-  bool (*MessageBoxW)(const std::u16string& text);
+  // A box owned by the window, titled as it is: a question with Yes and No
+  // (No the default), true for Yes; or words to read, with OK, false.
+  bool (*MessageBoxW)(const std::u16string& text, BoxButtons buttons);
 
   // TrackPopupMenu: shows items as a menu where the last kContextMenu was
   // asked for (at the pointer, or by the focused row from the keyboard) and

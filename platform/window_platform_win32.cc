@@ -36,6 +36,7 @@ constexpr WORD kRefreshKey = 120;
 constexpr WORD kSelectAllKey = 121;
 constexpr WORD kCopyKey = 122;
 constexpr WORD kDeleteKey = 123;
+constexpr WORD kPropertiesKey = 124;
 constexpr WORD kFromAccelerator = 1;  // WM_COMMAND's notification code for a key
 
 constexpr UINT kDpiChanged = 0x02E0;  // WM_DPICHANGED (Windows 8.1)
@@ -326,6 +327,9 @@ void OnCommand(WORD id, WORD code) {
         break;
       case kDeleteKey:  // in the list only
         if (::GetFocus() == Current().list) PushCommand(WindowCommand::kAskRestore);
+        break;
+      case kPropertiesKey:
+        PushCommand(WindowCommand::kProperties);
         break;
       default:
         break;
@@ -680,7 +684,8 @@ bool Create(const WindowTexts& texts, const ListSource& source) {
   ACCEL keys[] = {{FVIRTKEY, VK_F5, kRefreshKey},
                   {FVIRTKEY | FCONTROL, 'A', kSelectAllKey},
                   {FVIRTKEY | FCONTROL, 'C', kCopyKey},
-                  {FVIRTKEY, VK_DELETE, kDeleteKey}};
+                  {FVIRTKEY, VK_DELETE, kDeleteKey},
+                  {FVIRTKEY | FALT, VK_RETURN, kPropertiesKey}};
   Current().keys = ::CreateAcceleratorTableW(keys, static_cast<int>(std::size(keys)));
   if (!made || Current().keys == nullptr) {
     ::DestroyWindow(Current().window);
@@ -1138,12 +1143,13 @@ std::uint32_t BuildNumber() {
   return get != nullptr && get(&version) == 0 ? version.dwBuildNumber : 0;
 }
 
-bool Ask(const std::u16string& text) {
+bool Ask(const std::u16string& text, BoxButtons buttons) {
   const int length = ::GetWindowTextLengthW(Current().window);
   std::wstring title(static_cast<std::size_t>(length) + 1, L'\0');
   ::GetWindowTextW(Current().window, title.data(), length + 1);
-  return ::MessageBoxW(Current().window, Wide(text.c_str()), title.c_str(),
-                       MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES;
+  const UINT kind = buttons == BoxButtons::kYesNo ? MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2
+                                                  : MB_OK | MB_ICONINFORMATION;
+  return ::MessageBoxW(Current().window, Wide(text.c_str()), title.c_str(), kind) == IDYES;
 }
 
 std::optional<std::size_t> PopupMenu(const std::vector<MenuItem>& items) {

@@ -29,7 +29,7 @@ RuleWalk FirewallWalk(const ShellPlatform& shell) {
         RuleChoice{kVantorelRulePrefix, true},
         [&visit](const FirewallRuleSeen& rule) {
           if (const std::optional<RuleEffect> effect = EffectOf(ReachOf(rule))) {
-            visit(ListedRule{rule.name, rule.application, *effect});
+            visit(ListedRule{rule.name, rule.application, *effect, rule});
           }
         },
         [] { return true; });

@@ -48,6 +48,11 @@ TEST(FirewallWalk, OutboundBlockRulesWithTheirReach) {
   EXPECT_EQ(walked[2].effect, RuleEffect::kLimited);
   EXPECT_EQ(walked[3].program, u"c:\\d.exe");
   EXPECT_EQ(walked[3].effect, RuleEffect::kLimited);
+  // Each with every field as read, for what limits it.
+  EXPECT_EQ(walked[3].fields.protocol, kRuleProtocolTcp);
+  EXPECT_EQ(walked[3].fields.remote_ports, u"443");
+  EXPECT_EQ(walked[2].fields.profiles, kProfilePrivate);
+  EXPECT_FALSE(walked[1].fields.enabled);
   EXPECT_EQ(walked[4].name, u"Core Networking");
   EXPECT_EQ(walked[4].effect, RuleEffect::kBlocks);
 }

@@ -18,6 +18,7 @@
 #include "window/program_rows.h"
 #include "window/row_order.h"
 #include "window/row_texts.h"
+#include "window/rule_properties.h"
 
 namespace {
 
@@ -519,7 +520,8 @@ void RemoveMissing(ListWindow& list) {
     list.window.SetStatusText(Text(list.messages, IDS_NO_MISSING));
     return;
   }
-  if (!list.window.MessageBoxW(CountText(list.messages, IDS_ASK_REMOVE_MISSING_ONE, programs.size()))) {
+  if (!list.window.MessageBoxW(CountText(list.messages, IDS_ASK_REMOVE_MISSING_ONE, programs.size()),
+                               BoxButtons::kYesNo)) {
     return;
   }
   if (list.reading || list.workers_running > 0) return;  // the rows changed meanwhile
@@ -530,7 +532,10 @@ void RemoveMissing(ListWindow& list) {
 void AskRestore(ListWindow& list) {
   const std::size_t count = list.window.GetSelectedRows().size();
   if (count == 0) return;
-  if (list.window.MessageBoxW(CountText(list.messages, IDS_ASK_RESTORE_ONE, count))) Restore(list);
+  if (list.window.MessageBoxW(CountText(list.messages, IDS_ASK_RESTORE_ONE, count),
+                              BoxButtons::kYesNo)) {
+    Restore(list);
+  }
 }
 
 void Copy(ListWindow& list) {
@@ -574,9 +579,22 @@ std::vector<std::u16string> NotFullyBlocked(const ListWindow& list) {
   return programs;
 }
 
+// The selected row's rules, in a box of the window's; nothing unless
+// exactly one row is selected.
+void ShowProperties(ListWindow& list) {
+  const std::vector<std::size_t> rows = SelectedRows(list);
+  if (rows.size() != 1) return;
+  list.window.MessageBoxW(PropertiesText(list.messages, list.table.rows[rows.front()]),
+                          BoxButtons::kOk);
+}
+
+// The list's menu's entries, in their order.
+enum class MenuEntry : std::uint8_t { kRestore, kBlockFully, kOpenLocation, kCopyPath, kProperties };
+
 // The acts that fit the selection, in a menu where it was asked for.
 void ShowMenu(ListWindow& list) {
-  if (list.window.GetSelectedRows().empty()) return;
+  const std::size_t selected = list.window.GetSelectedRows().size();
+  if (selected == 0) return;
   const bool idle = !list.reading && list.workers_running == 0;
   const std::vector<std::u16string> partly = NotFullyBlocked(list);
   const std::vector<MenuItem> items = {
@@ -584,21 +602,25 @@ void ShowMenu(ListWindow& list) {
       {Text(list.messages, IDS_MENU_BLOCK_FULLY), idle && !partly.empty()},
       {Text(list.messages, IDS_BUTTON_OPEN_LOCATION), true},
       {Text(list.messages, IDS_MENU_COPY_PATH), true},
+      {Text(list.messages, IDS_MENU_PROPERTIES), selected == 1},
   };
   const std::optional<std::size_t> chosen = list.window.TrackPopupMenu(items);
-  if (!chosen) return;
-  switch (*chosen) {
-    case 0:
+  if (!chosen || *chosen >= items.size() || !items[*chosen].enabled) return;
+  switch (static_cast<MenuEntry>(*chosen)) {
+    case MenuEntry::kRestore:
       Restore(list);
       break;
-    case 1:
-      if (idle && !partly.empty()) StartChange(list, u"block", partly);
+    case MenuEntry::kBlockFully:
+      StartChange(list, u"block", partly);
       break;
-    case 2:
+    case MenuEntry::kOpenLocation:
       OpenLocations(list);
       break;
-    default:
+    case MenuEntry::kCopyPath:
       CopyPaths(list);
+      break;
+    case MenuEntry::kProperties:
+      ShowProperties(list);
       break;
   }
 }
@@ -645,6 +667,9 @@ void Command(ListWindow& list, WindowCommand command) {
       break;
     case WindowCommand::kSelectAll:
       SelectAll(list);
+      break;
+    case WindowCommand::kProperties:
+      ShowProperties(list);
       break;
   }
 }

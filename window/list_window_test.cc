@@ -499,12 +499,14 @@ TEST_F(ListWindowTest, TheMenuActsOnTheSelection) {
     Run();
     ASSERT_EQ(Window().menus.size(), 1u) << c.name;
     const std::vector<MenuItem>& menu = Window().menus[0];
-    ASSERT_EQ(menu.size(), 4u) << c.name;
+    ASSERT_EQ(menu.size(), 5u) << c.name;
     EXPECT_EQ(menu[0].text, u"&Restore network access") << c.name;
     EXPECT_EQ(menu[1].text, u"&Block fully") << c.name;
     EXPECT_EQ(menu[1].enabled, c.block_offered) << c.name;
     EXPECT_EQ(menu[2].text, u"&Open file location") << c.name;
     EXPECT_EQ(menu[3].text, u"Copy &path") << c.name;
+    EXPECT_EQ(menu[4].text, u"Propert&ies") << c.name;
+    EXPECT_EQ(menu[4].enabled, c.selected.size() == 1) << c.name;
     if (c.started.empty()) {
       EXPECT_TRUE(Shell().shell_starts.empty()) << c.name;
     } else {
@@ -518,6 +520,65 @@ TEST_F(ListWindowTest, TheMenuActsOnTheSelection) {
   Window().events = {ContextMenuEvent()};
   Run();
   EXPECT_TRUE(Window().menus.empty());
+}
+
+// A limited rule's row says what limits it, from the fields the walk read.
+// Properties (the menu's, or Alt+Enter) shows the selected row's rules in a
+// box with OK: only for exactly one row, and the menu's entry is off for
+// any other count.
+TEST_F(ListWindowTest, PropertiesShowTheSelectedRowsRules) {
+  AddFolder(u"C:\\Apps");
+  AddProgram(u"C:\\Apps\\a.exe");
+  AddProgram(u"C:\\Apps\\b.exe");
+  ListedRule port = Rule(u"C:\\Apps\\b.exe", RuleEffect::kLimited);
+  port.fields.name = port.name;
+  port.fields.application = port.program;
+  port.fields.protocol = kRuleProtocolTcp;
+  port.fields.remote_ports = u"443";
+  ListedRule off = Rule(u"c:\\apps\\B.exe", RuleEffect::kSwitchedOff);
+  off.fields.enabled = false;
+  rules = {Rule(u"C:\\Apps\\a.exe"), port, off,
+           ListedRule{u"MyCorp block b.exe", u"C:\\Apps\\b.exe", RuleEffect::kBlocks}};
+  const std::u16string properties =
+      u"C:\\Apps\\b.exe\n\nRule: " + port.name +
+      u"\nLimited: only TCP port 443\nApplies in the domain, private and public profiles\n"
+      u"Protocol: TCP\nRemote ports: 443\n\nRule: " + off.name +
+      u"\nRule switched off\nApplies in the domain, private and public profiles\n\n"
+      u"Also blocked by the rule “MyCorp block b.exe”, which Vantorel did not make.";
+  const WindowEvent alt_enter = CommandEvent(WindowCommand::kProperties);
+  const struct {
+    const char* name;
+    std::set<std::size_t> selected;
+    std::vector<WindowEvent> asked;
+    std::vector<std::optional<std::size_t>> chosen;
+    std::vector<std::u16string> boxes;
+  } cases[] = {
+      {"the menu's", {1}, {ContextMenuEvent()}, {4}, {properties}},
+      {"Alt+Enter", {1}, {alt_enter}, {}, {properties}},
+      {"a row that blocks", {0}, {alt_enter}, {},
+       {u"C:\\Apps\\a.exe\n\nRule: " + rules[0].name +
+        u"\nBlocked\nApplies in the domain, private and public profiles"}},
+      {"two rows, by the menu", {0, 1}, {ContextMenuEvent()}, {4}, {}},
+      {"two rows, by Alt+Enter", {0, 1}, {alt_enter}, {}, {}},
+      {"no row", {}, {alt_enter}, {}, {}},
+  };
+  for (const auto& c : cases) {
+    ResetWindow();
+    Window().menu_choices = {c.chosen.begin(), c.chosen.end()};
+    Window().events = {Select(c.selected)};
+    Window().events.insert(Window().events.end(), c.asked.begin(), c.asked.end());
+    Window().events.push_back(SnapshotEvent());
+    Run();
+    EXPECT_EQ(Window().boxes, c.boxes) << c.name;
+    EXPECT_TRUE(Window().questions.empty()) << c.name;
+    ASSERT_EQ(Window().snapshots.size(), 1u) << c.name;
+    EXPECT_EQ(Window().snapshots[0],
+              (Rows{{u"a.exe", u"C:\\Apps", u"Blocked"},
+                    {u"b.exe", u"C:\\Apps",
+                     u"Limited: only TCP port 443; also blocked by the rule “MyCorp block b.exe”, "
+                     u"which Vantorel did not make"}}))
+        << c.name;
+  }
 }
 
 // "Block a program…" hands the programs chosen in the file dialog to the

@@ -28,9 +28,10 @@ void AddProgram(ProgramTable& table, const FoundProgram& found) {
   if (added) {
     table.rows.push_back(
         ProgramRow{found.rule.program, found.key, state, found.other_rule, found.shown});
-    return;
   }
   ProgramRow& row = table.rows[at->second];
+  if (!found.repeats_rule) row.rules.push_back(found.rule);
+  if (added) return;
   if (row.other_rule.empty()) row.other_rule = found.other_rule;
   if (!found.shown.empty()) row.shown = found.shown;
   // What the look at the file says sorts last but says the most; among the

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/firewall_rule_seen.h"
+
 // What one outbound block rule does for its program, as the firewall's
 // rules are classified.
 enum class RuleEffect { kBlocks, kSwitchedOff, kLimited };
@@ -18,6 +20,9 @@ struct ListedRule {
   std::u16string name;
   std::u16string program;  // its ApplicationName, as the firewall keeps it
   RuleEffect effect = RuleEffect::kBlocks;
+  // Every field as the firewall gave it: what narrows the rule, for its
+  // row and its properties.
+  FirewallRuleSeen fields = {};
 };
 
 // What the window says of a program, in the order the state column sorts.
@@ -38,6 +43,9 @@ struct FoundProgram {
   // The program's path as it is on disk (its names in full, in their real
   // case), where its file is there; empty: as its rule names it.
   std::u16string shown = {};
+  // rule is the program's first again, brought by news of its file or of
+  // another's rule, not one more rule of its own.
+  bool repeats_rule = false;
 };
 
 struct ProgramRow {
@@ -48,6 +56,7 @@ struct ProgramRow {
   std::u16string shown = {};       // as it is on disk, where known; empty: as program
   std::int32_t icon = -1;          // its file's icon in the system's image list; -1: none yet
   std::u16string description = {};  // its file's FileDescription; empty: none, or not yet
+  std::vector<ListedRule> rules = {};  // its rules of Vantorel's, in the firewall's order
 };
 
 // The rows in the order their programs were first met, and where each key is.
@@ -60,7 +69,8 @@ struct ProgramTable {
 // program whose file no longer exists shows that, then one whose file cannot
 // be looked at now; otherwise a rule that
 // blocks wins over a limited one, and that over one switched off. The
-// first rule not Vantorel's that blocks it too is kept.
+// first rule not Vantorel's that blocks it too is kept, and each rule that
+// is not a repeat is added to the row's rules.
 void AddProgram(ProgramTable& table, const FoundProgram& found);
 
 // The part of a path after its last "\" or "/" (the whole path when it has

@@ -66,6 +66,35 @@ TEST(AddProgram, OneRowForEachProgram) {
   }
 }
 
+// Each rule read is kept in its program's row, in order; the later
+// batches' news of the file or of another's rule repeat the first rule and
+// add none.
+TEST(AddProgram, TheRowKeepsEachRuleOnce) {
+  ProgramTable table;
+  FoundProgram first = Found(u"C:\\a.exe", RuleEffect::kSwitchedOff);
+  FoundProgram second = Found(u"c:\\A.exe", RuleEffect::kLimited);
+  second.rule.fields.protocol = kRuleProtocolTcp;
+  AddProgram(table, first);
+  AddProgram(table, second);
+  FoundProgram other = first;
+  other.other_rule = u"MyCorp";
+  other.repeats_rule = true;
+  FoundProgram looked = first;
+  looked.shown = u"C:\\A.exe";
+  looked.repeats_rule = true;
+  AddProgram(table, other);
+  AddProgram(table, looked);
+  ASSERT_EQ(table.rows.size(), 1u);
+  const std::vector<ListedRule>& rules = table.rows[0].rules;
+  ASSERT_EQ(rules.size(), 2u);
+  EXPECT_EQ(rules[0].effect, RuleEffect::kSwitchedOff);
+  EXPECT_EQ(rules[0].program, u"C:\\a.exe");
+  EXPECT_EQ(rules[1].effect, RuleEffect::kLimited);
+  EXPECT_EQ(rules[1].fields.protocol, kRuleProtocolTcp);
+  EXPECT_EQ(table.rows[0].other_rule, u"MyCorp");
+  EXPECT_EQ(table.rows[0].shown, u"C:\\A.exe");
+}
+
 TEST(AddProgram, ProgramsKeepTheOrderFirstMet) {
   ProgramTable table;
   AddProgram(table, Found(u"C:\\b.exe", RuleEffect::kBlocks));

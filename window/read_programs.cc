@@ -65,6 +65,7 @@ void LookAtFolder(const Platform& platform, const ItemPlatform& items,
   }
   for (const FoundProgram* program : programs) {
     FoundProgram looked{program->rule, program->key, false, false};
+    looked.repeats_rule = true;
     const auto listed = names.find(FileNameOf(program->key));
     if (listed != names.end()) {
       if (!folder_on_disk.empty()) looked.shown = folder_on_disk + u'\\' + listed->second;
@@ -130,6 +131,7 @@ std::int32_t ReadPrograms(const Platform& platform, const ItemPlatform& items,
     if (other == others.end()) continue;
     FoundProgram found = program;
     found.other_rule = other->second;
+    found.repeats_rule = true;
     also.push_back(std::move(found));
   }
   if (!also.empty()) deliver(std::move(also));

@@ -44,7 +44,8 @@ constexpr std::size_t kListFolderFrom = 2;
 // gone only when the folder's list (for a folder that holds several of the
 // programs) does not show it, a look at the file itself says it or its
 // folder does not exist, and the root of its volume answers. A path without
-// a canonical form is not looked at. Returns the walk's HRESULT.
+// a canonical form is not looked at. The two later batches bring each
+// program's first rule again (repeats_rule). Returns the walk's HRESULT.
 std::int32_t ReadPrograms(const Platform& platform, const ItemPlatform& items,
                           const ShellPlatform& shell, const RuleWalk& walk,
                           const std::function<void(std::vector<FoundProgram>)>& deliver);

@@ -92,6 +92,12 @@ TEST_F(ReadProgramsTest, KeepsVantorelsRulesAndNamesOthersThatBlockToo) {
   EXPECT_EQ(also[0].other_rule, u"Vantorel-Updater");
   EXPECT_EQ(also[1].key, u"c:\\b.exe");
   EXPECT_EQ(also[1].other_rule, u"Core Networking - DNS (UDP-Out)");
+  // Only the walk's batches bring rules; the later ones repeat the first.
+  EXPECT_FALSE(found[0].repeats_rule);
+  EXPECT_FALSE(found[1].repeats_rule);
+  for (const auto* later : {&also, &read.batches[2]}) {
+    for (const FoundProgram& program : *later) EXPECT_TRUE(program.repeats_rule);
+  }
   EXPECT_EQ(read.result, 0);
 }
 

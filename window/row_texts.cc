@@ -1,6 +1,31 @@
 #include "window/row_texts.h"
 
+#include <algorithm>
 #include <cstddef>
+
+#include "window/rule_limits.h"
+
+namespace {
+
+// The state of a limited or switched-off row says what limits its first
+// rule of that kind, "…" where another rule of that kind limits it too;
+// any other state, or a row without such a rule, reads as states say.
+std::u16string StateOf(const Messages& messages, const StateTexts& states, const ProgramRow& row) {
+  const std::u16string& plain = states[static_cast<std::size_t>(row.state)];
+  RuleEffect effect = RuleEffect::kLimited;
+  if (row.state == ProgramState::kSwitchedOff) {
+    effect = RuleEffect::kSwitchedOff;
+  } else if (row.state != ProgramState::kLimited) {
+    return plain;
+  }
+  const auto of_effect = [effect](const ListedRule& rule) { return rule.effect == effect; };
+  const auto first = std::find_if(row.rules.begin(), row.rules.end(), of_effect);
+  if (first == row.rules.end()) return plain;
+  const bool more = std::any_of(first + 1, row.rules.end(), of_effect);
+  return RuleStateText(messages, *first, more);
+}
+
+}  // namespace
 
 StateTexts StateTextsOf(const Messages& messages, const RulesEffect& effect) {
   StateTexts texts;
@@ -28,7 +53,7 @@ std::u16string EffectNotice(const Messages& messages, const RulesEffect& effect)
 }
 
 RowCells CellsOf(const Messages& messages, const StateTexts& states, const ProgramRow& row) {
-  const std::u16string& state = states[static_cast<std::size_t>(row.state)];
+  const std::u16string state = StateOf(messages, states, row);
   const std::u16string& path = row.shown.empty() ? row.program : row.shown;
   return RowCells{FileNameOf(path), FolderOf(path),
                   row.other_rule.empty()

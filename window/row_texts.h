@@ -28,7 +28,10 @@ std::u16string EffectNotice(const Messages& messages, const RulesEffect& effect)
 
 // The program's file name and folder as they are on disk where known, else
 // as its rule names them, its state, with the name of a rule not
-// Vantorel's that blocks it too, and its file's description.
+// Vantorel's that blocks it too, and its file's description. A limited or
+// switched-off row's state says what limits its first rule of that kind
+// (RuleStateText), "…" after it where another rule of that kind limits the
+// program too.
 RowCells CellsOf(const Messages& messages, const StateTexts& states, const ProgramRow& row);
 
 // The rows as text for the clipboard: each row's cells joined by tabs, each

@@ -42,6 +42,54 @@ TEST(CellsOf, FileNameFolderStateAndDescription) {
   for (const auto& c : cases) EXPECT_EQ(CellsOf(messages, states, c.row), c.cells);
 }
 
+// A limited or switched-off row says what limits the first of its rules
+// in that state, "…" after it where another in that state limits it too;
+// a row that a rule blocks, or whose file is gone, says only that.
+TEST(CellsOf, WhatLimitsTheRowsRule) {
+  ResetShell();
+  const Messages messages = MessagesFor(FakeShellPlatform());
+  const StateTexts states = StateTextsOf(messages);
+  const auto rule = [](RuleEffect effect, std::int32_t profiles, std::int32_t protocol) {
+    FirewallRuleSeen fields;
+    fields.name = u"Vantorel-a.exe-1";
+    fields.application = u"c:\\a.exe";
+    fields.enabled = effect != RuleEffect::kSwitchedOff;
+    fields.profiles = profiles;
+    fields.protocol = protocol;
+    return ListedRule{fields.name, fields.application, effect, fields};
+  };
+  const ListedRule full = rule(RuleEffect::kBlocks, kRuleProfilesAll, kRuleProtocolAny);
+  const ListedRule private_only = rule(RuleEffect::kLimited, kProfilePrivate, kRuleProtocolAny);
+  const ListedRule udp = rule(RuleEffect::kLimited, kRuleProfilesAll, kRuleProtocolUdp);
+  const ListedRule off = rule(RuleEffect::kSwitchedOff, kRuleProfilesAll, kRuleProtocolAny);
+  const ListedRule off_tcp = rule(RuleEffect::kSwitchedOff, kRuleProfilesAll, kRuleProtocolTcp);
+  const struct {
+    const char* name;
+    ProgramState state;
+    std::vector<ListedRule> rules;
+    std::u16string other_rule;
+    std::u16string text;
+  } cases[] = {
+      {"limited", ProgramState::kLimited, {off, private_only}, u"",
+       u"Limited: not in the domain and public profiles"},
+      {"limited by two rules", ProgramState::kLimited, {udp, off, private_only}, u"",
+       u"Limited: only UDP…"},
+      {"switched off", ProgramState::kSwitchedOff, {off}, u"", u"Rule switched off"},
+      {"switched off, and narrowed", ProgramState::kSwitchedOff, {off_tcp, off}, u"",
+       u"Rule switched off, and limited: only TCP…"},
+      {"another's rule too", ProgramState::kLimited, {udp}, u"MyCorp",
+       u"Limited: only UDP; also blocked by the rule “MyCorp”, which Vantorel did not make"},
+      {"blocked", ProgramState::kBlocked, {udp, full}, u"", u"Blocked"},
+      {"missing", ProgramState::kMissing, {udp}, u"", u"Program no longer exists"},
+  };
+  for (const auto& c : cases) {
+    ProgramRow row{u"C:\\a.exe", u"c:\\a.exe", c.state, c.other_rule};
+    row.rules = c.rules;
+    EXPECT_EQ(CellsOf(messages, states, row)[static_cast<std::size_t>(Column::kState)], c.text)
+        << c.name;
+  }
+}
+
 // Where the rules in place have no effect now, "Blocked" says why, and the
 // line above the list says where; the other states stay as they are.
 TEST(StateTextsOf, BlockedSaysWhenRulesHaveNoEffect) {

@@ -236,9 +236,13 @@ std::vector<VersionTranslation> VersionTexts(const std::u16string& path) {
 
 std::uint32_t BuildNumber() { return state.build_number; }
 
-bool Ask(const std::u16string& text) {
+bool Ask(const std::u16string& text, BoxButtons buttons) {
   AllocProbePause pause;
   state.calls.emplace_back("MessageBoxW");
+  if (buttons == BoxButtons::kOk) {
+    state.boxes.push_back(text);
+    return false;
+  }
   state.questions.push_back(text);
   if (state.answers.empty()) return false;
   const bool yes = state.answers.front();

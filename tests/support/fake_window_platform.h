@@ -77,6 +77,7 @@ struct FakeWindow {
   std::deque<std::vector<std::u16string>> files_chosen;  // each file dialog's in turn; cancelled after
   std::vector<std::u16string> dialog_titles;  // "<title>|<filter name>" of each dialog
   std::vector<std::u16string> questions;  // each question asked
+  std::vector<std::u16string> boxes;      // each box with OK shown
   std::deque<std::function<void()>> held;
   // ShownRows() at each SnapshotEvent, with the selection then.
   std::vector<std::vector<std::vector<std::u16string>>> snapshots;

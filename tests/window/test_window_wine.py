@@ -38,7 +38,9 @@ DPI_AWARENESS_PER_MONITOR_AWARE = 2
 
 BLOCKED = 'Blocked'
 OFF = 'Rule switched off'
-LIMITED = 'Limited: not in every profile, or only some traffic'
+LIMITED_PORT = 'Limited: only TCP port 443'
+LIMITED_PRIVATE = 'Limited: not in the domain and public profiles'
+EVERY_PROFILE = 'Applies in the domain, private and public profiles'
 MISSING = 'Program no longer exists'
 UNAVAILABLE = 'Drive or share not available'
 LIST_LABEL = '&Programs with a rule from Vantorel:'
@@ -145,8 +147,8 @@ class WindowUnderWine(unittest.TestCase):
                     ['Łódź.exe', 'C:\\Apps', BLOCKED],
                     ['missing.exe', 'c:\\gone', MISSING],
                     ['Off.exe', 'C:\\Apps', OFF],
-                    ['Port.exe', 'C:\\Apps', LIMITED],
-                    ['Private.exe', 'C:\\Apps', LIMITED],
+                    ['Port.exe', 'C:\\Apps', LIMITED_PORT],
+                    ['Private.exe', 'C:\\Apps', LIMITED_PRIVATE],
                     ['Twice.exe', 'C:\\Apps', BLOCKED]]
         self.assertEqual(read.rows, expected)
         # A file that is there has an icon; the missing one none.
@@ -375,6 +377,8 @@ class WindowUnderWine(unittest.TestCase):
                 .add('wait-status', count_status(1)).add('read').run())
         self.assertEqual(seen.reads[0].selected, [0, 2])
         self.assertEqual(seen.questions, ['Restore network access for 2 programs?'])
+        # The question is the window's own, No its default.
+        self.assertEqual(seen.box_looks[0][1:], ('window', 'yes+no', 'no', True))
         self.assertEqual(without_ids(self.double.rules()), without_ids([kept]))
         self.assertEqual(seen.reads[1].rows, [['Beta.exe', 'C:\\Apps', BLOCKED]])
         records = self.prefix.take_records()
@@ -396,6 +400,47 @@ class WindowUnderWine(unittest.TestCase):
         self.assertEqual(len(seen.boxes), 1)
         self.assertEqual(seen.boxes[0][1],
                          'Network access was restored for 2 programs: alpha.exe and gamma.exe.')
+        self.assert_window_closed_cleanly(seen)
+
+    def test_properties_name_the_rules_and_their_limits(self):
+        # A limited rule says in its row what limits it. Properties (Alt+Enter,
+        # or the menu's entry by its access key) shows the selected row's
+        # rules in a box the window owns, with OK (the default) and the
+        # information icon; with two rows selected Alt+Enter shows nothing.
+        port, private = self.program('C:\\Apps\\Port.exe'), self.program('C:\\Apps\\Private.exe')
+        port_rule = self.blocked(port, protocol=fd.TCP, remote_ports='443',
+                                 remote_addresses='10.0.0.0/8')
+        private_rule = self.blocked(private, profiles=fd.PRIVATE)
+        off_rule = self.blocked(private, enabled=False)
+        self.double.seed([port_rule, private_rule, off_rule,
+                          fd.rule('MyCorp block port.exe', 'C:\\Apps\\PORT.EXE')])
+        seen = (self.session().add('wait-status', count_status(2)).add('read')
+                .add('key', 'home').add('key', 'alt+enter').add('wait-box')
+                .add('key', 'down').add('key', 'apps').add('key', 'i').add('wait-box')
+                .add('key', 'ctrl+a').add('key', 'alt+enter').add('sleep', 500).add('read').run())
+        other = ('also blocked by the rule “MyCorp block port.exe”, which Vantorel did not make')
+        self.assertEqual(seen.reads[0].rows, [
+            ['Port.exe', 'C:\\Apps', 'Limited: only TCP port 443, only some remote addresses; '
+                                     + other],
+            ['Private.exe', 'C:\\Apps', LIMITED_PRIVATE]])
+        self.assertEqual([text for _, text in seen.boxes], [
+            '\n'.join(['C:\\Apps\\Port.exe', '',
+                       'Rule: ' + port_rule['name'],
+                       'Limited: only TCP port 443, only some remote addresses',
+                       EVERY_PROFILE, 'Protocol: TCP', 'Remote ports: 443',
+                       'Remote addresses: 10.0.0.0/8', '',
+                       'A' + other[1:] + '.']),
+            '\n'.join(['C:\\Apps\\Private.exe', '',
+                       'Rule: ' + private_rule['name'], LIMITED_PRIVATE,
+                       'Applies in the private profile', '',
+                       'Rule: ' + off_rule['name'], OFF, EVERY_PROFILE]),
+        ])
+        self.assertEqual([look[1:] for look in seen.box_looks],
+                         [('window', 'ok', 'ok', True)] * 2)
+        self.assertEqual(seen.reads[1].selected, [0, 1])
+        self.assertEqual(seen.questions, [])
+        # The rules are only read.
+        self.assertEqual(len(self.double.rules()), 4)
         self.assert_window_closed_cleanly(seen)
 
     def test_block_fully_from_the_menu(self):
@@ -681,26 +726,37 @@ class WindowUnderWine(unittest.TestCase):
              ['Programm', 'Ordner', 'Status', 'Beschreibung'],
              ['Netzwerkzugriff &wiederherstellen', '&Dateipfad öffnen',
               'Regeln &fehlender Programme entfernen', '&Aktualisieren', 'Programm &blockieren…'],
-             ['Blockiert',
-              'Eingeschränkt: nicht in jedem Profil oder nur für einen Teil des Datenverkehrs',
-              'Programm existiert nicht mehr']),
+             ['Blockiert', 'Eingeschränkt: nicht in den Domänen- und privaten Profilen',
+              'Programm existiert nicht mehr'],
+             ['Regel: ' + rule_name('C:\\Apps\\b.exe'),
+              'Eingeschränkt: nicht in den Domänen- und privaten Profilen',
+              'Gilt im öffentlichen Profil'], 'e'),
             ('ja_JP.UTF-8', 'Vantorel のルールがあるプログラム: 3 個',
              'Vantorel のルールがあるプログラム(&P):', ['プログラム', 'フォルダー', '状態', '説明'],
              ['ネットワーク アクセスを復元(&R)', 'ファイルの場所を開く(&O)',
               '存在しないプログラムのルールを削除(&M)', '最新の情報に更新(&F)',
               'プログラムをブロック(&B)…'],
-             ['ブロック済み', '制限付き: 一部のプロファイルまたは一部の通信のみ',
-              'プログラムが存在しません']),
+             ['ブロック済み', '制限付き: ドメイン プロファイルとプライベート プロファイルを除く',
+              'プログラムが存在しません'],
+             ['ルール: ' + rule_name('C:\\Apps\\b.exe'),
+              '制限付き: ドメイン プロファイルとプライベート プロファイルを除く',
+              '適用先: パブリック プロファイル'], 'i'),
         ]
-        for locale, status, label, headers, buttons, states in cases:
+        for locale, status, label, headers, buttons, states, properties, key in cases:
             with self.subTest(locale=locale):
-                read = (self.session().add('wait-status', status).add('read')
-                        .run(locale=locale).reads[0])
+                # b.exe's Properties (the second row), by its menu entry's
+                # access key.
+                seen = (self.session().add('wait-status', status).add('read')
+                        .add('key', 'home').add('key', 'down').add('key', 'apps').add('key', key)
+                        .add('wait-box').run(locale=locale))
+                read = seen.reads[0]
                 self.assertEqual(read.title, 'Vantorel')
                 self.assertEqual(read.label, label)
                 self.assertEqual([text for text, _ in read.headers], headers)
                 self.assertEqual([text for text, _ in read.buttons], buttons)
                 self.assertEqual([row[2] for row in read.rows], states)
+                self.assertEqual([text for _, text in seen.boxes],
+                                 ['\n'.join(['C:\\Apps\\b.exe', ''] + properties)])
 
     def test_scaling_to_a_monitor_of_another_scale(self):
         self.double.seed([self.blocked(self.program('C:\\Apps\\a.exe'))])

@@ -40,6 +40,9 @@
 //   drop <hex>           drops the paths (joined by "|") onto the window
 //   answer yes|no        how boxes with Yes and No are answered from then on
 //                        (no to begin with); each prints "question <pid> <hex>"
+//   wait-box             waits until a box of the window's own process that
+//                        no wait-box has waited for yet was read (a box with
+//                        OK: "box <pid> <hex>", then closed)
 //   size <w>x<h>         sets the window's outer size, as a user drags it
 //   wait-exit            waits until the window's process has ended (closed
 //                        by a key), then prints "exit <status>"
@@ -84,7 +87,10 @@
 //   awareness <n>        the window's DPI awareness (2: per monitor)
 // Also printed, as they appear: "process <pid> <image hex> <command line
 // hex>" for each process started in the job ("?" where it could not be
-// read), "box <pid> <hex>" for each box read and closed, "progress <pid>
+// read), "box <pid> <hex>" for each box read and closed, followed by
+// "boxlook <pid> <owner> <buttons> <default> <icon>" (owner: window, none or
+// other; buttons: the box's of OK, Yes and No, joined by "+"; default: the
+// one drawn as the default button, or none; icon: 1 where an icon is shown), "progress <pid>
 // <hex>" for each new text of a progress window, and "done <command> <ms
 // since the window's process was started>" after each command. Exit
 // status 0; on a failure of the client itself a line "error <step>
@@ -102,6 +108,7 @@
 #include <set>
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -131,6 +138,8 @@ struct Client {
   HWND window = nullptr;
   std::set<HWND> boxes_seen;
   bool answer_yes = false;  // how a box with Yes and No is answered
+  int own_boxes_read = 0;    // boxes of the window's process read so far
+  int own_boxes_waited = 0;  // of them, those a wait-box has waited for
   std::map<HWND, std::wstring> progress_texts;
   std::set<DWORD> running;
   std::map<DWORD, std::wstring> images;  // of the processes started
@@ -182,6 +191,37 @@ BOOL CALLBACK AddChildText(HWND child, LPARAM context) {
   return TRUE;
 }
 
+BOOL CALLBACK FindShownIcon(HWND child, LPARAM context) {
+  wchar_t kind[16];
+  if (GetClassNameW(child, kind, 16) != 0 && lstrcmpiW(kind, L"Static") == 0 &&
+      (GetWindowLongW(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON && IsWindowVisible(child) &&
+      SendMessageW(child, STM_GETICON, 0, 0) != 0) {
+    *reinterpret_cast<bool*>(context) = true;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+// How a box looks to a screen reader: whose it is, its buttons, which of
+// them is the default, and whether it shows an icon.
+void PrintBoxLook(HWND box, DWORD process) {
+  const HWND owner = GetWindow(box, GW_OWNER);
+  std::string buttons;
+  const char* default_name = "none";  // the button drawn as the default
+  for (const auto& [id, name] : {std::pair<int, const char*>{IDOK, "ok"}, {IDYES, "yes"}, {IDNO, "no"}}) {
+    const HWND button = GetDlgItem(box, id);
+    if (button == nullptr) continue;
+    if (!buttons.empty()) buttons += '+';
+    buttons += name;
+    if ((GetWindowLongW(button, GWL_STYLE) & BS_TYPEMASK) == BS_DEFPUSHBUTTON) default_name = name;
+  }
+  bool icon = false;
+  EnumChildWindows(box, FindShownIcon, reinterpret_cast<LPARAM>(&icon));
+  std::printf("boxlook %lu %s %s %s %d\n", process,
+              owner == nullptr ? "none" : owner == client.window ? "window" : "other",
+              buttons.empty() ? "none" : buttons.c_str(), default_name, icon ? 1 : 0);
+}
+
 BOOL CALLBACK CloseBox(HWND window, LPARAM) {
   wchar_t caption[16];
   wchar_t kind[16];
@@ -208,6 +248,8 @@ BOOL CALLBACK CloseBox(HWND window, LPARAM) {
   const bool question = GetDlgItem(window, IDYES) != nullptr;
   std::printf("%s %lu %s\n", question ? "question" : "box", process,
               Hex(std::wstring(text, length)).c_str());
+  PrintBoxLook(window, process);
+  if (!question && process == client.pid) ++client.own_boxes_read;
   client.boxes_seen.insert(window);
   PostMessageW(window, WM_COMMAND, question ? (client.answer_yes ? IDYES : IDNO) : IDOK, 0);
   return TRUE;
@@ -973,6 +1015,9 @@ void Run(const std::string& name, const std::string& value) {
     Choose(FromHex(value.substr(0, blank)), FromHex(value.substr(blank + 1)));
   } else if (name == "drop") {
     Drop(FromHex(value));
+  } else if (name == "wait-box") {
+    WaitFor("wait-box", []() { return client.own_boxes_read > client.own_boxes_waited; });
+    ++client.own_boxes_waited;
   } else if (name == "answer") {
     client.answer_yes = value == "yes";
   } else if (name == "size") {

@@ -19,12 +19,15 @@ while during (a function, if given) runs, so that the test can change the
 store meanwhile, and goes on after.
 
 Seen(reads, boxes, progress, processes, clipboards, busy, ran, exit,
-questions, answers): each read is a Read; boxes and progress (pid, text);
-processes (pid, image, command line); clipboards a list of str (None:
-empty clipboard); busy (longest answer ms, asks); ran (ms, exit status) of
-each 'run'; exit the window's exit status; answers (longest answer ms,
-median answer ms, asks, rows seen incomplete before they were complete) of
-each 'answers-until-looked'.
+questions, answers, box_looks): each read is a Read; boxes and progress
+(pid, text); box_looks (pid, owner, buttons, default, icon) of each box and
+question in the order they were read (owner 'window', 'none' or 'other';
+buttons such as 'ok' or 'yes+no'; default 'ok', 'yes', 'no' or 'none'; icon
+a bool); questions the text of each; processes (pid, image, command line);
+clipboards a list of str (None: empty clipboard); busy (longest answer ms,
+asks); ran (ms, exit status) of each 'run'; exit the window's exit status;
+answers (longest answer ms, median answer ms, asks, rows seen incomplete
+before they were complete) of each 'answers-until-looked'.
 
 Read(title, style, extended_style, label, label_visible, list_name,
 headers, widths, rows, selected, focused, shown, list_visible,
@@ -47,8 +50,8 @@ Read = collections.namedtuple(
     'Read', 'title style extended_style label label_visible list_name headers widths rows '
     'selected focused shown list_visible notice_visible notice status warning_visible warning '
     'buttons focus places dpi awareness icons window_extended_style descriptions')
-Seen = collections.namedtuple(
-    'Seen', 'reads boxes progress processes clipboards busy ran exit questions answers')
+Seen = collections.namedtuple('Seen', 'reads boxes progress processes clipboards busy ran exit '
+                              'questions answers box_looks')
 
 CLIENT_FOLDER = 'C:\\window-client'
 GO_FILE = CLIENT_FOLDER + '\\go.txt'
@@ -131,7 +134,7 @@ def write_go(prefix):
 
 def _parse(lines):
     reads, boxes, progress, processes, clipboards, busy, ran = [], [], [], [], [], [], []
-    questions, answers = [], []
+    questions, answers, box_looks = [], [], []
     exit_status = None
     current = None
     for line in lines:
@@ -191,6 +194,8 @@ def _parse(lines):
             boxes.append((int(fields[1]), _text(fields[2])))
         elif kind == 'question':
             questions.append(_text(fields[2]))
+        elif kind == 'boxlook':
+            box_looks.append((int(fields[1]), fields[2], fields[3], fields[4], fields[5] == '1'))
         elif kind == 'progress':
             progress.append((int(fields[1]), _text(fields[2])))
         elif kind == 'process':
@@ -206,4 +211,4 @@ def _parse(lines):
         elif kind == 'exit':
             exit_status = int(fields[1])
     return Seen(reads, boxes, progress, processes, clipboards, busy, ran, exit_status, questions,
-                answers)
+                answers, box_looks)

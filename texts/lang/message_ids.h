@@ -307,4 +307,50 @@
 #define IDS_ROWS_COPIED_MANY 494
 #define IDS_ROWS_COPIED_OTHER 495
 
+// The window's Properties (in the list's menu; Alt+Enter), and what a row
+// says of the rule that limits it. STATE_LIMITED_BY, STATE_SWITCHED_OFF_LIMITED:
+// %1 one or two LIMIT_* phrases (joined by IDS_LIST_MIDDLE, an ellipsis where there
+// are more). LIMIT_NOT_WHERE: %1 one of the IDS_WHERE_* places (the
+// profiles the rule leaves out). LIMIT_PROTOCOL: %1 a protocol's name;
+// LIMIT_PORT, LIMIT_PORTS: %1 a protocol's name, %2 one port, or a list or
+// range of them. LIMIT_SERVICE: %1 a service's name. PROTOCOL_NUMBER: %1 the
+// number of a protocol without a name.
+#define IDS_MENU_PROPERTIES 512
+#define IDS_STATE_LIMITED_BY 513
+#define IDS_STATE_SWITCHED_OFF_LIMITED 514
+#define IDS_LIMIT_NOT_WHERE 515
+#define IDS_LIMIT_PROTOCOL 516
+#define IDS_LIMIT_PORT 517
+#define IDS_LIMIT_PORTS 518
+#define IDS_LIMIT_SOME_PORTS 519
+#define IDS_LIMIT_REMOTE_ADDRESSES 520
+#define IDS_LIMIT_LOCAL_ADDRESSES 521
+#define IDS_LIMIT_INTERFACES 522
+#define IDS_LIMIT_SERVICE 523
+#define IDS_LIMIT_SERVICES 524
+#define IDS_LIMIT_PACKAGE 525
+#define IDS_LIMIT_USERS 526
+#define IDS_LIMIT_SECURITY 527
+#define IDS_PROTOCOL_NUMBER 528
+// The Properties box: a line for each of a rule's fields that narrow it,
+// %1 the field's value as the firewall gives it (RULE: the rule's name;
+// WHERE: one of the IDS_WHERE_* places, the profiles it applies in;
+// SECURITY: its SecureFlags number); OTHER_RULE: %1 the name of a rule not
+// Vantorel's that blocks the program too.
+#define IDS_PROPS_RULE 529
+#define IDS_PROPS_WHERE 530
+#define IDS_PROPS_PROTOCOL 531
+#define IDS_PROPS_REMOTE_PORTS 532
+#define IDS_PROPS_LOCAL_PORTS 533
+#define IDS_PROPS_REMOTE_ADDRESSES 534
+#define IDS_PROPS_LOCAL_ADDRESSES 535
+#define IDS_PROPS_INTERFACES 536
+#define IDS_PROPS_SERVICE 537
+#define IDS_PROPS_SERVICES 538
+#define IDS_PROPS_PACKAGE 539
+#define IDS_PROPS_USERS 540
+#define IDS_PROPS_SECURITY 541
+#define IDS_PROPS_OTHER_RULE 542
+#define IDS_PROPS_ICMP_TYPES 543
+
 #endif  // VANTOREL_TEXTS_LANG_MESSAGE_IDS_H_
