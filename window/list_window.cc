@@ -388,12 +388,15 @@ std::vector<std::size_t> SelectedRows(const ListWindow& list) {
   return RowsAt(list, list.window.GetSelectedRows());
 }
 
-// Hands programs to the worker with verb ("unblock" or "block"), as
-// Explorer's entries do, and reads the rules again once its runs ended.
+// Hands programs to the worker with verb ("unblock", "block", or "remove"
+// for programs that no longer exist), as Explorer's entries do, and reads
+// the rules again once its runs ended.
 void StartChange(ListWindow& list, const char16_t* verb, std::vector<std::u16string> programs) {
   ShellDrop drop{verb, std::move(programs), false};
   const bool block = drop.verb == u"block";
-  list.window.SetStatusText(Text(list.messages, block ? IDS_WINDOW_BLOCKING : IDS_WINDOW_RESTORING));
+  std::uint32_t saying = drop.verb == u"remove" ? IDS_WINDOW_REMOVING : IDS_WINDOW_RESTORING;
+  if (block) saying = IDS_WINDOW_BLOCKING;
+  list.window.SetStatusText(Text(list.messages, saying));
   std::vector<void*> workers;
   StartWorkers(list.platform, list.shell, list.worker, list.messages, list.own_path, drop, {}, {},
                &workers);
@@ -493,7 +496,9 @@ void RemoveMissing(ListWindow& list) {
     return;
   }
   if (list.reading || list.workers_running > 0) return;  // the rows changed meanwhile
-  StartRestore(list, std::move(programs));
+  // The worker's box then says their rules were removed, not their access
+  // restored.
+  StartChange(list, u"remove", std::move(programs));
 }
 
 // Delete in the list: Restore, once the user says yes to the count.

@@ -768,22 +768,25 @@ TEST_F(ListWindowTest, OpenFileLocationFailureIsSaid) {
 // and asks once; yes hands exactly those to the worker, no starts nothing.
 // Delete in the list asks the same way for the selected rows.
 TEST_F(ListWindowTest, RemoveMissingAndDeleteAskFirst) {
+  const std::u16string kRemoving = u"Removing the rules of programs that no longer exist…";
+  const std::u16string kRestoring = u"Restoring network access for the selected programs…";
   const struct {
     const char* name;
     WindowCommand command;
     bool yes;
     std::u16string question;
     std::u16string started;
+    std::u16string saying;  // the status line meanwhile
   } cases[] = {
       {"remove missing, yes", WindowCommand::kSelectMissing, true,
        u"Remove the rules of 2 programs that no longer exist?",
-       u"worker unblock \"C:\\a.exe\" \"C:\\c.exe\""},
+       u"worker remove \"C:\\a.exe\" \"C:\\c.exe\"", kRemoving},
       {"remove missing, no", WindowCommand::kSelectMissing, false,
-       u"Remove the rules of 2 programs that no longer exist?", u""},
+       u"Remove the rules of 2 programs that no longer exist?", u"", u""},
       {"delete, yes", WindowCommand::kAskRestore, true, u"Restore network access for 1 program?",
-       u"worker unblock \"C:\\b.exe\""},
+       u"worker unblock \"C:\\b.exe\"", kRestoring},
       {"delete, no", WindowCommand::kAskRestore, false, u"Restore network access for 1 program?",
-       u""},
+       u"", u""},
   };
   for (const auto& c : cases) {
     SetUp();
@@ -794,6 +797,11 @@ TEST_F(ListWindowTest, RemoveMissingAndDeleteAskFirst) {
     Window().events = {Select({1}), CommandEvent(c.command)};  // b.exe
     Run();
     EXPECT_EQ(Window().questions, std::vector<std::u16string>{c.question}) << c.name;
+    const auto& statuses = Window().statuses;
+    for (const std::u16string& saying : {kRemoving, kRestoring}) {
+      EXPECT_EQ(std::count(statuses.begin(), statuses.end(), saying), saying == c.saying ? 1 : 0)
+          << c.name;
+    }
     if (c.started.empty()) {
       EXPECT_TRUE(Shell().shell_starts.empty()) << c.name;
     } else {
