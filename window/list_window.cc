@@ -276,6 +276,15 @@ std::u16string NothingBlocked(const ListWindow& list) {
          Text(list.messages, how, {button, Text(list.messages, IDS_MENU_BLOCK)});
 }
 
+// Rows of a reading the firewall cut short are not its rules: none is
+// shown, selected or acted on until the rules have been read whole.
+void ForgetRows(ListWindow& list) {
+  list.table = ProgramTable();
+  list.cells.clear();
+  list.order.clear();
+  list.window.SetItemCount(0);
+}
+
 void ReadingEnded(ListWindow& list, std::int32_t result) {
   ShowTaken(list);
   list.reading = false;
@@ -287,16 +296,18 @@ void ReadingEnded(ListWindow& list, std::int32_t result) {
   } else {
     RefreshCells(list);
   }
+  if (result < 0) ForgetRows(list);
   // Before a notice hides the list: the focus it leaves goes to a button on.
   UpdateButtons(list);
   if (result < 0) {
-    list.window.ShowNotice(Text(list.messages, IDS_FIREWALL_UNREADABLE, {HexResult(result)}));
+    // In the list's place, with Retry, which has the focus: Enter reads again.
+    list.window.ShowNotice(Text(list.messages, IDS_FIREWALL_UNREADABLE, {HexResult(result)}), true);
     list.window.SetStatusText(u"");
   } else if (list.table.rows.empty()) {
-    list.window.ShowNotice(NothingBlocked(list));
+    list.window.ShowNotice(NothingBlocked(list), false);
     list.window.SetStatusText(u"");
   } else {
-    if (quiet) list.window.ShowNotice(u"");  // a line that stood in the list's place
+    if (quiet) list.window.ShowNotice(u"", false);  // a line that stood in the list's place
     list.window.SetStatusText(
         CountText(list.messages, IDS_WINDOW_COUNT_ONE, list.table.rows.size()));
   }
@@ -366,7 +377,7 @@ bool LaunchReading(ListWindow& list, bool quiet) {
 // The list emptied while the rules are read.
 void ShowReading(const ListWindow& list) {
   list.window.SetItemCount(0);
-  list.window.ShowNotice(u"");
+  list.window.ShowNotice(u"", false);
   list.window.SetStatusText(CountText(list.messages, IDS_WINDOW_READING_ONE, 0));
   UpdateButtons(list);
 }
@@ -634,6 +645,7 @@ WindowTexts TextsOf(const Messages& messages) {
   texts.buttons = {Text(messages, IDS_BUTTON_RESTORE), Text(messages, IDS_BUTTON_OPEN_LOCATION),
                    Text(messages, IDS_BUTTON_SELECT_MISSING), Text(messages, IDS_BUTTON_REFRESH),
                    Text(messages, IDS_BUTTON_BLOCK)};
+  texts.retry = Text(messages, IDS_BUTTON_RETRY);
   return texts;
 }
 
