@@ -282,8 +282,8 @@ void FitColumns() {
 }
 
 // Label on top, the warning line when it has text, the list (or the notice
-// in its place) below them, the status line, and the buttons in a row at
-// the bottom.
+// in its place, Retry under its text) below them, the status line, and the
+// buttons in a row at the bottom.
 void Layout() {
   if (Current().list == nullptr) return;
   RECT client{};
@@ -914,7 +914,7 @@ void SelectRows(const std::vector<std::size_t>& rows, std::optional<std::size_t>
 }
 
 // The focus goes where the keyboard can still reach: the list when it is
-// shown, else the first button that takes it.
+// shown, else Retry when it is, else the first button that takes it.
 void KeepFocus() {
   const HWND focus = ::GetFocus();
   const bool usable = focus != nullptr && ::IsWindowVisible(focus) != FALSE &&
