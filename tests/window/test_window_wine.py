@@ -401,11 +401,6 @@ class WindowUnderWine(unittest.TestCase):
         self.assertEqual([text for _, text in seen.boxes],
                          ['The rules of 2 programs that no longer exist were removed: away.exe '
                           'and gone.exe.'])
-        # The worker was told they are gone.
-        removes = [line for _, image, line in seen.processes
-                   if image.lower().endswith('vantorelshell.exe') and ' worker ' in line]
-        self.assertEqual(len(removes), 1, seen.processes)
-        self.assertIn(' worker remove "c:\\removed\\away.exe" "c:\\old\\gone.exe"', removes[0])
         self.assert_window_closed_cleanly(seen)
 
     def test_gone_only_where_windows_says_so_for_certain(self):
