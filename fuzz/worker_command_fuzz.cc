@@ -111,6 +111,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       if (!folders.empty()) ++folders.back().count;
     }
   }
+  // The window's removal of programs that no longer exist carries paths alone.
+  if (refused.empty() && !selection.folders && (data[0] & 2) != 0) selection.verb = u"remove";
   const WorkerBatches result =
       BatchWorkerParameters(kOwnPath, selection, limit, refused, folders);
   const std::size_t alone = Length(std::u16string(kWorkerMode) + u" " + selection.verb) + 3;

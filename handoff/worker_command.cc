@@ -256,7 +256,9 @@ WorkerBatches BatchWorkerParameters(std::u16string_view own_path, const ShellDro
 std::optional<WorkerCommand> ParseWorkerCommand(const ArgumentList& arguments) {
   if (ArgumentCount(arguments) < 3 || ArgumentAt(arguments, 1) != kWorkerMode) return std::nullopt;
   const std::u16string& verb = ArgumentAt(arguments, 2);
-  if (verb != u"block" && verb != u"unblock") return std::nullopt;
+  // The removal of rules of programs that no longer exist carries paths alone.
+  const bool removal = verb == u"remove";
+  if (verb != u"block" && verb != u"unblock" && !removal) return std::nullopt;
   WorkerCommand command{verb, {}, {}, {}};
   std::size_t items_end = arguments.size();
   if (const std::optional<std::uint64_t> queued = QueuedId(arguments.back())) {
@@ -272,6 +274,7 @@ std::optional<WorkerCommand> ParseWorkerCommand(const ArgumentList& arguments) {
       if (!command.folders.empty()) ++command.folders.back().count;
       continue;
     }
+    if (removal) return std::nullopt;
     const std::u16string_view word = std::u16string_view(argument).substr(0, mark);
     const std::u16string item = argument.substr(mark + 1);
     if (item.empty() || item.find(kRefusalMark) != std::u16string::npos) return std::nullopt;

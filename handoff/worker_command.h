@@ -2,12 +2,16 @@
 //
 //   "<VantorelShell.exe>" worker <verb> "<reason>|<item>" ... "<path>" ...
 //       "tree <unreadable>[ <again>]|<folder>" "<path>" ...
+//   "<VantorelShell.exe>" worker remove "<path>" ...
 //
 // made by the non-elevated part for ShellExecuteExW and read back by the
 // worker with SplitCommandLine (driver/command_line.h), whose rules the
 // quoting follows: a quoted path keeps its blanks, and a backslash before
-// the closing quote is an ordinary character. An argument with a "|" (which
-// no Windows path holds) is an item the companion refused, with the reason
+// the closing quote is an ordinary character. The verb is block, unblock
+// or remove: the window's removal of the rules of programs that no longer
+// exist, which changes the firewall exactly as unblock does, says so in
+// its own words and carries paths only. An argument with a "|" (which no
+// Windows path holds) is an item the companion refused, with the reason
 // as an ASCII word before it: folder, link, missing, notprogram, shortcut
 // or unreadable; any other argument is a program to change. A "tree"
 // argument marks a selected folder: the programs after it, up to the next
@@ -77,22 +81,23 @@ WorkerBatches BatchWorkerParameters(std::u16string_view own_path, const ShellDro
                                     const std::vector<FolderGroup>& folders = {});
 
 struct WorkerCommand {
-  std::u16string verb;  // "block" or "unblock"
+  std::u16string verb;  // "block", "unblock" or "remove"
   std::vector<std::u16string> paths;  // the programs to change, in order
   std::vector<PathOutcome> refused;   // items the companion refused (PathEnd::kRefused*), in order
   std::vector<FolderGroup> folders;   // the folder marks, ranges of paths, in order
   std::optional<std::uint64_t> queued{};  // the id of the companion's event to set, if any
 };
 
-// For "worker block|unblock <item>..." with at least one item (the verb
-// exactly as the non-elevated part writes it), the verb, the refusals and
-// the paths, each in order, and the id of a last argument "queued|<id>".
-// Nothing for any other argument list: not when a refusal has an unknown
-// reason word, an empty item or a second "|"; a folder mark's counts are
-// not decimal (digits only, no leading zero) or its second count is 0, or
-// its folder is empty; a refusal follows a folder mark; or a "queued"
-// argument is not last: the worker acts only on command lines the
-// companion makes.
+// For "worker block|unblock <item>..." or "worker remove <path>..." with at
+// least one item (the verb exactly as the non-elevated part writes it), the
+// verb, the refusals and the paths, each in order, and the id of a last
+// argument "queued|<id>". Nothing for any other argument list: not for
+// another verb; not when "remove" carries a refusal or a folder mark; not
+// when a refusal has an unknown reason word, an empty item or a second
+// "|"; a folder mark's counts are not decimal (digits only, no leading
+// zero) or its second count is 0, or its folder is empty; a refusal
+// follows a folder mark; or a "queued" argument is not last: the worker
+// acts only on command lines the companion makes.
 std::optional<WorkerCommand> ParseWorkerCommand(const ArgumentList& arguments);
 
 #endif  // VANTOREL_HANDOFF_WORKER_COMMAND_H_

@@ -42,6 +42,8 @@ TEST(BatchWorkerParameters, ExactParameters) {
        u"worker block \"\" \"C:\\dir\\\""},
       {"tab and control units inside quotes", u"block", {u"C:\\a\tb\x01.exe"},
        u"worker block \"C:\\a\tb\x01.exe\""},
+      {"the rules of programs gone", u"remove", {u"C:\\Old\\Gone.exe", u"D:\\x y\\Away.exe"},
+       u"worker remove \"C:\\Old\\Gone.exe\" \"D:\\x y\\Away.exe\""},
   };
   for (const auto& c : cases) {
     const WorkerBatches result = BatchWorkerParameters(kOwn, ShellDrop{c.verb, c.paths}, 32766);
@@ -148,6 +150,14 @@ TEST(ParseWorkerCommand, OnlyTheWorkersOwnForm) {
       {"mode in capitals", u"x WORKER block C:\\a.exe", false},
       {"verb in capitals", u"x worker Block C:\\a.exe", false},
       {"other verb", u"x worker allow C:\\a.exe", false},
+      {"remove two paths", u"x worker remove C:\\a.exe \"D:\\b c.exe\"", true},
+      {"remove in capitals", u"x worker Remove C:\\a.exe", false},
+      {"remove as a prefix", u"x worker removed C:\\a.exe", false},
+      {"remove without a path", u"x worker remove", false},
+      {"remove with a refusal", u"x worker remove C:\\a.exe \"missing|C:\\m.exe\"", false},
+      {"remove with a folder mark", u"x worker remove \"tree 0|C:\\d\" C:\\d\\a.exe", false},
+      {"remove, queued last", u"x worker remove C:\\a.exe \"queued|0000000000000000017\"", true},
+      {"remove, queued alone", u"x worker remove \"queued|0000000000000000017\"", false},
       {"COM's switch", u"x -Embedding", false},
       {"refusals only", u"x worker block \"folder|C:\\d\" \"missing|C:\\m.exe\"", true},
       {"every reason word",

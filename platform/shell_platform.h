@@ -18,7 +18,8 @@
 
 // A selection Explorer handed to one of the companion's drop targets.
 struct ShellDrop {
-  std::u16string verb;               // "block" or "unblock", after the class that got it
+  std::u16string verb;               // "block" or "unblock", after the class that got it;
+                                     // "remove" from the window, for programs gone
   std::vector<std::u16string> paths;  // the selected files, in Explorer's order; none when
                                       // none could be read from the drop
   bool folders = false;  // dropped through a folder verb: selected folders are walked

@@ -50,6 +50,7 @@ struct WindowTexts {
   std::u16string list_label;  // what the list is called, also by a screen reader
   std::array<std::u16string, kWindowColumns> columns;
   std::array<std::u16string, kWindowButtons> buttons;
+  std::u16string retry;  // the button under a notice that the rules could not be read
 };
 
 // What the list asks while it is shown: the text of a cell by its row's
@@ -100,9 +101,10 @@ struct WindowEvent {
 
 struct WindowPlatform {
   // Makes and shows the window: titled texts.title, the list's label with
-  // a filter box beside it (first in the Tab order), a warning line (hidden while it has no text), the list (report view,
-  // virtual, several rows selectable, sortable headers),
-  // a notice that takes the list's place when shown, a status line and the
+  // a filter box beside it (first in the Tab order), a warning line (hidden
+  // while it has no text), the list (report view, virtual, several rows
+  // selectable, sortable headers), a notice that takes the list's place
+  // when shown (with Retry, next in the Tab order), a status line and the
   // buttons. Cells and finds are asked of source while GetMessageW runs.
   // False when the window cannot be made.
   bool (*CreateWindowExW)(const WindowTexts& texts, const ListSource& source);
@@ -123,9 +125,12 @@ struct WindowPlatform {
   // Selects exactly rows; focus, when given, gets the focus and is scrolled
   // into view.
   void (*SetSelectedRows)(const std::vector<std::size_t>& rows, std::optional<std::size_t> focus);
-  // Shows text in the list's place, the list hidden; an empty text shows the
-  // list again.
-  void (*ShowNotice)(const std::u16string& text);
+  // Shows text in the list's place, the list hidden: in the list's area,
+  // drawn as the list's (its edge and colours), the text centred at its
+  // top. With retry, a Retry button under the text (texts.retry), which
+  // gets the focus; pressing it, or Enter on it, gives kRefresh. An empty
+  // text shows the list again, Retry hidden.
+  void (*ShowNotice)(const std::u16string& text, bool retry);
   void (*SetStatusText)(const std::u16string& text);
   // The line between the list's label and the list that says why the
   // rules may have no effect; an empty text hides it.

@@ -30,6 +30,7 @@ constexpr int kNoticeId = 102;
 constexpr int kStatusId = 103;
 constexpr int kWarningId = 104;
 constexpr int kFilterId = 105;
+constexpr int kRetryId = 106;  // under the notice that the rules could not be read
 constexpr int kFirstButtonId = 110;  // one for each of the first kWindowButtons commands
 // The keys' commands.
 constexpr WORD kRefreshKey = 120;
@@ -54,6 +55,7 @@ constexpr int kClientHeight = 460;
 constexpr int kColumnWidths[kWindowColumns] = {170, 280, 270, 190};
 constexpr int kLeastFolderWidth = 100;
 constexpr int kFilterPadding = 3;  // around the filter box's text, at 96 DPI
+constexpr int kNoticePadding = 11;  // around the notice's text, inside the list's area
 
 constexpr DWORD kWindowStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
 constexpr std::size_t kMostWatched = MAXIMUM_WAIT_OBJECTS - 1;  // beside the tasks' event
@@ -86,6 +88,7 @@ struct WindowState {
   HWND status = nullptr;
   HWND warning = nullptr;  // between the label and the list; hidden while it has no text
   HWND filter = nullptr;   // the filter box, on the label's line
+  HWND retry = nullptr;    // under the notice's text while the rules cannot be read
   HWND buttons[kWindowButtons] = {};
   HFONT font = nullptr;
   int line_height = 0;  // of the font, in pixels
@@ -155,11 +158,13 @@ int TextWidth(const std::wstring& text) {
   return size.cx;
 }
 
-int ButtonWidth(std::size_t button) {
+int ButtonWidthOf(HWND button) {
   return std::max(Scaled(kButtonMinWidth, Current().dpi),
-                  TextWidth(WithoutAccessKey(TextOf(Current().buttons[button]))) +
+                  TextWidth(WithoutAccessKey(TextOf(button))) +
                       2 * Scaled(kButtonPadding, Current().dpi));
 }
+
+int ButtonWidth(std::size_t button) { return ButtonWidthOf(Current().buttons[button]); }
 
 int ButtonHeight() {
   return std::max(Scaled(kButtonHeight, Current().dpi), Current().line_height + Scaled(kGap, Current().dpi));
@@ -190,7 +195,7 @@ void ApplyFont() {
   ::ReleaseDC(Current().window, dc);
   Current().line_height = metrics.tmHeight;
   for (HWND control : {Current().label, Current().list, Current().notice, Current().status,
-                       Current().warning, Current().filter}) {
+                       Current().warning, Current().filter, Current().retry}) {
     ::SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(Current().font), TRUE);
   }
   for (HWND button : Current().buttons) {
@@ -199,20 +204,63 @@ void ApplyFont() {
   if (old != nullptr) ::DeleteObject(old);
 }
 
+// The height the control's text takes in the window's font, wrapped to
+// width; a line at least.
+int TextHeight(HWND control, int width) {
+  const std::wstring text = TextOf(control);
+  RECT bounds{0, 0, width, 0};
+  const HDC dc = ::GetDC(control);
+  const HGDIOBJ previous = ::SelectObject(dc, Current().font);
+  ::DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &bounds,
+              DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
+  ::SelectObject(dc, previous);
+  ::ReleaseDC(control, dc);
+  return std::max(static_cast<int>(bounds.bottom), Current().line_height);
+}
+
 // The height the warning line's text takes, wrapped to width; 0 while it is
 // hidden.
 int WarningHeight(int width) {
   if (Current().warning == nullptr || ::IsWindowVisible(Current().warning) == FALSE) return 0;
-  const int length = ::GetWindowTextLengthW(Current().warning);
-  std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
-  ::GetWindowTextW(Current().warning, text.data(), length + 1);
-  RECT bounds{0, 0, width, 0};
-  const HDC dc = ::GetDC(Current().warning);
-  const HGDIOBJ previous = ::SelectObject(dc, Current().font);
-  ::DrawTextW(dc, text.c_str(), length, &bounds, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
-  ::SelectObject(dc, previous);
-  ::ReleaseDC(Current().warning, dc);
-  return std::max(static_cast<int>(bounds.bottom), Current().line_height);
+  return TextHeight(Current().warning, width);
+}
+
+// Where the notice's text stands within its client area: at the top, a
+// margin from each edge.
+RECT NoticeTextArea(RECT client) {
+  const int padding = Scaled(kNoticePadding, Current().dpi);
+  ::InflateRect(&client, -padding, -padding);
+  return client;
+}
+
+// Retry stands under the notice's text, in the middle of the list's area.
+void PlaceRetry() {
+  if (Current().notice == nullptr || Current().retry == nullptr) return;
+  RECT area{};
+  ::GetClientRect(Current().notice, &area);
+  const RECT text = NoticeTextArea(area);
+  const int text_width = std::max(0, static_cast<int>(text.right - text.left));
+  const int below =
+      text.top + TextHeight(Current().notice, text_width) + Scaled(kGap, Current().dpi);
+  const int width = ButtonWidthOf(Current().retry);
+  POINT at{(area.left + area.right - width) / 2, below};
+  ::MapWindowPoints(Current().notice, Current().window, &at, 1);
+  ::SetWindowPos(Current().retry, nullptr, at.x, at.y, width, ButtonHeight(),
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+// The notice, drawn as the list's area is (the list's own colours), its
+// text centred at the top.
+void DrawNotice(const DRAWITEMSTRUCT* item) {
+  ::FillRect(item->hDC, &item->rcItem, ::GetSysColorBrush(COLOR_WINDOW));
+  const std::wstring text = TextOf(Current().notice);
+  RECT area = NoticeTextArea(item->rcItem);
+  const HGDIOBJ previous = ::SelectObject(item->hDC, Current().font);
+  ::SetBkMode(item->hDC, TRANSPARENT);
+  ::SetTextColor(item->hDC, ::GetSysColor(COLOR_WINDOWTEXT));
+  ::DrawTextW(item->hDC, text.c_str(), static_cast<int>(text.size()), &area,
+              DT_CENTER | DT_WORDBREAK | DT_NOPREFIX);
+  ::SelectObject(item->hDC, previous);
 }
 
 // The folder column takes the list's width the others leave (never less
@@ -237,8 +285,8 @@ void FitColumns() {
 }
 
 // Label on top, the warning line when it has text, the list (or the notice
-// in its place) below them, the status line, and the buttons in a row at
-// the bottom.
+// in its place, Retry under its text) below them, the status line, and the
+// buttons in a row at the bottom.
 void Layout() {
   if (Current().list == nullptr) return;
   RECT client{};
@@ -279,6 +327,7 @@ void Layout() {
     x += button_width + gap;
   }
   if (positions != nullptr) ::EndDeferWindowPos(positions);
+  PlaceRetry();
   FitColumns();
 }
 
@@ -304,6 +353,10 @@ void OnEnter() {
   const HWND focus = ::GetFocus();
   if (focus == Current().list) {
     PushCommand(WindowCommand::kOpenLocation);
+    return;
+  }
+  if (focus == Current().retry) {
+    PushCommand(WindowCommand::kRefresh);
     return;
   }
   for (std::size_t button = 0; button < kWindowButtons; ++button) {
@@ -353,6 +406,10 @@ void OnCommand(WORD id, WORD code) {
   }
   if (id == IDCANCEL) {  // Esc, which the dialog keys send as IDCANCEL
     ::PostMessageW(Current().window, WM_CLOSE, 0, 0);
+    return;
+  }
+  if (code == BN_CLICKED && id == kRetryId) {
+    PushCommand(WindowCommand::kRefresh);  // reads again, as F5 does
     return;
   }
   if (code == BN_CLICKED && id >= kFirstButtonId && id < kFirstButtonId + kWindowButtons) {
@@ -556,6 +613,12 @@ LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM w, LPARAM l) {
       break;
     case WM_NOTIFY:
       return OnNotify(reinterpret_cast<const NMHDR*>(l));
+    case WM_DRAWITEM:
+      if (w == static_cast<WPARAM>(kNoticeId)) {
+        DrawNotice(reinterpret_cast<const DRAWITEMSTRUCT*>(l));
+        return TRUE;
+      }
+      break;
     case WM_CLOSE:
       ::DestroyWindow(window);
       return 0;
@@ -668,11 +731,23 @@ bool Create(const WindowTexts& texts, const ListSource& source) {
   }
   Current().label = Child(WC_STATICW, Wide(texts.list_label.c_str()), WS_VISIBLE | SS_LEFT, kLabelId);
   const bool listed = MakeList(texts);
-  Current().notice = Child(WC_STATICW, L"", SS_LEFT | SS_NOPREFIX, kNoticeId);
+  // Retry next, so that Tab reaches it where the list would be; above the
+  // notice it stands on, which does not draw over it.
+  Current().retry = Child(WC_BUTTONW, Wide(texts.retry.c_str()),
+                          WS_TABSTOP | WS_CLIPSIBLINGS | BS_DEFPUSHBUTTON, kRetryId);
+  // The notice stands in the list's area, with the list's edge; its text
+  // is drawn as the list draws (DrawNotice).
+  Current().notice = Child(WC_STATICW, L"", SS_OWNERDRAW | WS_CLIPSIBLINGS, kNoticeId,
+                           WS_EX_CLIENTEDGE);
+  if (Current().notice != nullptr && Current().retry != nullptr) {
+    ::SetWindowPos(Current().notice, Current().retry, 0, 0, 0, 0,
+                   SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  }
   Current().status = Child(WC_STATICW, L"", WS_VISIBLE | SS_LEFTNOWORDWRAP | SS_NOPREFIX, kStatusId);
   // Made after the list, so that the label's access key still leads to it.
   Current().warning = Child(WC_STATICW, L"", SS_LEFT | SS_NOPREFIX, kWarningId);
   bool made = listed && Current().label != nullptr && Current().notice != nullptr &&
+              Current().retry != nullptr &&
               Current().status != nullptr && Current().warning != nullptr &&
               Current().filter != nullptr;
   for (std::size_t button = 0; button < kWindowButtons; ++button) {
@@ -859,19 +934,21 @@ void SelectRows(const std::vector<std::size_t>& rows, std::optional<std::size_t>
 }
 
 // The focus goes where the keyboard can still reach: the list when it is
-// shown, else the first button that takes it.
+// shown, else Retry when it is, else the first button that takes it.
 void KeepFocus() {
   const HWND focus = ::GetFocus();
   const bool usable = focus != nullptr && ::IsWindowVisible(focus) != FALSE &&
                       ::IsWindowEnabled(focus) != FALSE;
-  bool ours = focus == Current().list || focus == Current().filter;
+  bool ours = focus == Current().list || focus == Current().filter || focus == Current().retry;
   for (HWND button : Current().buttons) ours = ours || focus == button;
   // A control that was hidden or disabled may have left the focus with the
   // window itself, where no key reaches a control.
   if (usable && ours) return;
-  if (::IsWindowVisible(Current().list) != FALSE) {
-    ::SetFocus(Current().list);
-    return;
+  for (HWND shown : {Current().list, Current().retry}) {
+    if (::IsWindowVisible(shown) != FALSE) {
+      ::SetFocus(shown);
+      return;
+    }
   }
   for (HWND button : Current().buttons) {
     if (::IsWindowEnabled(button) != FALSE) {
@@ -881,12 +958,17 @@ void KeepFocus() {
   }
 }
 
-void ShowNotice(const std::u16string& text) {
+void ShowNotice(const std::u16string& text, bool retry) {
   const bool shown = !text.empty();
   ::SetWindowTextW(Current().notice, Wide(text.c_str()));
+  ::InvalidateRect(Current().notice, nullptr, TRUE);
+  PlaceRetry();  // under the text as it now wraps
   ::ShowWindow(Current().list, shown ? SW_HIDE : SW_SHOW);
-  // The focus leaves a hidden list before the notice shows, so that nobody
-  // (a screen reader, a test) sees the notice while no control has it.
+  ::ShowWindow(Current().retry, shown && retry ? SW_SHOW : SW_HIDE);
+  if (shown && retry) ::SetFocus(Current().retry);
+  // The focus leaves a hidden list (or Retry) before the notice shows, so
+  // that nobody (a screen reader, a test) sees the notice while no control
+  // has it.
   KeepFocus();
   ::ShowWindow(Current().notice, shown ? SW_SHOW : SW_HIDE);
 }

@@ -306,6 +306,15 @@ std::u16string NothingBlocked(const ListWindow& list) {
          Text(list.messages, how, {button, Text(list.messages, IDS_MENU_BLOCK)});
 }
 
+// Rows of a reading the firewall cut short are not its rules: none is
+// shown, selected or acted on until the rules have been read whole.
+void ForgetRows(ListWindow& list) {
+  list.table = ProgramTable();
+  list.cells.clear();
+  list.order.clear();
+  list.window.SetItemCount(0);
+}
+
 void ReadingEnded(ListWindow& list, std::int32_t result) {
   ShowTaken(list);
   list.reading = false;
@@ -317,16 +326,18 @@ void ReadingEnded(ListWindow& list, std::int32_t result) {
   } else {
     RefreshCells(list);
   }
+  if (result < 0) ForgetRows(list);
   // Before a notice hides the list: the focus it leaves goes to a button on.
   UpdateButtons(list);
   if (result < 0) {
-    list.window.ShowNotice(Text(list.messages, IDS_FIREWALL_UNREADABLE, {HexResult(result)}));
+    // In the list's place, with Retry, which has the focus: Enter reads again.
+    list.window.ShowNotice(Text(list.messages, IDS_FIREWALL_UNREADABLE, {HexResult(result)}), true);
     list.window.SetStatusText(u"");
   } else if (list.table.rows.empty()) {
-    list.window.ShowNotice(NothingBlocked(list));
+    list.window.ShowNotice(NothingBlocked(list), false);
     list.window.SetStatusText(u"");
   } else {
-    if (quiet) list.window.ShowNotice(u"");  // a line that stood in the list's place
+    if (quiet) list.window.ShowNotice(u"", false);  // a line that stood in the list's place
     list.window.SetStatusText(
         CountText(list.messages, IDS_WINDOW_COUNT_ONE, list.table.rows.size()));
   }
@@ -397,7 +408,7 @@ bool LaunchReading(ListWindow& list, bool quiet) {
 // The list emptied while the rules are read.
 void ShowReading(const ListWindow& list) {
   list.window.SetItemCount(0);
-  list.window.ShowNotice(u"");
+  list.window.ShowNotice(u"", false);
   list.window.SetStatusText(CountText(list.messages, IDS_WINDOW_READING_ONE, 0));
   UpdateButtons(list);
 }
@@ -419,12 +430,15 @@ std::vector<std::size_t> SelectedRows(const ListWindow& list) {
   return RowsAt(list, list.window.GetSelectedRows());
 }
 
-// Hands programs to the worker with verb ("unblock" or "block"), as
-// Explorer's entries do, and reads the rules again once its runs ended.
+// Hands programs to the worker with verb ("unblock", "block", or "remove"
+// for programs that no longer exist), as Explorer's entries do, and reads
+// the rules again once its runs ended.
 void StartChange(ListWindow& list, const char16_t* verb, std::vector<std::u16string> programs) {
   ShellDrop drop{verb, std::move(programs), false};
   const bool block = drop.verb == u"block";
-  list.window.SetStatusText(Text(list.messages, block ? IDS_WINDOW_BLOCKING : IDS_WINDOW_RESTORING));
+  std::uint32_t saying = drop.verb == u"remove" ? IDS_WINDOW_REMOVING : IDS_WINDOW_RESTORING;
+  if (block) saying = IDS_WINDOW_BLOCKING;
+  list.window.SetStatusText(Text(list.messages, saying));
   std::vector<void*> workers;
   StartWorkers(list.platform, list.shell, list.worker, list.messages, list.own_path, drop, {}, {},
                &workers);
@@ -525,7 +539,9 @@ void RemoveMissing(ListWindow& list) {
     return;
   }
   if (list.reading || list.workers_running > 0) return;  // the rows changed meanwhile
-  StartRestore(list, std::move(programs));
+  // The worker's box then says their rules were removed, not their access
+  // restored.
+  StartChange(list, u"remove", std::move(programs));
 }
 
 // Delete in the list: Restore, once the user says yes to the count.
@@ -684,6 +700,7 @@ WindowTexts TextsOf(const Messages& messages) {
   texts.buttons = {Text(messages, IDS_BUTTON_RESTORE), Text(messages, IDS_BUTTON_OPEN_LOCATION),
                    Text(messages, IDS_BUTTON_SELECT_MISSING), Text(messages, IDS_BUTTON_REFRESH),
                    Text(messages, IDS_BUTTON_BLOCK)};
+  texts.retry = Text(messages, IDS_BUTTON_RETRY);
   return texts;
 }
 

@@ -27,7 +27,8 @@ constexpr std::size_t kFilesPerTurn = 8;
 // its own, begun while the window is being made, the rows shown as they
 // arrive, one for each program, sorted by
 // the column clicked; when the firewall cannot answer, one line says so in
-// the list's place. Then until the window is closed: Restore hands the
+// the list's place, with Retry (which reads again), and no row is kept.
+// Then until the window is closed: Restore hands the
 // selected programs to the worker as Explorer's restore does (StartWorkers,
 // own_path elevated, in the list's order) and reads the rules again once
 // every worker started has ended; Open file location shows the selected

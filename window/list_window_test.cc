@@ -125,6 +125,7 @@ TEST_F(ListWindowTest, ShowsOneRowForEachProgram) {
                                                  u"Remove rules of &missing programs",
                                                  u"Re&fresh", u"&Block a program…"};
   EXPECT_EQ(Window().texts.buttons, buttons);
+  EXPECT_EQ(Window().texts.retry, u"Re&try");
   ASSERT_EQ(Window().snapshots.size(), 1u);
   const Rows expected = {{u"A.exe", u"D:\\", u"Rule switched off"},
                          {u"b.exe", u"C:\\Tools", u"Blocked"},
@@ -298,7 +299,70 @@ TEST_F(ListWindowTest, TheEmptyListSaysHowToBlock) {
     Window().events = {SnapshotEvent()};
     Run();
     EXPECT_EQ(Window().notice, c.notice) << c.build;
+    EXPECT_FALSE(Window().retry) << c.build;  // reading again would find nothing more
   }
+}
+
+// When the firewall cannot answer, its notice stands in the list's place
+// with Retry (which has the focus). Nothing of the reading cut short is
+// kept: no row is selected, and nothing acts on rows nobody sees, so
+// Restore, Open file location and "Remove rules of missing programs" are
+// off. Retry reads again, as F5 does; once the rules are read whole the
+// list returns and Retry is gone.
+TEST_F(ListWindowTest, AnUnreadableFirewallOffersRetry) {
+  constexpr std::int32_t kUnavailable = static_cast<std::int32_t>(0x800706BA);
+  Blocked({u"C:\\Apps\\a.exe", u"C:\\Apps\\b.exe"});
+  struct Seen {
+    std::u16string notice;
+    bool retry;
+    std::vector<bool> enabled;  // each button's
+    std::size_t rows;
+    std::set<std::size_t> selected;
+  };
+  std::vector<Seen> seen;
+  const auto note = [&seen]() {
+    const FakeWindow& shown = Window();
+    seen.push_back({shown.notice, shown.retry,
+                    std::vector<bool>(std::begin(shown.enabled), std::end(shown.enabled)),
+                    shown.item_count, shown.selected});
+  };
+  Window().events = {
+      Select({0, 1}, 1), SelectionChanged(), TaskEvent(note),
+      // The rules change, and the firewall stops answering part way through.
+      TaskEvent([this]() { result = kUnavailable; }), RulesChangedEvent(), TaskEvent(note),
+      // Nothing acts on the rows gone: no menu, nothing copied, no question.
+      ContextMenuEvent(), CommandEvent(WindowCommand::kCopy),
+      CommandEvent(WindowCommand::kAskRestore), CommandEvent(WindowCommand::kRestore),
+      // Retry while the firewall still cannot answer, then once it can.
+      CommandEvent(WindowCommand::kRefresh), TaskEvent(note),
+      TaskEvent([this]() { result = 0; }), CommandEvent(WindowCommand::kRefresh), TaskEvent(note)};
+  Run();
+  const std::u16string unreadable =
+      u"The Windows Firewall could not be read (error 0x800706BA), so the programs Vantorel "
+      u"blocks cannot be listed. Check that the Windows Defender Firewall service is running, "
+      u"then press F5.";
+  ASSERT_EQ(seen.size(), 4u);
+  const std::vector<bool> all_on = {true, true, true, true, true};
+  const std::vector<bool> rows_off = {false, false, false, true, true};
+  EXPECT_EQ(seen[0].notice, u"");
+  EXPECT_FALSE(seen[0].retry);
+  EXPECT_EQ(seen[0].enabled, all_on);
+  for (const std::size_t n : {1u, 2u}) {
+    EXPECT_EQ(seen[n].notice, unreadable) << n;
+    EXPECT_TRUE(seen[n].retry) << n;
+    EXPECT_EQ(seen[n].enabled, rows_off) << n;
+    EXPECT_EQ(seen[n].rows, 0u) << n;
+    EXPECT_TRUE(seen[n].selected.empty()) << n;
+  }
+  EXPECT_EQ(seen[3].notice, u"");
+  EXPECT_FALSE(seen[3].retry);
+  EXPECT_EQ(seen[3].rows, 2u);
+  EXPECT_EQ(seen[3].enabled, (std::vector<bool>{false, false, true, true, true}));
+  EXPECT_TRUE(Window().menus.empty());
+  EXPECT_EQ(Window().clipboard, u"");
+  EXPECT_TRUE(Window().questions.empty());
+  EXPECT_TRUE(Shell().shell_starts.empty());
+  EXPECT_EQ(walks, 4);
 }
 
 // Rows arrive while the user works: the selected and the focused program
@@ -1003,22 +1067,25 @@ TEST_F(ListWindowTest, OpenFileLocationFailureIsSaid) {
 // and asks once; yes hands exactly those to the worker, no starts nothing.
 // Delete in the list asks the same way for the selected rows.
 TEST_F(ListWindowTest, RemoveMissingAndDeleteAskFirst) {
+  const std::u16string kRemoving = u"Removing the rules of programs that no longer exist…";
+  const std::u16string kRestoring = u"Restoring network access for the selected programs…";
   const struct {
     const char* name;
     WindowCommand command;
     bool yes;
     std::u16string question;
     std::u16string started;
+    std::u16string saying;  // the status line meanwhile
   } cases[] = {
       {"remove missing, yes", WindowCommand::kSelectMissing, true,
        u"Remove the rules of 2 programs that no longer exist?",
-       u"worker unblock \"C:\\a.exe\" \"C:\\c.exe\""},
+       u"worker remove \"C:\\a.exe\" \"C:\\c.exe\"", kRemoving},
       {"remove missing, no", WindowCommand::kSelectMissing, false,
-       u"Remove the rules of 2 programs that no longer exist?", u""},
+       u"Remove the rules of 2 programs that no longer exist?", u"", u""},
       {"delete, yes", WindowCommand::kAskRestore, true, u"Restore network access for 1 program?",
-       u"worker unblock \"C:\\b.exe\""},
+       u"worker unblock \"C:\\b.exe\"", kRestoring},
       {"delete, no", WindowCommand::kAskRestore, false, u"Restore network access for 1 program?",
-       u""},
+       u"", u""},
   };
   for (const auto& c : cases) {
     SetUp();
@@ -1029,6 +1096,11 @@ TEST_F(ListWindowTest, RemoveMissingAndDeleteAskFirst) {
     Window().events = {Select({1}), CommandEvent(c.command)};  // b.exe
     Run();
     EXPECT_EQ(Window().questions, std::vector<std::u16string>{c.question}) << c.name;
+    const auto& statuses = Window().statuses;
+    for (const std::u16string& saying : {kRemoving, kRestoring}) {
+      EXPECT_EQ(std::count(statuses.begin(), statuses.end(), saying), saying == c.saying ? 1 : 0)
+          << c.name;
+    }
     if (c.started.empty()) {
       EXPECT_TRUE(Shell().shell_starts.empty()) << c.name;
     } else {
@@ -1141,11 +1213,12 @@ TEST_F(ListWindowTest, TextsInGermanAndJapanese) {
     std::u16string restore;
     std::u16string count;
     std::u16string state;
+    std::u16string retry;
   } cases[] = {
       {0x0407, u"&Programme mit einer Regel von Vantorel:", u"Netzwerkzugriff &wiederherstellen",
-       u"Vantorel hat Regeln für 2 Programme.", u"Blockiert"},
+       u"Vantorel hat Regeln für 2 Programme.", u"Blockiert", u"&Erneut versuchen"},
       {0x0411, u"Vantorel のルールがあるプログラム(&P):", u"ネットワーク アクセスを復元(&R)",
-       u"Vantorel のルールがあるプログラム: 2 個", u"ブロック済み"},
+       u"Vantorel のルールがあるプログラム: 2 個", u"ブロック済み", u"再試行(&T)"},
   };
   for (const auto& c : cases) {
     SetUp();
@@ -1156,6 +1229,7 @@ TEST_F(ListWindowTest, TextsInGermanAndJapanese) {
     EXPECT_EQ(Window().texts.title, u"Vantorel");
     EXPECT_EQ(Window().texts.list_label, c.label);
     EXPECT_EQ(Window().texts.buttons[0], c.restore);
+    EXPECT_EQ(Window().texts.retry, c.retry);
     EXPECT_EQ(Window().status, c.count);
     EXPECT_EQ(Window().snapshots[0][0][2], c.state);
   }

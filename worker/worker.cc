@@ -43,9 +43,10 @@ class FirewallQuestions {
   const ShellPlatform& shell_;
 };
 
-// The netsh runs of the selection, and the outcomes of its paths that get
-// none (kNotAProgram) at their place.
+// The netsh runs of the selection for verb ("block" or "unblock"), and the
+// outcomes of its paths that get none (kNotAProgram) at their place.
 std::vector<NetshRun> RunsFor(const Platform& platform, const WorkerCommand& command,
+                              const std::u16string& verb,
                               std::vector<std::optional<PathOutcome>>& refused) {
   std::vector<NetshRun> runs;
   refused.resize(command.paths.size());
@@ -54,7 +55,7 @@ std::vector<NetshRun> RunsFor(const Platform& platform, const WorkerCommand& com
     std::optional<std::u16string> arguments;
     std::optional<FirewallRule> rule;
     if (IsAbsolutePath(path)) {
-      arguments = NetshArgumentsForRequest(platform, command.verb, path);
+      arguments = NetshArgumentsForRequest(platform, verb, path);
       rule = RuleForRequest(platform, path);
     }
     if (arguments && rule) {
@@ -92,7 +93,9 @@ void ChangeInTurn(const Platform& platform, const ShellPlatform& shell,
                   const std::u16string& verb_line, HeldTurn& held, WorkerReport& report,
                   BeforeNetsh before_netsh) {
   std::vector<std::optional<PathOutcome>> refused;
-  const std::vector<NetshRun> runs = RunsFor(platform, command, refused);
+  // A removal deletes the rules as a restore does.
+  const std::u16string verb = report.verb == RuleVerb::kBlock ? u"block" : u"unblock";
+  const std::vector<NetshRun> runs = RunsFor(platform, command, verb, refused);
   std::vector<PathOutcome> outcomes;
   if (!runs.empty()) {
     WorkerTurn& turn = held.Turn();
@@ -140,6 +143,7 @@ WorkerStatus RunWorker(const Platform& platform, const ShellPlatform& shell,
   const bool seen = !Unattended(platform);
   WorkerReport report;
   report.verb = verb;
+  report.removal = command.verb == u"remove";
   report.outcomes.reserve(command.refused.size() + command.paths.size());
   report.outcomes = command.refused;
   // The folders' programs follow the refusals among the outcomes.
@@ -152,8 +156,9 @@ WorkerStatus RunWorker(const Platform& platform, const ShellPlatform& shell,
     worker.SetWatchdog(kStallMs, (Text(messages, id) + more).c_str(), title.c_str(), seen);
   };
   watch(IDS_STALLED_BEFORE, u"");
-  const std::u16string verb_line =
-      Text(messages, verb == RuleVerb::kBlock ? IDS_PROGRESS_BLOCKING : IDS_PROGRESS_RESTORING);
+  std::uint32_t verb_line_id = report.removal ? IDS_PROGRESS_REMOVING : IDS_PROGRESS_RESTORING;
+  if (verb == RuleVerb::kBlock) verb_line_id = IDS_PROGRESS_BLOCKING;
+  const std::u16string verb_line = Text(messages, verb_line_id);
   const bool progress =
       seen && !command.paths.empty() &&
       worker.StartProgressDialog(title.c_str(), Text(messages, IDS_PROGRESS_CANCELLING).c_str());

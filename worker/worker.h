@@ -47,7 +47,9 @@ constexpr std::uint32_t kStallMs = 5 * 60 * 1000;
 // (SetWatchdog, with kStallMs): should Windows not answer a call for that
 // long (the firewall, the progress window, a start of netsh), its netsh
 // runs and the worker still end, and then a box (IDS_STALLED_*) says what
-// it could not finish.
+// it could not finish. A "remove" command (the rules of programs that no
+// longer exist) changes the firewall exactly as "unblock" does; its
+// progress window and its box say so in words of their own.
 WorkerStatus RunWorker(const Platform& platform, const ShellPlatform& shell,
                        const WorkerPlatform& worker, const ItemPlatform& items,
                        const WorkerCommand& command);

@@ -17,6 +17,32 @@ constexpr std::uint32_t kErrorAccessDenied = 5;   // ERROR_ACCESS_DENIED
 constexpr std::uint32_t kErrorPathNotFound = 3;   // ERROR_PATH_NOT_FOUND
 constexpr std::uint32_t kFirstStatusCode = 0x80000000;  // exit codes from here on are status codes
 
+// The box's words for one kind of run (the plural ones by their base id).
+struct Words {
+  std::uint32_t done;        // blocked, restored or removed: how many, named
+  std::uint32_t already;     // already blocked, or nothing to delete: how many, named
+  std::uint32_t none;        // nothing done, nothing failed
+  std::uint32_t could_not;   // the heading of the failures
+  std::uint32_t no_rule;     // a delete that found no rule
+  std::uint32_t other_rule;  // a rule not Vantorel's still blocks the program: its name
+};
+constexpr Words kBlockWords{IDS_BLOCKED_ONE,         IDS_ALREADY_BLOCKED_ONE,
+                            IDS_NONE_BLOCKED,        IDS_COULD_NOT_BLOCK_ONE,
+                            IDS_NO_RULE_TO_DELETE,   IDS_STILL_BLOCKED_BY_RULE};
+constexpr Words kRestoreWords{IDS_RESTORED_ONE,      IDS_WAS_NOT_BLOCKED_ONE,
+                              IDS_NONE_RESTORED,     IDS_COULD_NOT_RESTORE_ONE,
+                              IDS_NO_RULE_TO_DELETE, IDS_STILL_BLOCKED_BY_RULE};
+// The programs are gone: their rules were removed, not their access
+// restored, and another's rule is left, not said to block.
+constexpr Words kRemoveWords{IDS_REMOVED_ONE,    IDS_NO_RULE_LEFT_ONE,
+                             IDS_NONE_REMOVED,   IDS_COULD_NOT_REMOVE_ONE,
+                             IDS_REMOVE_NO_RULE, IDS_REMOVE_OTHER_RULE};
+
+const Words& WordsOf(const WorkerReport& report) {
+  if (report.verb == RuleVerb::kBlock) return kBlockWords;
+  return report.removal ? kRemoveWords : kRestoreWords;
+}
+
 // How the box groups the items of a selection.
 enum class Group { kSucceeded, kFailed, kSkipped, kCancelled };
 
@@ -63,12 +89,13 @@ std::u16string ExitCodeText(std::uint32_t code) {
   return text;
 }
 
-std::u16string NetshFailed(const Messages& messages, const PathOutcome& outcome, bool block) {
+std::u16string NetshFailed(const Messages& messages, const PathOutcome& outcome, bool block,
+                           const Words& words) {
   // netsh's exit code 1 says little: from "add rule" any failure; from
   // "delete rule" mostly that no rule matched, unless the firewall had just
   // shown the rule.
   if (!block && outcome.exit_code == 1 && !outcome.rule_seen) {
-    return Text(messages, IDS_NO_RULE_TO_DELETE);
+    return Text(messages, words.no_rule);
   }
   return Text(messages, block ? IDS_ADD_FAILED : IDS_DELETE_FAILED,
               {ExitCodeText(outcome.exit_code)});
@@ -126,10 +153,11 @@ std::uint32_t ReasonId(PathEnd end) {
 
 // What went wrong, and what to do about it; empty where the group heading
 // says it all.
-std::u16string Reason(const Messages& messages, const PathOutcome& outcome, bool block) {
+std::u16string Reason(const Messages& messages, const PathOutcome& outcome, bool block,
+                      const Words& words) {
   switch (outcome.end) {
     case PathEnd::kFailed:
-      return NetshFailed(messages, outcome, block);
+      return NetshFailed(messages, outcome, block, words);
     case PathEnd::kTimedOut:
       return CountText(messages, IDS_NETSH_TIMED_OUT_ONE, kNetshTimeoutMs / kMsPerSecond);
     case PathEnd::kNotStarted:
@@ -137,7 +165,7 @@ std::u16string Reason(const Messages& messages, const PathOutcome& outcome, bool
     case PathEnd::kRuleLeft:
       return Text(messages, IDS_RULE_LEFT, {outcome.rule});
     case PathEnd::kBlockedByOther:
-      return Text(messages, IDS_STILL_BLOCKED_BY_RULE, {outcome.rule});
+      return Text(messages, words.other_rule, {outcome.rule});
     default:
       break;
   }
@@ -204,7 +232,7 @@ Sorted Sort(const Messages& messages, const WorkerReport& report) {
       case Group::kFailed:
         break;
     }
-    const std::u16string reason = Reason(messages, outcome, block);
+    const std::u16string reason = Reason(messages, outcome, block, WordsOf(report));
     list->entries.push_back(
         reason.empty() ? names[i] : Text(messages, IDS_NAMED_REASON, {names[i], reason}));
     list->names.push_back(names[i]);
@@ -221,27 +249,23 @@ std::u16string NamedCount(const Messages& messages, std::uint32_t base_id,
                    {JoinedWithMore(messages, names, kSucceededNamed)});
 }
 
-// What was done: blocked or restored, already so, or nothing at all.
-std::u16string OutcomeLine(const Messages& messages, bool block, const Sorted& sorted) {
-  std::u16string line =
-      NamedCount(messages, block ? IDS_BLOCKED_ONE : IDS_RESTORED_ONE, sorted.done);
-  const std::u16string already = NamedCount(
-      messages, block ? IDS_ALREADY_BLOCKED_ONE : IDS_WAS_NOT_BLOCKED_ONE, sorted.already);
+// What was done: blocked, restored or removed, already so, or nothing at
+// all.
+std::u16string OutcomeLine(const Messages& messages, const Words& words, const Sorted& sorted) {
+  std::u16string line = NamedCount(messages, words.done, sorted.done);
+  const std::u16string already = NamedCount(messages, words.already, sorted.already);
   if (!already.empty()) {
     line = line.empty() ? already : Text(messages, IDS_SENTENCES, {line, already});
   }
-  if (line.empty() && sorted.failed.entries.empty()) {
-    line = Text(messages, block ? IDS_NONE_BLOCKED : IDS_NONE_RESTORED);
-  }
+  if (line.empty() && sorted.failed.entries.empty()) line = Text(messages, words.none);
   return line;
 }
 
 // What was not done: failures, skipped items, and what a cancel left.
-std::u16string NotDone(const Messages& messages, bool block, const Sorted& sorted) {
+std::u16string NotDone(const Messages& messages, const Words& words, const Sorted& sorted) {
   std::u16string text;
   if (!sorted.failed.entries.empty()) {
-    AppendParagraph(text, CountText(messages, block ? IDS_COULD_NOT_BLOCK_ONE : IDS_COULD_NOT_RESTORE_ONE,
-                                    sorted.failed.entries.size()) +
+    AppendParagraph(text, CountText(messages, words.could_not, sorted.failed.entries.size()) +
                               Listed(messages, sorted.failed));
   }
   if (!sorted.skipped.entries.empty()) {
@@ -299,12 +323,12 @@ std::u16string FolderParagraphs(const Messages& messages, const WorkerReport& re
 bool Succeeded(PathEnd end) { return GroupOf(end) == Group::kSucceeded; }
 
 SummaryBox WorkerSummary(const Messages& messages, const WorkerReport& report) {
-  const bool block = report.verb == RuleVerb::kBlock;
+  const Words& words = WordsOf(report);
   const Sorted sorted = Sort(messages, report);
   const std::size_t succeeded = sorted.done.size() + sorted.already.size();
   std::u16string text = FolderParagraphs(messages, report);
-  AppendParagraph(text, OutcomeLine(messages, block, sorted));
-  AppendParagraph(text, NotDone(messages, block, sorted));
+  AppendParagraph(text, OutcomeLine(messages, words, sorted));
+  AppendParagraph(text, NotDone(messages, words, sorted));
   const std::u16string warnings = Warnings(messages, report, succeeded > 0);
   AppendParagraph(text, warnings);
 

@@ -30,6 +30,7 @@ struct WorkerReport {
   bool cancelled = false;             // the user cancelled; items still kCancelled were not changed
   bool order_not_ensured = false;     // the wait for earlier selections was given up
   std::vector<FolderGroup> folders;   // selected folders: ranges of outcomes found in each
+  bool removal = false;  // an unblock that removes the rules of programs that no longer exist
 };
 
 struct SummaryBox {
@@ -50,8 +51,11 @@ bool Succeeded(PathEnd end);
 // what to do; the items skipped and why; the programs left unchanged by a
 // cancel; then the warnings: order not ensured, group policy that makes
 // Windows ignore local rules (or may), the firewall off in a profile in use
-// (these two only where a rule is in place). The icon: error when no item
-// succeeded, information when all did and nothing warns, else warning.
+// (these two only where a rule is in place). A removal says the same in
+// its own words: the rules of programs that no longer exist were removed,
+// had none left, or could not all be removed, and why. The icon: error when
+// no item succeeded, information when all did and nothing warns, else
+// warning.
 SummaryBox WorkerSummary(const Messages& messages, const WorkerReport& report);
 
 #endif  // VANTOREL_WORKER_WORKER_SUMMARY_H_

@@ -385,6 +385,80 @@ TEST(WorkerSummary, WhatWasDoneNamesItsPrograms) {
   }
 }
 
+// A removal of the rules of programs that no longer exist.
+WorkerReport Removal(std::vector<PathOutcome> outcomes, bool cancelled = false) {
+  WorkerReport report = Report(kRestore, std::move(outcomes), kApplied, 0, cancelled);
+  report.removal = true;
+  return report;
+}
+
+PathOutcome OthersRule(const std::u16string& path, const std::u16string& rule) {
+  PathOutcome outcome = Ended(path, PathEnd::kBlockedByOther);
+  outcome.rule = rule;
+  return outcome;
+}
+
+// The programs of a removal no longer exist: the box says their rules were
+// removed (never that their network access was restored), that none were
+// left, or which are left and why, in words that fit a program gone.
+TEST(WorkerSummary, RemovalSaysTheRulesWereRemoved) {
+  const BoxCase cases[] = {
+      {"one removed", Removal({Done(u"C:\\Old\\Gone.exe")}),
+       u"The rule of 1 program that no longer exists was removed: Gone.exe.", kInfo},
+      {"removed, and none left for others",
+       Removal({Done(u"C:\\a.exe"), Done(u"C:\\b.exe"),
+                Ended(u"C:\\c.exe", PathEnd::kWasNotBlocked),
+                Ended(u"C:\\d.exe", PathEnd::kWasNotBlocked)}),
+       u"The rules of 2 programs that no longer exist were removed: a.exe and b.exe. 2 programs "
+       u"that no longer exist had no rules left to remove: c.exe and d.exe.",
+       kInfo},
+      {"twelve: ten named, then how many more", Removal(Numbered(12, PathEnd::kDone)),
+       u"The rules of 12 programs that no longer exist were removed: p1.exe, p2.exe, p3.exe, "
+       u"p4.exe, p5.exe, p6.exe, p7.exe, p8.exe, p9.exe, p10.exe and 2 more.",
+       kInfo},
+      {"what was left, and why",
+       Removal({Done(u"C:\\ok.exe"), Failed(u"C:\\a.exe", 1), SeenFailed(u"C:\\b.exe", 1),
+                Failed(u"C:\\c.exe", 2), OthersRule(u"C:\\d.exe", u"MyCorp block d.exe"),
+                RuleLeft(u"C:\\e.exe", u"Vantorel-e.exe-x"),
+                Ended(u"C:\\f.exe", PathEnd::kTimedOut)}),
+       u"The rule of 1 program that no longer exists was removed: ok.exe.\n\n"
+       u"Could not remove all the rules of 6 programs:\n"
+       u"a.exe: netsh found no rule to delete, so the rule was most likely removed already.\n"
+       u"b.exe: netsh could not delete the rule (exit code 1). Check that the Windows Defender "
+       u"Firewall service is running, then try again.\n"
+       u"c.exe: netsh could not delete the rule (exit code 2). Check that the Windows Defender "
+       u"Firewall service is running, then try again.\n"
+       u"d.exe: the rule “MyCorp block d.exe”, which Vantorel did not make, still names it and is "
+       u"left as it is. Delete it in Windows Defender Firewall with Advanced Security (wf.msc) if "
+       u"it is no longer needed.\n"
+       u"e.exe: Vantorel's rule “Vantorel-e.exe-x” names the program in a form that cannot be "
+       u"passed to netsh, so it was left as it is. Delete it in Windows Defender Firewall with "
+       u"Advanced Security (wf.msc).\n"
+       u"f.exe: netsh did not finish within 60 seconds and was stopped, so the rule may or may not "
+       u"be in place. Try again.",
+       kWarn},
+      {"one left by another's rule alone",
+       Removal({OthersRule(u"C:\\a.exe", u"MyCorp block a.exe")}),
+       u"Could not remove all the rules of 1 program:\na.exe: the rule “MyCorp block a.exe”, which "
+       u"Vantorel did not make, still names it and is left as it is. Delete it in Windows Defender "
+       u"Firewall with Advanced Security (wf.msc) if it is no longer needed.",
+       kError},
+      {"cancelled before any", Removal({Ended(u"C:\\a.exe", PathEnd::kCancelled)}, true),
+       u"No rule was removed.\n\nYou cancelled, so 1 program was left as it was:\na.exe", kError},
+  };
+  for (const BoxCase& c : cases) ExpectBox(c);
+  // In the user's language.
+  const WorkerReport some =
+      Removal({Done(u"C:\\a.exe"), Done(u"C:\\b.exe"), Ended(u"C:\\c.exe", PathEnd::kWasNotBlocked)});
+  EXPECT_EQ(WorkerSummary(In(0x0407), some).text,
+            u"Die Regeln von 2 Programmen, die nicht mehr existieren, wurden entfernt: a.exe und "
+            u"b.exe. Für 1 Programm, das nicht mehr existiert, war keine Regel mehr zu entfernen: "
+            u"c.exe.");
+  EXPECT_EQ(WorkerSummary(In(0x0411), some).text,
+            u"存在しないプログラム 2 個の規則を削除しました: a.exe、b.exe。"
+            u"存在しないプログラム 1 個には、削除する規則が残っていませんでした: c.exe。");
+}
+
 }  // namespace
 
 namespace {

@@ -463,6 +463,54 @@ TEST(RunWorker, ARuleNotVantorelsStillBlocksAndIsNamed) {
             std::find(calls.begin(), calls.end(), "MessageBoxW") - calls.begin());
 }
 
+// "remove" (the window's removal of the rules of programs that no longer
+// exist) deletes exactly as "unblock" does: the rules the firewall shows,
+// or, where it cannot answer, what Vantorel.exe's unblock gives; only its
+// progress line and its box speak of removed rules.
+TEST(RunWorker, ARemovalDeletesAsARestoreDoes) {
+  const std::u16string kRuleA = u"Vantorel-a.exe-c6e185c1d22e1c0b9d569fd366c81c8e";
+  const struct {
+    const char* name;
+    bool firewall_answers;
+    std::vector<std::u16string> netsh;  // each netsh's command line, in order
+    std::u16string text;
+  } cases[] = {
+      {"the firewall shows one rule", true,
+       {kNetsh + u"advfirewall firewall delete rule name=\"" + kRuleA +
+        u"\" dir=out program=\"C:\\Old\\A.exe\""},
+       u"The rule of 1 program that no longer exists was removed: a.exe. 1 program that no "
+       u"longer exists had no rule left to remove: b.exe."},
+      {"the firewall cannot answer", false,
+       {VantorelStarts(u"unblock", u"C:\\Old\\a.exe", FakeCodePage::k1252),
+        VantorelStarts(u"unblock", u"C:\\Old\\b.exe", FakeCodePage::k1252)},
+       u"The rules of 2 programs that no longer exist were removed: a.exe and b.exe."},
+  };
+  for (const auto& c : cases) {
+    ResetShell();
+    Shell().rules_answer = c.firewall_answers;
+    ResetFake();
+    ResetWorker();
+    Shell().rules = {FirewallRuleSeen{}};
+    Shell().rules[0].name = kRuleA;
+    Shell().rules[0].application = u"C:\\Old\\A.exe";
+    EXPECT_EQ(RunWorker(FakePlatform(), FakeShellPlatform(), FakeWorkerPlatform(),
+                        FakeItemPlatform(),
+                        WorkerCommand{u"remove", {u"C:\\Old\\a.exe", u"C:\\Old\\b.exe"}, {}, {}}),
+              kWorkerAllDone)
+        << c.name;
+    std::vector<std::u16string> started;
+    for (const FakeStart& start : Shell().netsh_starts) started.push_back(start.command_line);
+    EXPECT_EQ(started, c.netsh) << c.name;
+    EXPECT_EQ(Worker().lines.at(2), u"1|Removing the rules of programs that no longer exist")
+        << c.name;
+    ASSERT_EQ(Shell().boxes.size(), 1u) << c.name;
+    EXPECT_EQ(Shell().boxes[0].text, c.text) << c.name;
+    EXPECT_EQ(Shell().boxes[0].type, kBoxIconInformation | kBoxSetForeground) << c.name;
+    // Deleting rules leaves nothing whose effect is to be asked about.
+    EXPECT_TRUE(Shell().profiles_asked.empty()) << c.name;
+  }
+}
+
 // Only absolute paths get a netsh run; the others keep their place in
 // the report.
 TEST(RunWorker, OnlyAbsolutePathsAreChanged) {

@@ -254,6 +254,31 @@ class FirewallStateUnderWine(unittest.TestCase):
                   'Windows Defender Firewall with Advanced Security (wf.msc) if the program '
                   'should reach the network.')
 
+    def test_a_removal_deletes_the_rules_and_says_so(self):
+        # The window's removal of the rules of programs that no longer
+        # exist: each Vantorel rule goes as with a restore, and the box says
+        # the rules were removed. One program has no rule left, one keeps
+        # another product's rule, which is named and stays.
+        gone, away, none, kept = ('C:\\Old\\Gone.exe', 'C:\\Old\\Away.exe', 'C:\\Old\\None.exe',
+                                  'C:\\Old\\Kept.exe')
+        theirs = rule('MyCorp block kept.exe', kept.lower())
+        self.double.seed([netsh_rule(gone), theirs, netsh_rule(kept), netsh_rule(away)])
+        self.prefix.set_netsh_sleep(700)  # long enough for Wine's progress window to come up
+        text, status, records = self.run_worker('remove', [gone, away, none, kept])
+        self.assertEqual(status, 1)
+        self.assertEqual(len(records), 3)
+        self.assert_rules([theirs])
+        self.assertEqual(
+            text, 'The rules of 2 programs that no longer exist were removed: Gone.exe and '
+                  'Away.exe. 1 program that no longer exists had no rule left to remove: '
+                  'None.exe.\n\n'
+                  'Could not remove all the rules of 1 program:\n'
+                  'Kept.exe: the rule “MyCorp block kept.exe”, which Vantorel did not make, still '
+                  'names it and is left as it is. Delete it in Windows Defender Firewall with '
+                  'Advanced Security (wf.msc) if it is no longer needed.')
+        self.assertIn('Removing the rules of programs that no longer exist',
+                      '\n'.join(text for _, text in self.run.progress))
+
     def test_one_policy_object_and_one_rules_collection_for_a_run(self):
         # Five questions before netsh and the profiles after it: one policy
         # object, one rules collection, for block and restore alike.

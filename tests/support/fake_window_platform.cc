@@ -95,10 +95,11 @@ void SetSelected(const std::vector<std::size_t>& rows, std::optional<std::size_t
   }
 }
 
-void ShowNotice(const std::u16string& text) {
+void ShowNotice(const std::u16string& text, bool retry) {
   AllocProbePause pause;
   state.calls.emplace_back("ShowNotice");
   state.notice = text;
+  state.retry = !text.empty() && retry;
 }
 
 void SetWarning(const std::u16string& text) {

@@ -46,9 +46,10 @@ struct FakeWindow {
   std::set<std::size_t> selected;
   std::optional<std::size_t> focused;
   std::u16string notice;  // empty: the list is shown
+  bool retry = false;     // Retry is shown under the notice (and has the focus)
   std::u16string status;
   std::u16string warning;  // the line above the list; empty: hidden
-  bool enabled[kWindowButtons] = {true, true, true, true};
+  bool enabled[kWindowButtons] = {true, true, true, true, true};
   std::size_t sort_column = 0;
   bool sort_ascending = true;
   std::u16string clipboard;

@@ -29,6 +29,7 @@ LVS_SHOWSELALWAYS = 0x8
 LVS_SHAREIMAGELISTS = 0x40
 LVS_OWNERDATA = 0x1000
 WS_EX_ACCEPTFILES = 0x10
+WS_EX_CLIENTEDGE = 0x200
 LVS_EX_LABELTIP = 0x4000
 LVS_EX_INFOTIP = 0x400
 LVS_EX_FULLROWSELECT = 0x20
@@ -508,7 +509,8 @@ class WindowUnderWine(unittest.TestCase):
         self.assertEqual(without_ids(self.double.rules()), without_ids([kept]))
         self.assertEqual(after.rows, [['Here.exe', 'C:\\Apps', BLOCKED]])
         self.assertEqual([text for _, text in seen.boxes],
-                         ['Network access was restored for 2 programs: away.exe and gone.exe.'])
+                         ['The rules of 2 programs that no longer exist were removed: away.exe '
+                          'and gone.exe.'])
         self.assert_window_closed_cleanly(seen)
 
     def test_gone_only_where_windows_says_so_for_certain(self):
@@ -682,7 +684,7 @@ class WindowUnderWine(unittest.TestCase):
         self.assertEqual([read.selected for read in seen.reads], [[0], [2], [1]])
         self.assertEqual(seen.clipboards, ['two.exe\tC:\\A\t%s\t\r\n' % OFF])
 
-    def test_one_line_when_the_firewall_cannot_answer(self):
+    def test_the_list_area_says_the_firewall_cannot_answer_with_retry(self):
         program = self.program('C:\\Apps\\a.exe')
         self.double.seed([self.blocked(program)])
         self.double.settings(fail={'*': fd.RPC_S_SERVER_UNAVAILABLE})
@@ -690,27 +692,53 @@ class WindowUnderWine(unittest.TestCase):
         def service_back():
             self.double.settings()
 
-        seen = (self.session().add('wait-notice').add('read').add('go').add('key', 'f5')
+        # Enter on Retry while the firewall still cannot answer: the same
+        # again. Then, once it answers, Enter brings the rows.
+        seen = (self.session().add('wait-notice').add('read').add('key', 'enter').add('sleep', 500)
+                .add('wait-notice').add('read').add('go').add('key', 'enter')
                 .add('wait-status', count_status(1)).add('read').run(during=service_back))
-        failed, back = seen.reads
-        self.assertFalse(failed.list_visible)
-        self.assertTrue(failed.notice_visible)
-        self.assertEqual(failed.notice,
-                         'The Windows Firewall could not be read (error 0x800706BA), so the '
-                         'programs Vantorel blocks cannot be listed. Check that the Windows '
-                         'Defender Firewall service is running, then press F5.')
-        self.assertEqual(failed.status, '')
-        self.assertEqual(failed.places['notice'], failed.places['list'])
-        # The keyboard still has a place to be: the first button it can use.
-        self.assertEqual(failed.focus, 'button3')  # Refresh
+        failed, again, back = seen.reads
+        text = ('The Windows Firewall could not be read (error 0x800706BA), so the programs '
+                'Vantorel blocks cannot be listed. Check that the Windows Defender Firewall '
+                'service is running, then press F5.')
+        for read in (failed, again):
+            self.assertFalse(read.list_visible)
+            self.assertTrue(read.notice_visible)
+            self.assertEqual(read.notice, text)
+            self.assertEqual(read.status, '')
+            # In the list's area, with the list's edge, not on the window's
+            # bare background.
+            self.assertEqual(read.places['notice'], read.places['list'])
+            self.assertTrue(read.notice_extended_style & WS_EX_CLIENTEDGE)
+            # Retry under the text, in the middle of that area, has the focus.
+            self.assertTrue(read.retry_visible)
+            self.assertEqual(read.retry, 'Re&try')
+            self.assertTrue(read.retry_enabled)
+            self.assertEqual(read.focus, 'retry')
+            left, top, right, bottom = read.places['notice']
+            r_left, r_top, r_right, r_bottom = read.places['retry']
+            self.assertTrue(left < r_left < r_right < right and top < r_top < r_bottom < bottom,
+                            read.places)
+            self.assertLessEqual(abs((left + right) - (r_left + r_right)), 2, read.places)
+            # Below at least a line of text.
+            self.assertGreater(r_top - top, read.places['label'][3] - read.places['label'][1])
+            # Only "Block a program…" and Refresh can act.
+            self.assertEqual([enabled for _, enabled in read.buttons],
+                             [False, False, False, True, True])
         self.assertTrue(back.list_visible)
         self.assertFalse(back.notice_visible)
+        self.assertFalse(back.retry_visible)
+        self.assertEqual(back.focus, 'list')
         self.assertEqual(back.rows, [['a.exe', 'C:\\Apps', BLOCKED]])
+        self.assert_window_closed_cleanly(seen)
 
     def test_one_line_when_vantorel_blocks_nothing(self):
         self.double.seed([fd.rule('Other Product - app.exe', 'c:\\apps\\app.exe')])
         read = self.session().add('wait-notice').add('read').run().reads[0]
         self.assertFalse(read.list_visible)
+        self.assertEqual(read.places['notice'], read.places['list'])
+        self.assertTrue(read.notice_extended_style & WS_EX_CLIENTEDGE)
+        self.assertFalse(read.retry_visible)  # reading again would find nothing more
         # Wine reports Windows 10: Explorer's entry is in its first menu.
         self.assertEqual(read.notice, 'Vantorel blocks no program.\nTo block one, choose “Block a '
                                       'program…”, drop it onto this window, or right-click it in '

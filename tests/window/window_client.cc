@@ -77,9 +77,10 @@
 //   row <n> <selected> <focused> <icon> <hex> <hex> <hex> <hex>   its cells (program,
 //                        folder, state, description); icon: its image's place, -1 none
 //   shown <first> <count>                     the rows scrolled into view
-//   list <visible> ; notice <visible> <hex> ; status <hex> ; warning <visible> <hex>
+//   list <visible> ; notice <visible> <hex> <extended style hex> ; status <hex> ;
+//   warning <visible> <hex> ; retry <visible> <hex> <enabled>
 //   button <n> <hex> <enabled>
-//   focus list|button<n>|label|notice|status|filter|none|other
+//   focus list|button<n>|label|notice|status|filter|retry|none|other
 //   place <name> <left> <top> <right> <bottom>  each control, in the
 //                        window's client area; "place client ..."; and
 //                        "place window ...", the window on the screen
@@ -123,6 +124,7 @@ constexpr int kNoticeId = 102;
 constexpr int kStatusId = 103;
 constexpr int kWarningId = 104;
 constexpr int kFilterId = 105;
+constexpr int kRetryId = 106;
 constexpr int kFirstButtonId = 110;
 constexpr int kButtons = 5;
 constexpr int kColumns = 4;
@@ -540,6 +542,7 @@ const char* FocusName(HWND focus) {
   if (focus == Control(kNoticeId)) return "notice";
   if (focus == Control(kStatusId)) return "status";
   if (focus == Control(kFilterId)) return "filter";
+  if (focus == Control(kRetryId)) return "retry";
   static char name[16];
   for (int button = 0; button < kButtons; ++button) {
     if (focus == Control(kFirstButtonId + button)) {
@@ -578,8 +581,9 @@ void Read() {
   std::printf("shown %d %d\n", static_cast<int>(SendMessageW(list, LVM_GETTOPINDEX, 0, 0)),
               static_cast<int>(SendMessageW(list, LVM_GETCOUNTPERPAGE, 0, 0)));
   std::printf("list %d\n", IsWindowVisible(list) ? 1 : 0);
-  std::printf("notice %d %s\n", IsWindowVisible(Control(kNoticeId)) ? 1 : 0,
-              Hex(TextOf(Control(kNoticeId))).c_str());
+  std::printf("notice %d %s %lx\n", IsWindowVisible(Control(kNoticeId)) ? 1 : 0,
+              Hex(TextOf(Control(kNoticeId))).c_str(),
+              static_cast<unsigned long>(GetWindowLongW(Control(kNoticeId), GWL_EXSTYLE)));
   std::printf("status %s\n", Hex(TextOf(Control(kStatusId))).c_str());
   std::printf("warning %d %s\n", IsWindowVisible(Control(kWarningId)) ? 1 : 0,
               Hex(TextOf(Control(kWarningId))).c_str());
@@ -588,6 +592,8 @@ void Read() {
     std::printf("button %d %s %d\n", button, Hex(TextOf(control)).c_str(),
                 IsWindowEnabled(control) ? 1 : 0);
   }
+  std::printf("retry %d %s %d\n", IsWindowVisible(Control(kRetryId)) ? 1 : 0,
+              Hex(TextOf(Control(kRetryId))).c_str(), IsWindowEnabled(Control(kRetryId)) ? 1 : 0);
   GUITHREADINFO thread{};
   thread.cbSize = sizeof thread;
   GetGUIThreadInfo(GetWindowThreadProcessId(client.window, nullptr), &thread);
@@ -601,6 +607,7 @@ void Read() {
   PrintPlace("label", Control(kLabelId));
   PrintPlace("list", list);
   PrintPlace("notice", Control(kNoticeId));
+  PrintPlace("retry", Control(kRetryId));
   PrintPlace("status", Control(kStatusId));
   PrintPlace("warning", Control(kWarningId));
   for (int button = 0; button < kButtons; ++button) {

@@ -32,7 +32,8 @@ before they were complete) of each 'answers-until-looked'.
 Read(title, style, extended_style, label, label_visible, list_name,
 headers, widths, rows, selected, focused, shown, list_visible,
 notice_visible, notice, status, warning_visible, warning, buttons, focus, places, dpi,
-awareness, icons, window_extended_style, descriptions):
+awareness, icons, window_extended_style, descriptions, notice_extended_style,
+retry_visible, retry, retry_enabled):
 rows a list of [name, folder, state]; descriptions each row's description
 cell; icons each row's image index (-1 none); selected and focused the rows'
 indices; shown the range of rows scrolled into view; headers
@@ -49,7 +50,8 @@ import winetest
 Read = collections.namedtuple(
     'Read', 'title style extended_style label label_visible list_name headers widths rows '
     'selected focused shown list_visible notice_visible notice status warning_visible warning '
-    'buttons focus places dpi awareness icons window_extended_style descriptions')
+    'buttons focus places dpi awareness icons window_extended_style descriptions '
+    'notice_extended_style retry_visible retry retry_enabled')
 Seen = collections.namedtuple('Seen', 'reads boxes progress processes clipboards busy ran exit '
                               'questions answers box_looks')
 
@@ -171,12 +173,17 @@ def _parse(lines):
             current['list_visible'] = fields[1] == '1'
         elif kind == 'notice':
             current['notice_visible'] = fields[1] == '1'
-            current['notice'] = _text(fields[2] if len(fields) > 2 else '')
+            current['notice'] = _text(fields[2])
+            current['notice_extended_style'] = int(fields[3], 16)
         elif kind == 'status':
             current['status'] = _text(fields[1] if len(fields) > 1 else '')
         elif kind == 'warning':
             current['warning_visible'] = fields[1] == '1'
             current['warning'] = _text(fields[2] if len(fields) > 2 else '')
+        elif kind == 'retry':
+            current['retry_visible'] = fields[1] == '1'
+            current['retry'] = _text(fields[2])
+            current['retry_enabled'] = fields[3] == '1'
         elif kind == 'button':
             current['buttons'].append((_text(fields[2]), fields[3] == '1'))
         elif kind == 'focus':

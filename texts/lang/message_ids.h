@@ -352,5 +352,30 @@
 #define IDS_PROPS_SECURITY 541
 #define IDS_PROPS_OTHER_RULE 542
 #define IDS_PROPS_ICMP_TYPES 543
+// The window's Retry, in the notice that says the firewall could not be
+// read; the removal of the rules of programs that no longer exist: the
+// progress window's line, the window's status line while it runs, and the
+// worker's box (REMOVED and NO_RULE_LEFT: %1 how many programs, %2 their
+// names as a list; COULD_NOT_REMOVE: the heading of the programs some rule
+// was left for, %1 how many; REMOVE_NO_RULE and REMOVE_OTHER_RULE: why, %1
+// of OTHER_RULE the name of an enabled block rule that is not Vantorel's).
+#define IDS_BUTTON_RETRY 560
+#define IDS_PROGRESS_REMOVING 561
+#define IDS_WINDOW_REMOVING 562
+#define IDS_NONE_REMOVED 563
+#define IDS_REMOVE_NO_RULE 564
+#define IDS_REMOVE_OTHER_RULE 565
+#define IDS_REMOVED_ONE 568
+#define IDS_REMOVED_FEW 569
+#define IDS_REMOVED_MANY 570
+#define IDS_REMOVED_OTHER 571
+#define IDS_NO_RULE_LEFT_ONE 572
+#define IDS_NO_RULE_LEFT_FEW 573
+#define IDS_NO_RULE_LEFT_MANY 574
+#define IDS_NO_RULE_LEFT_OTHER 575
+#define IDS_COULD_NOT_REMOVE_ONE 576
+#define IDS_COULD_NOT_REMOVE_FEW 577
+#define IDS_COULD_NOT_REMOVE_MANY 578
+#define IDS_COULD_NOT_REMOVE_OTHER 579
 
 #endif  // VANTOREL_TEXTS_LANG_MESSAGE_IDS_H_
