@@ -66,11 +66,12 @@ if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
 fi
 export SOURCE_DATE_EPOCH
 
-# The maker's name and web address, when given, go to every build alike;
+# The maker's name and web address, and the package publisher (the signing
+# certificate's subject), when given, go to every build alike;
 # when not, the defaults of CMakeLists.txt do (a value an earlier build was
 # given is taken out of the cache, so that the environment alone decides).
 settings=("-DVANTOREL_SOURCE_DATE_EPOCH=$SOURCE_DATE_EPOCH")
-for name in VANTOREL_MAKER_NAME VANTOREL_MAKER_URL; do
+for name in VANTOREL_MAKER_NAME VANTOREL_MAKER_URL VANTOREL_PACKAGE_PUBLISHER; do
   if [ -n "${!name:-}" ]; then
     settings+=("-D$name=${!name}")
   else

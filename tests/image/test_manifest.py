@@ -3,6 +3,7 @@ Vantorel.exe asks for administrator rights; VantorelShell.exe runs as the
 user who starts it (its worker asks for them when it is started), has an
 identity and description of its own, and a window aware of each monitor's
 scale."""
+import os
 import re
 import unittest
 import xml.etree.ElementTree as ET
@@ -23,6 +24,18 @@ DESCRIPTION = {
         "Vantorel in Explorer: blocks or restores network access for the selected programs.",
 }
 
+
+MSIX = "{urn:schemas-microsoft-com:msix.v1}"
+# The companion is the application of the Windows 11 package: its manifest
+# names the package's identity (cmake/sparse_package.cmake), without which
+# Windows gives the installed program none. Vantorel.exe is no part of it.
+PACKAGE_IDENTITY = {
+    "Vantorel": [],
+    "VantorelShell": [element(MSIX + "msix", {
+        "publisher": os.environ["VANTOREL_PACKAGE_PUBLISHER"],
+        "packageName": os.environ["VANTOREL_PACKAGE_NAME"],
+        "applicationId": os.environ["VANTOREL_PACKAGE_APPLICATION_ID"]})],
+}
 
 WINDOWS_SETTINGS_2005 = "{http://schemas.microsoft.com/SMI/2005/WindowsSettings}"
 WINDOWS_SETTINGS_2016 = "{http://schemas.microsoft.com/SMI/2016/WindowsSettings}"
@@ -77,6 +90,7 @@ EXPECTED = element(
         *supported_os("Windows 8", "{4a2f28e3-53b9-4441-ba9c-d69d4a4a6e38}"),
         *supported_os("Windows 8.1", "{1f676c76-80e1-4239-95bb-83d0f6d0da78}"),
         *supported_os("Windows 10", "{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}"))),
+    *PACKAGE_IDENTITY[built_exe.program()],
 )
 
 

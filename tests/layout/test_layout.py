@@ -35,6 +35,9 @@ ALLOWED = {
     'worker': CORE | {'handoff', 'texts', 'firewall'},
     'window': CORE | {'handoff', 'texts', 'firewall', 'explorer'},
     'shell': CORE | {'handoff', 'texts', 'firewall', 'explorer', 'worker', 'window'},
+    # The installer's custom actions: they run as the system, and need
+    # nothing of the companion.
+    'setup': CORE,
 }
 
 
