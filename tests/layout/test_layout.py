@@ -34,6 +34,7 @@ ALLOWED = {
     'explorer': CORE | {'handoff', 'texts', 'firewall'},
     'worker': CORE | {'handoff', 'texts', 'firewall'},
     'window': CORE | {'handoff', 'texts', 'firewall', 'explorer'},
+    'menu': CORE | {'texts'},
     'shell': CORE | {'handoff', 'texts', 'firewall', 'explorer', 'worker', 'window'},
     # The installer's custom actions: they run as the system, and need
     # nothing of the companion.
