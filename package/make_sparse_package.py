@@ -12,8 +12,8 @@ identity (name, publisher, version), its application and the handler's class
 id come from the build's settings (package.json, from cmake/sparse_package.cmake
 and cmake/shell_classes.cmake); the logos are the icon's 256-pixel image, scaled.
 
-The zip is reproducible: its entries are stored (not compressed), in a fixed
-order, with the build epoch as their time and the same attributes. It holds,
+The zip is reproducible: its payload is stored (not compressed), the block
+map and content types deflated at level 9, all in a fixed order, with the build epoch as their time and the same attributes. It holds,
 as Windows' packaging expects, the payload, AppxManifest.xml, AppxBlockMap.xml
 (each file's SHA-256 per 64 KiB block, base64, and the size of its local
 file header) and [Content_Types].xml. Signing (release.sh, osslsigncode) adds
@@ -46,6 +46,8 @@ LOGOS = [('Images\\StoreLogo.png', 50), ('Images\\Square150x150Logo.png', 150),
 ICON_SOURCE_SIZE = 256
 # Explorer's item types the handler is declared for.
 ITEM_TYPES = ['.exe', '.lnk', 'Directory']
+# The package's own files, which the block map leaves out.
+UNMAPPED = ('AppxBlockMap.xml', '[Content_Types].xml')
 PUBLISHER_ID_ALPHABET = '0123456789abcdefghjkmnpqrstvwxyz'
 
 MANIFEST = """\
@@ -209,8 +211,12 @@ def write_package(output, files, epoch):
             entry = zipfile.ZipInfo(zip_name(name), date_time=stamp)
             entry.create_system = 0  # MS-DOS attributes: none
             entry.external_attr = 0
-            entry.compress_type = zipfile.ZIP_STORED
-            archive.writestr(entry, data)
+            # The payload stored, as the block map describes it; the two
+            # files outside the block map deflated, as signing rewrites the
+            # content types deflated.
+            entry.compress_type = (zipfile.ZIP_DEFLATED if name in UNMAPPED
+                                   else zipfile.ZIP_STORED)
+            archive.writestr(entry, data, compresslevel=9)
 
 
 def main():

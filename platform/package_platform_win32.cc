@@ -41,17 +41,23 @@ constexpr std::size_t kStagePackageByUriAsync = 8;            // IPackageManager
 constexpr std::size_t kSetExternalLocationUri = 13;           // IStagePackageOptions
 constexpr std::size_t kCreateUri = 6;                         // IUriRuntimeClassFactory
 constexpr std::size_t kFirst = 6;                             // IIterable
-constexpr std::size_t kCurrent = 6, kHasCurrent = 7;          // IIterator
+constexpr std::size_t kCurrent = 6;                           // IIterator
+constexpr std::size_t kHasCurrent = 7;
 constexpr std::size_t kPackageId = 6;                         // IPackage
-constexpr std::size_t kIdVersion = 7, kIdFullName = 12;       // IPackageId
-constexpr std::size_t kStatus = 7, kErrorCode = 8;            // IAsyncInfo
+constexpr std::size_t kIdVersion = 7;                         // IPackageId
+constexpr std::size_t kIdFullName = 12;
+constexpr std::size_t kStatus = 7;                            // IAsyncInfo
+constexpr std::size_t kErrorCode = 8;
 constexpr std::size_t kGetResults = 10;                       // IAsyncOperationWithProgress
 constexpr std::size_t kErrorText = 6;                         // IDeploymentResult
 constexpr std::uint32_t kRemoveForAllUsers = 0x80000;         // RemovalOptions
-constexpr std::int32_t kStarted = 0, kCompleted = 1;          // AsyncStatus
+constexpr std::int32_t kStarted = 0;                          // AsyncStatus
+constexpr std::int32_t kCompleted = 1;
 // How often, and at most how long, an operation is waited for.
 constexpr DWORD kPollMs = 50;
 constexpr DWORD kLongestWaitMs = 10 * 60 * 1000;
+// HRESULT_FROM_WIN32(ERROR_TIMEOUT): the operation did not end in time.
+constexpr HRESULT kTimedOut = static_cast<HRESULT>(0x800705B4);
 
 MSIHANDLE log_session = 0;
 
@@ -140,7 +146,7 @@ PackageResult Finished(HRESULT started, Held& operation) {
     result = Call(info.object, kStatus, &status);
     if (FAILED(result)) return Failed(result);
     if (status != kStarted) break;
-    if (waited >= kLongestWaitMs) return Failed(HRESULT_FROM_WIN32(ERROR_TIMEOUT));
+    if (waited >= kLongestWaitMs) return Failed(kTimedOut);
     ::Sleep(kPollMs);
   }
   if (status == kCompleted) return PackageResult{};
@@ -170,7 +176,9 @@ std::uint32_t Build() {
 
 InstalledPackage Find(const std::u16string& family) {
   InstalledPackage installed;
-  Held manager, packages, iterator;
+  Held manager;
+  Held packages;
+  Held iterator;
   HRESULT result = Manager(kIPackageManager, manager);
   const Text name(family);
   if (SUCCEEDED(result)) {
@@ -184,7 +192,8 @@ InstalledPackage Find(const std::u16string& family) {
     return installed;
   }
   if (has_current == 0) return installed;
-  Held package, id;
+  Held package;
+  Held id;
   result = Call(iterator.object, kCurrent, package.out());
   if (SUCCEEDED(result)) result = Call(package.object, kPackageId, id.out());
   HSTRING full_name = nullptr;
@@ -200,7 +209,11 @@ InstalledPackage Find(const std::u16string& family) {
 }
 
 PackageResult Stage(const std::u16string& package_uri, const std::u16string& external_uri) {
-  Held manager, options, package, folder, operation;
+  Held manager;
+  Held options;
+  Held package;
+  Held folder;
+  Held operation;
   HRESULT result = Manager(kIPackageManager9, manager);
   if (SUCCEEDED(result)) {
     result = Activate(L"Windows.Management.Deployment.StagePackageOptions",
@@ -218,7 +231,8 @@ PackageResult Stage(const std::u16string& package_uri, const std::u16string& ext
 
 // A family-wide operation of the manager's interface at slot.
 PackageResult ForFamily(const GUID& iid, std::size_t slot, const std::u16string& family) {
-  Held manager, operation;
+  Held manager;
+  Held operation;
   HRESULT result = Manager(iid, manager);
   const Text name(family);
   if (SUCCEEDED(result)) result = Call(manager.object, slot, name.handle, operation.out());
@@ -234,7 +248,8 @@ PackageResult Deprovision(const std::u16string& family) {
 }
 
 PackageResult Remove(const std::u16string& full_name) {
-  Held manager, operation;
+  Held manager;
+  Held operation;
   HRESULT result = Manager(kIPackageManager2, manager);
   const Text name(full_name);
   if (SUCCEEDED(result)) {

@@ -1,5 +1,6 @@
 #include "setup/package_request.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -48,26 +49,36 @@ bool IsAbsolute(std::u16string_view path) {
   return drive || share;
 }
 
+constexpr char32_t kHighFirst = 0xD800;
+constexpr char32_t kLowFirst = 0xDC00;
+constexpr char32_t kLowLast = 0xDFFF;
+constexpr char32_t kSurrogateBits = 10;
+constexpr char32_t kSurrogateBase = 0x10000;
+constexpr char32_t kLowMask = 0x3FF;
+
+bool IsHighSurrogate(char32_t c) { return c >= kHighFirst && c < kLowFirst; }
+bool IsLowSurrogate(char32_t c) { return c >= kLowFirst && c <= kLowLast; }
+
 bool IsKept(char32_t c) {
   return (c >= U'A' && c <= U'Z') || (c >= U'a' && c <= U'z') || (c >= U'0' && c <= U'9') ||
          c == U'-' || c == U'.' || c == U'_' || c == U'~' || c == U'/' || c == U':';
 }
 
+// UTF-8: the first code point that needs 2, 3 and 4 bytes; the lead bytes'
+// marks; each following byte carries 6 bits under its mark.
+constexpr std::array<char32_t, 3> kNeedsMore = {0x80, 0x800, 0x10000};
+constexpr std::array<char32_t, 4> kLead = {0x00, 0xC0, 0xE0, 0xF0};
+constexpr char32_t kFollow = 0x80;
+constexpr char32_t kLowSix = 0x3F;
+constexpr unsigned kBitsPerFollow = 6;
+
 // Appends the code point's UTF-8 bytes, each as %XX.
 void AppendEncoded(std::u16string& uri, char32_t c) {
-  constexpr char32_t kOneByte = 0x80, kTwoBytes = 0x800, kThreeBytes = 0x10000;
-  constexpr unsigned kSix = 6, kTwelve = 12, kEighteen = 18;
-  constexpr char32_t kLowSix = 0x3F, kFollow = 0x80;
-  std::vector<char32_t> bytes;
-  if (c < kOneByte) {
-    bytes = {c};
-  } else if (c < kTwoBytes) {
-    bytes = {0xC0 | (c >> kSix), kFollow | (c & kLowSix)};
-  } else if (c < kThreeBytes) {
-    bytes = {0xE0 | (c >> kTwelve), kFollow | ((c >> kSix) & kLowSix), kFollow | (c & kLowSix)};
-  } else {
-    bytes = {0xF0 | (c >> kEighteen), kFollow | ((c >> kTwelve) & kLowSix),
-             kFollow | ((c >> kSix) & kLowSix), kFollow | (c & kLowSix)};
+  std::size_t following = 0;
+  while (following < kNeedsMore.size() && c >= kNeedsMore[following]) ++following;
+  std::vector<char32_t> bytes{kLead[following] | (c >> (kBitsPerFollow * following))};
+  for (std::size_t i = following; i-- > 0;) {
+    bytes.push_back(kFollow | ((c >> (kBitsPerFollow * i)) & kLowSix));
   }
   for (const char32_t byte : bytes) {
     uri += u'%';
@@ -90,12 +101,9 @@ std::optional<PackageRequest> ParsePackageRequest(std::u16string_view data) {
 std::u16string FileUri(std::u16string_view path) {
   // A share (\\server\share) keeps its server as the URI's authority.
   std::u16string uri = path.substr(0, 2) == u"\\\\" ? u"file:" : u"file:///";
-  constexpr char32_t kSurrogateBits = 10;
-  constexpr char32_t kSurrogateBase = 0x10000, kLowMask = 0x3FF;
   for (std::size_t i = 0; i < path.size(); ++i) {
     char32_t c = path[i] == u'\\' ? U'/' : path[i];
-    const bool high = c >= 0xD800 && c <= 0xDBFF;
-    if (high && i + 1 < path.size() && path[i + 1] >= 0xDC00 && path[i + 1] <= 0xDFFF) {
+    if (IsHighSurrogate(c) && i + 1 < path.size() && IsLowSurrogate(path[i + 1])) {
       c = kSurrogateBase + ((c & kLowMask) << kSurrogateBits) + (path[i + 1] & kLowMask);
       ++i;
     }

@@ -25,18 +25,6 @@ DESCRIPTION = {
 }
 
 
-MSIX = "{urn:schemas-microsoft-com:msix.v1}"
-# The companion is the application of the Windows 11 package: its manifest
-# names the package's identity (cmake/sparse_package.cmake), without which
-# Windows gives the installed program none. Vantorel.exe is no part of it.
-PACKAGE_IDENTITY = {
-    "Vantorel": [],
-    "VantorelShell": [element(MSIX + "msix", {
-        "publisher": os.environ["VANTOREL_PACKAGE_PUBLISHER"],
-        "packageName": os.environ["VANTOREL_PACKAGE_NAME"],
-        "applicationId": os.environ["VANTOREL_PACKAGE_APPLICATION_ID"]})],
-}
-
 WINDOWS_SETTINGS_2005 = "{http://schemas.microsoft.com/SMI/2005/WindowsSettings}"
 WINDOWS_SETTINGS_2016 = "{http://schemas.microsoft.com/SMI/2016/WindowsSettings}"
 
@@ -52,6 +40,18 @@ def comment(text):
 def supported_os(name, guid):
     return [comment(name), element(COMPATIBILITY + "supportedOS", {"Id": guid})]
 
+
+MSIX = "{urn:schemas-microsoft-com:msix.v1}"
+# The companion is the application of the Windows 11 package: its manifest
+# names the package's identity (cmake/sparse_package.cmake), without which
+# Windows gives the installed program none. Vantorel.exe is no part of it.
+PACKAGE_IDENTITY = {
+    "Vantorel": [],
+    "VantorelShell": [element(MSIX + "msix", {
+        "publisher": os.environ["VANTOREL_PACKAGE_PUBLISHER"],
+        "packageName": os.environ["VANTOREL_PACKAGE_NAME"],
+        "applicationId": os.environ["VANTOREL_PACKAGE_APPLICATION_ID"]})],
+}
 
 # The companion's window scales itself to each monitor: per-monitor DPI
 # awareness (version 2 where Windows has it, Windows 8.1's form before), so
