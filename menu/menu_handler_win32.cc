@@ -1,6 +1,7 @@
 #include "menu/menu_handler_win32.h"
 
 #include <ole2.h>
+#include <shlobj.h>
 #include <shlguid.h>
 #include <shobjidl.h>
 
@@ -122,6 +123,52 @@ const wchar_t* ClassIdOf(MenuCommand command) {
   return kUnblockFolderClassId;
 }
 
+// The selection's data object as its folder makes it for a drag
+// (IShellFolder::GetUIObjectOf over the items' IDs, as Explorer does), for
+// a shell whose selections do not bind to one themselves. Items of several
+// folders (a search's results) are given to the desktop by their full IDs.
+HRESULT FolderDataObject(IShellItemArray* selection, IDataObject** data) {
+  DWORD count = 0;
+  HRESULT result = selection->GetCount(&count);
+  std::vector<PIDLIST_ABSOLUTE> ids;
+  for (DWORD i = 0; SUCCEEDED(result) && i < count; ++i) {
+    IShellItem* item = nullptr;
+    result = selection->GetItemAt(i, &item);
+    PIDLIST_ABSOLUTE id = nullptr;
+    if (SUCCEEDED(result)) {
+      result = ::SHGetIDListFromObject(item, &id);
+      item->Release();
+    }
+    if (SUCCEEDED(result)) ids.push_back(id);
+  }
+  PIDLIST_ABSOLUTE parent = nullptr;
+  if (SUCCEEDED(result) && !ids.empty()) {
+    parent = ::ILClone(ids[0]);
+    if (parent == nullptr || !::ILRemoveLastID(parent)) result = E_FAIL;
+  }
+  bool one_folder = SUCCEEDED(result) && !ids.empty();
+  for (const PIDLIST_ABSOLUTE id : ids) one_folder = one_folder && ::ILIsParent(parent, id, TRUE);
+  IShellFolder* folder = nullptr;
+  if (SUCCEEDED(result) && one_folder) {
+    result = ::SHBindToObject(nullptr, parent, nullptr, IID_IShellFolder,
+                              reinterpret_cast<void**>(&folder));
+  } else if (SUCCEEDED(result)) {
+    result = ::SHGetDesktopFolder(&folder);
+  }
+  std::vector<PCUITEMID_CHILD> children;
+  for (const PIDLIST_ABSOLUTE id : ids) {
+    children.push_back(one_folder ? ::ILFindLastID(id) : reinterpret_cast<PCUITEMID_CHILD>(id));
+  }
+  if (SUCCEEDED(result)) {
+    result = folder->GetUIObjectOf(nullptr, static_cast<UINT>(children.size()), children.data(),
+                                   IID_IDataObject, nullptr, reinterpret_cast<void**>(data));
+  }
+  if (folder != nullptr) folder->Release();
+  ::ILFree(parent);
+  for (const PIDLIST_ABSOLUTE id : ids) ::ILFree(id);
+  return result;
+}
+
 // Hands the whole selection on as Explorer drops it on the classic verb:
 // its data object dropped on that verb's class in the companion's local
 // server, which copies the paths and returns at once.
@@ -130,6 +177,7 @@ HRESULT DropSelection(IShellItemArray* selection, MenuCommand command) {
   IDataObject* data = nullptr;
   HRESULT result = selection->BindToHandler(nullptr, BHID_DataObject, IID_IDataObject,
                                             reinterpret_cast<void**>(&data));
+  if (result == E_NOTIMPL) result = FolderDataObject(selection, &data);
   if (FAILED(result)) return result;
   CLSID class_id{};
   IDropTarget* target = nullptr;

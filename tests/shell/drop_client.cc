@@ -46,6 +46,19 @@
 //                  process would; it makes its data objects before the first
 //                  selection's time 0, and its drops' HRESULTs come back
 //                  through the file <request file>.<process>.
+//   menu <hex>     instead of a drop: the class ID of a context menu command
+//                  handler (IExplorerCommand), activated in process and asked
+//                  as Windows 11's first menu asks it (menu_calls.h), for the
+//                  selection of the folder's items as shell items
+//   invoke <n>     (plain decimal) with menu: the sub-command at index n is
+//                  invoked (default: none is)
+//   virtual <hex>  with menu: an item of no folder, parsed from the desktop
+//                  (a namespace item such as "::{...}"), selected in order
+//                  among the file lines
+//   disconnected yes  (plain text) with menu: the handler is given a selection
+//                  whose every call fails (an Explorer shutting down)
+//   quiet <ms>     (plain decimal) with menu: when nothing has started this
+//                  long after the calls, the client ends; default 2000
 //   await <hex>    (after a select line) that selection's class is activated
 //                  only once the named event is set (after its time too):
 //                  the companion's VANTOREL_TEST_HOLD_END event; its HRESULT
@@ -57,6 +70,8 @@
 // read and closed with OK. Printed, one per line:
 //   activation <HRESULT of CoCreateInstance, 8 hex digits>   for each class
 //   drop <HRESULT of activation, DragEnter and Drop, 8 hex digits>
+//                                     (for menu: of the handler's Invoke,
+//                                     after its lines, see menu_calls.h)
 //   dropped <n> <HRESULT, 8 hex digits>  the same for the n-th select (from 0)
 //   start <pid>                       in the order of the job's reports
 //   image <pid> <path hex>            once it can be read (not for a process
@@ -93,6 +108,8 @@
 #include <string>
 #include <vector>
 
+#include "menu_calls.h"
+
 namespace {
 
 // How long everything may take: a guard against a hung run only.
@@ -127,7 +144,7 @@ bool FromHex(const std::string& hex, std::wstring& text) {
 }
 
 // How a selected item is made.
-enum class Kind { kProgram, kText, kFolder, kShortcut, kHeldProgram };
+enum class Kind { kProgram, kText, kFolder, kShortcut, kHeldProgram, kVirtual };
 
 // The files held open for writing, until the client ends.
 std::vector<HANDLE> held_files;
@@ -155,6 +172,10 @@ struct Request {
   std::wstring await_event;  // of a selection: activated once this event is set
   unsigned long process = 0;  // of a selection: 0 for this client, else the child's number
   DWORD box_hold_ms = 0;  // each box is closed this long after it was seen
+  std::wstring menu_class;  // a context menu handler asked instead of a drop
+  long invoke = -1;         // the sub-command it invokes, if any
+  bool disconnected = false;  // the handler gets a selection whose calls fail
+  DWORD quiet_ms = 2000;    // the client ends when nothing started this long after
 };
 
 // The lines for items other than plain program files: "shortcut" carries two
@@ -177,6 +198,8 @@ bool ReadItem(const std::string& name, const std::string& value, Request& reques
     request.kinds.push_back(Kind::kFolder);
   } else if (name == "held") {
     request.kinds.push_back(Kind::kHeldProgram);
+  } else if (name == "virtual") {
+    request.kinds.push_back(Kind::kVirtual);
   } else if (name == "then") {
     request.second_class_id = wide;
     return true;
@@ -237,7 +260,7 @@ bool ReadRequest(const char* path, Request& request) {
     } else if (name == "drop") {
       items.drop = value != "no";
     } else if (name == "text" || name == "dir" || name == "shortcut" || name == "then" ||
-               name == "held") {
+               name == "held" || name == "virtual") {
       ok = ReadItem(name, value, items);
     } else if (name == "run") {
       ok = ReadStart(value, request);
@@ -245,12 +268,20 @@ bool ReadRequest(const char* path, Request& request) {
       ok = ReadSelection(value, request);
     } else if (name == "await") {
       ok = FromHex(value, items.await_event);
+    } else if (name == "invoke") {
+      request.invoke = std::strtol(value.c_str(), nullptr, 10);
+    } else if (name == "disconnected") {
+      request.disconnected = value == "yes";
+    } else if (name == "quiet") {
+      request.quiet_ms = static_cast<DWORD>(std::strtoul(value.c_str(), nullptr, 10));
     } else if (name == "boxes") {
       request.box_hold_ms = static_cast<DWORD>(std::strtoul(value.c_str(), nullptr, 10));
     } else if (!FromHex(value, wide)) {
       ok = false;
     } else if (name == "class") {
       request.class_id = wide;
+    } else if (name == "menu") {
+      request.menu_class = wide;
     } else if (name == "folder") {
       request.folder = wide;
     } else if (name == "file") {
@@ -264,7 +295,7 @@ bool ReadRequest(const char* path, Request& request) {
   std::fclose(file);
   for (const Request& selection : request.selections) ok = ok && !selection.files.empty();
   return ok && (!request.starts.empty() || !request.selections.empty() ||
-                (!request.class_id.empty() && !request.folder.empty() && !request.files.empty()));
+                ((!request.class_id.empty() || !request.menu_class.empty()) && !request.folder.empty() && !request.files.empty()));
 }
 
 // A data object that passes everything on to the shell's but offers no
@@ -393,6 +424,8 @@ bool MakeItem(const std::wstring& path, Kind kind, const std::wstring& target) {
       held_files.push_back(file);
       return true;
     }
+    case Kind::kVirtual:
+      return true;  // the shell's own
   }
   return false;
 }
@@ -447,6 +480,29 @@ HRESULT SelectionDataObject(const Request& request, IDataObject** data) {
     *data = new WithoutDropList(whole);
     whole->Release();
   }
+  return result;
+}
+
+// The selection as Explorer hands it to a command handler: the shell items
+// of the folder's files, and of the virtual items parsed from the desktop.
+HRESULT SelectionItems(const Request& request, IShellItemArray** selection) {
+  IShellFolder* desktop = nullptr;
+  HRESULT result = SHGetDesktopFolder(&desktop);
+  if (FAILED(result)) return result;
+  std::vector<LPITEMIDLIST> items;
+  for (size_t i = 0; SUCCEEDED(result) && i < request.files.size(); ++i) {
+    std::wstring name = request.kinds[i] == Kind::kVirtual ? request.files[i]
+                                                           : request.folder + L"\\" + request.files[i];
+    LPITEMIDLIST item = nullptr;
+    result = desktop->ParseDisplayName(nullptr, nullptr, name.data(), nullptr, &item, nullptr);
+    if (SUCCEEDED(result)) items.push_back(item);
+  }
+  if (SUCCEEDED(result)) {
+    result = SHCreateShellItemArrayFromIDLists(static_cast<UINT>(items.size()),
+                                               const_cast<LPCITEMIDLIST*>(items.data()), selection);
+  }
+  for (LPITEMIDLIST item : items) CoTaskMemFree(item);
+  desktop->Release();
   return result;
 }
 
@@ -951,6 +1007,66 @@ int RunSelections(const Request& request, const char* request_path, HANDLE job, 
   return 0;
 }
 
+// A context menu handler asked for the selection as Windows 11's first menu
+// asks it, then everything it started watched until it has ended (or, when
+// nothing starts, until the quiet time has passed).
+int RunMenu(const Request& request, HANDLE job, HANDLE port) {
+  if (!MakeFiles(request)) return Fail("files", GetLastError());
+  // What making the files started (Wine starts its menu builder for a saved
+  // shortcut) is the client's own: let it end, unreported.
+  std::set<DWORD> own_starts;
+  const ULONGLONG made = GetTickCount64();
+  for (;;) {
+    DWORD event = 0;
+    ULONG_PTR key = 0;
+    LPOVERLAPPED detail = nullptr;
+    const bool reported = GetQueuedCompletionStatus(port, &event, &key, &detail, 500) != FALSE;
+    if ((!reported && own_starts.empty()) || GetTickCount64() > made + kRunTimeoutMs / 8) break;
+    const auto pid = static_cast<DWORD>(reinterpret_cast<ULONG_PTR>(detail));
+    if (!reported || key != reinterpret_cast<ULONG_PTR>(job) || pid == GetCurrentProcessId()) {
+      continue;
+    }
+    if (event == JOB_OBJECT_MSG_NEW_PROCESS) {
+      own_starts.insert(pid);
+    } else if (event == JOB_OBJECT_MSG_EXIT_PROCESS ||
+               event == JOB_OBJECT_MSG_ABNORMAL_EXIT_PROCESS) {
+      own_starts.erase(pid);
+    }
+  }
+  IShellItemArray* selection = nullptr;
+  HRESULT result = S_OK;
+  if (request.disconnected) {
+    selection = DisconnectedSelection();
+  } else {
+    result = SelectionItems(request, &selection);
+  }
+  if (FAILED(result)) return Fail("selection", static_cast<unsigned long>(result));
+  result = CallMenu(request.menu_class, selection, request.invoke);
+  selection->Release();
+  std::printf("drop %08lx\n", static_cast<unsigned long>(result));
+  std::fflush(stdout);
+
+  Watch watch;
+  watch.job = job;
+  watch.port = port;
+  watch.box_hold_ms = request.box_hold_ms;
+  watch.let_go = GetTickCount64();
+  const ULONGLONG quiet_until = watch.let_go + request.quiet_ms;
+  const ULONGLONG deadline = watch.let_go + kRunTimeoutMs;
+  bool any_started = false;
+  while (!any_started || !watch.running.empty()) {
+    if (GetTickCount64() > deadline) return TimedOut(watch);
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
+    EnumWindows(CloseBox, reinterpret_cast<LPARAM>(&watch));
+    any_started = TakeReports(watch, 20) || any_started;
+    PrintImagePaths(watch);
+    if (!any_started && (FAILED(result) || GetTickCount64() > quiet_until)) break;
+  }
+  PrintStatuses(watch);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -981,6 +1097,11 @@ int main(int argc, char** argv) {
   if (!request.starts.empty()) return RunStarts(request, job, port);
   HRESULT result = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
   if (FAILED(result)) return Fail("com", result);
+  if (!request.menu_class.empty()) {
+    const int status = RunMenu(request, job, port);
+    CoUninitialize();
+    return status;
+  }
   if (!request.selections.empty()) {
     const int status = RunSelections(request, argv[1], job, port);
     CoUninitialize();

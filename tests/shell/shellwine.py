@@ -32,6 +32,19 @@ process (1, 2, ...: a drop_client.exe of its own in the run's job, as
 another Explorer process is); it returns a Run whose dropped holds each
 selection's HRESULT and whose drop is the first failure (or 0).
 
+menu(prefix, client, class_id, folder, files, items=(), invoke=None,
+disconnected=False, quiet_ms=None) has the client ask the context menu
+handler of class_id, in process, for the selection of files and items in
+folder (items as for drop, and ('virtual', parsing name): a namespace item
+of no folder) as Windows 11's first menu asks it, and invoke the
+sub-command of that index; disconnected gives it a selection whose calls
+all fail instead. It returns a Run whose drop is Invoke's HRESULT and whose
+menu is a Menu: each answer as (HRESULT, value) by ('menu', call) or
+(sub-command index, call), the call 'state', 'title', 'icon', 'flags',
+'canonical' or 'subcommands', and unload, DllCanUnloadNow's HRESULTs while
+the handler was held and after. When nothing starts within quiet_ms
+(default 2000) of the calls, the run ends.
+
 run_processes(prefix, client, starts, boxes_ms=0) has the client start,
 instead of a drop, each (after_ms, command_line) of starts that many
 milliseconds after it began, in its job, and returns a Run as drop does
@@ -66,7 +79,8 @@ import winetest
 DESKTOP = '\\windows\\system32\\explorer.exe'
 
 Run = collections.namedtuple('Run', 'drop events images boxes statuses records ended icons '
-                                  'progress dropped', defaults=((),))
+                                  'progress dropped menu', defaults=((), None))
+Menu = collections.namedtuple('Menu', 'answers unload')
 Selection = collections.namedtuple('Selection',
                                    'after_ms hold_ms class_id folder files items process',
                                    defaults=((), 0))
@@ -193,6 +207,31 @@ def drops(prefix, client, selections, environment=None):
     return _client_run(prefix, client, lines, environment)
 
 
+def menu(prefix, client, class_id, folder, files, items=(), invoke=None, disconnected=False,
+         quiet_ms=None):
+    lines = ['menu ' + _wide_hex(class_id), 'folder ' + _wide_hex(folder)]
+    lines += _item_lines(files, items)
+    if invoke is not None:
+        lines.append('invoke %d' % invoke)
+    if disconnected:
+        lines.append('disconnected yes')
+    if quiet_ms is not None:
+        lines.append('quiet %d' % quiet_ms)
+    return _client_run(prefix, client, lines)
+
+
+def _menu_answer(fields):
+    """(key, (HRESULT, value)) of a "menu" or "sub" line's fields."""
+    key = ('menu', fields[1]) if fields[0] == 'menu' else (int(fields[1]), fields[2])
+    rest = fields[2:] if fields[0] == 'menu' else fields[3:]
+    result, value = int(rest[0], 16), rest[1] if len(rest) > 1 else ''
+    if key[1] in ('title', 'icon', 'canonical'):
+        value = winetest.from_wide(bytes.fromhex(value))
+    elif key[1] in ('state', 'flags'):
+        value = int(value, 16)
+    return key, (result, value)
+
+
 def run_processes(prefix, client, starts, boxes_ms=0):
     return _client_run(prefix, client, ['boxes %d' % boxes_ms] +
                        ['run %d %s' % (after_ms, _wide_hex(command_line))
@@ -218,10 +257,16 @@ def _client_run(prefix, client, lines, environment=None):
     events, images, boxes, statuses, ended, icons, progress = [], {}, [], {}, {}, [], []
     drop_result = None
     dropped = []
+    answers, unload = {}, None
     for line in text.splitlines():
         fields = line.split(' ')
         if fields[0] == 'drop':
             drop_result = int(fields[1], 16)
+        elif fields[0] == 'menu' and fields[1] == 'unload':
+            unload = (int(fields[2], 16), int(fields[3], 16))
+        elif fields[0] in ('menu', 'sub'):
+            key, answer = _menu_answer(fields)
+            answers[key] = answer
         elif fields[0] == 'dropped':
             dropped.append(int(fields[2], 16))
         elif fields[0] in ('start', 'end'):
@@ -243,7 +288,7 @@ def _client_run(prefix, client, lines, environment=None):
     desktop = {pid for pid, image in images.items() if image.lower().endswith(DESKTOP)}
     events = [(event, pid) for event, pid in events if pid not in desktop]
     return Run(drop_result, events, images, boxes, statuses, prefix.take_records(), ended, icons,
-               progress, tuple(dropped))
+               progress, tuple(dropped), Menu(answers, unload) if answers else None)
 
 
 PROBE = 'C:\\probe\\win32_probe.exe'
