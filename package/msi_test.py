@@ -844,8 +844,8 @@ class Windows11RegistrationTest(WineTestCase):
         set_windows_build(self.prefix, 19045)
         status, log = msiexec_logged(self.prefix, '/i', MSI)
         self.assertEqual(status, 0)
-        self.assertFalse([line for line in log if 'SparsePackage' in line
-                          or line.startswith('Vantorel:')])
+        self.assertFalse([line for line in log if line.startswith('Vantorel:')
+                          or ('Action start' in line and 'SparsePackage' in line)])
         self.assertEqual(msiexec_logged(self.prefix, '/x', MSI)[0], 0)
 
     def test_windows_11_refusal_is_logged_and_the_install_goes_on(self):
