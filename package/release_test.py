@@ -318,7 +318,9 @@ class SignedReleaseTest(ReleaseTestCase):
                 self.assertRegex(done.stdout, r'Subject\s*: /CN=%s' % SIGNER)
                 self.assertRegex(done.stdout, r'Issuer\s*: /CN=%s' % TIME_STAMPER)
                 if not path.endswith('.msix'):
-                    self.assertEqual(without_signature(read(path), folder), read(built))
+                    # A folder of its own: osslsigncode writes no file over another.
+                    self.assertEqual(without_signature(read(path), tempfile.mkdtemp(dir=folder)),
+                                     read(built))
         # The signed package is the built one with its signature added: the
         # same files, and the signature's part named in the content types.
         with zipfile.ZipFile(files[0][0]) as signed, zipfile.ZipFile(files[0][1]) as built:
