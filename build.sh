@@ -2,6 +2,7 @@
 # Sets up a Debian 12 machine (installs what is missing) and builds:
 #   out/Vantorel.exe           the shipped 32-bit Windows executable
 #   out/VantorelShell.exe      its shipped 32-bit Explorer companion
+#   out/VantorelMenu.dll       its Windows 11 first-menu handler (out/x64/ too)
 #   out/x64/                   both for x86-64, run under wine64 by the tests
 #   out/Vantorel.msi           the Windows Installer package of the 32-bit executables,
 #                              with the Windows 11 handler and its package

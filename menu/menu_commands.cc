@@ -1,5 +1,7 @@
 #include "menu/menu_commands.h"
 
+#include <string_view>
+
 #include "texts/lang/message_ids.h"
 
 namespace {
@@ -7,7 +9,7 @@ namespace {
 char16_t LowerAscii(char16_t c) { return c >= u'A' && c <= u'Z' ? c - u'A' + u'a' : c; }
 
 // Whether name ends with the lower-case suffix, ASCII letters in any case.
-bool EndsWithFolded(const std::u16string& name, const std::u16string& suffix) {
+bool EndsWithFolded(const std::u16string& name, std::u16string_view suffix) {
   if (name.size() < suffix.size()) return false;
   const std::size_t start = name.size() - suffix.size();
   for (std::size_t i = 0; i < suffix.size(); ++i) {

@@ -5,6 +5,7 @@
 #include <shlguid.h>
 #include <shobjidl.h>
 
+#include <algorithm>
 #include <new>
 #include <string>
 #include <vector>
@@ -144,10 +145,13 @@ HRESULT FolderDataObject(IShellItemArray* selection, IDataObject** data) {
   PIDLIST_ABSOLUTE parent = nullptr;
   if (SUCCEEDED(result) && !ids.empty()) {
     parent = ::ILClone(ids[0]);
-    if (parent == nullptr || !::ILRemoveLastID(parent)) result = E_FAIL;
+    if (parent == nullptr || ::ILRemoveLastID(parent) == FALSE) result = E_FAIL;
   }
-  bool one_folder = SUCCEEDED(result) && !ids.empty();
-  for (const PIDLIST_ABSOLUTE id : ids) one_folder = one_folder && ::ILIsParent(parent, id, TRUE);
+  const bool one_folder =
+      SUCCEEDED(result) && !ids.empty() &&
+      std::all_of(ids.begin(), ids.end(), [parent](PIDLIST_ABSOLUTE id) {
+        return ::ILIsParent(parent, id, TRUE) != FALSE;
+      });
   IShellFolder* folder = nullptr;
   if (SUCCEEDED(result) && one_folder) {
     result = ::SHBindToObject(nullptr, parent, nullptr, IID_IShellFolder,
@@ -155,10 +159,10 @@ HRESULT FolderDataObject(IShellItemArray* selection, IDataObject** data) {
   } else if (SUCCEEDED(result)) {
     result = ::SHGetDesktopFolder(&folder);
   }
-  std::vector<PCUITEMID_CHILD> children;
-  for (const PIDLIST_ABSOLUTE id : ids) {
-    children.push_back(one_folder ? ::ILFindLastID(id) : reinterpret_cast<PCUITEMID_CHILD>(id));
-  }
+  std::vector<PCUITEMID_CHILD> children(ids.size());
+  std::transform(ids.begin(), ids.end(), children.begin(), [one_folder](PIDLIST_ABSOLUTE id) {
+    return one_folder ? ::ILFindLastID(id) : reinterpret_cast<PCUITEMID_CHILD>(id);
+  });
   if (SUCCEEDED(result)) {
     result = folder->GetUIObjectOf(nullptr, static_cast<UINT>(children.size()), children.data(),
                                    IID_IDataObject, nullptr, reinterpret_cast<void**>(data));
@@ -244,8 +248,8 @@ class Command : public Counted<IExplorerCommand> {
 // entry's class.
 class SubCommand final : public Command {
  public:
-  // known: the top entry's choice for the selection, or kNone when it was
-  // not asked.
+  // known: the top entry's choice for the selection it was asked about
+  // (kNone when it was not), for a state asked without a selection.
   SubCommand(MenuCommand command, MenuChoice known) : command_(command), known_(known) {}
 
   HRESULT STDMETHODCALLTYPE GetTitle(IShellItemArray* /*selection*/, LPWSTR* title) override {
@@ -271,8 +275,9 @@ class SubCommand final : public Command {
                                      EXPCMDSTATE* state) override {
     if (state == nullptr) return E_POINTER;
     try {
-      const MenuChoice choice =
-          known_ != MenuChoice::kNone ? known_ : ChoiceOfSelection(selection);
+      // The selection given decides: Explorer may keep sub-commands listed
+      // for an earlier one.
+      const MenuChoice choice = selection != nullptr ? ChoiceOfSelection(selection) : known_;
       *state = choice == ChoiceOf(command_) ? ECS_ENABLED : ECS_HIDDEN;
     } catch (const std::bad_alloc&) {
       *state = ECS_HIDDEN;

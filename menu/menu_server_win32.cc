@@ -38,7 +38,7 @@ class Factory final : public IClassFactory {
     return CreateMenuCommand(iid, object);
   }
   HRESULT STDMETHODCALLTYPE LockServer(BOOL lock) override {
-    if (lock) {
+    if (lock != FALSE) {
       AddMenuObject();
     } else {
       ReleaseMenuObject();
@@ -59,6 +59,8 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID /*reserv
   return TRUE;
 }
 
+// COM gives the signature.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 STDAPI DllGetClassObject(REFCLSID class_id, REFIID iid, LPVOID* object) {
   if (object == nullptr) return E_POINTER;
   *object = nullptr;

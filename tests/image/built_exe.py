@@ -1,8 +1,8 @@
 """The built executable that a test reads, and its resources.
 
 The environment names the output folder (VANTOREL_OUT_DIR), the build under
-test (VANTOREL_ARCH, i686 or x64) and the program (VANTOREL_PROGRAM, Vantorel
-or VantorelShell; Vantorel when not set).
+test (VANTOREL_ARCH, i686 or x64) and the program (VANTOREL_PROGRAM, Vantorel,
+VantorelShell or VantorelMenu, the DLL; Vantorel when not set).
 """
 import os
 import pathlib
@@ -27,9 +27,15 @@ def program():
     return os.environ.get("VANTOREL_PROGRAM", "Vantorel")
 
 
+def file_name(name=None):
+    """The program's file name: VantorelMenu is a DLL, the others are .exe."""
+    name = name or program()
+    return name + (".dll" if name == "VantorelMenu" else ".exe")
+
+
 def load(build=None, name=None):
     path = (pathlib.Path(os.environ["VANTOREL_OUT_DIR"]) / FOLDER_IN_OUT_DIR[build or arch()]
-            / ((name or program()) + ".exe"))
+            / file_name(name))
     return pefile.PE(str(path))
 
 

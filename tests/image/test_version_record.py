@@ -41,7 +41,7 @@ class VersionRecordTest(unittest.TestCase):
             "ProductVersionMS": 0, "ProductVersionLS": 0,
             "FileFlagsMask": 0x3F, "FileFlags": 0,
             "FileOS": 0x40004,  # VOS_NT_WINDOWS32
-            "FileType": 1,  # VFT_APP
+            "FileType": 2 if PRODUCT == "VantorelMenu" else 1,  # VFT_DLL, VFT_APP
             "FileSubtype": 0,
             "FileDateMS": 0, "FileDateLS": 0,
         }
@@ -64,7 +64,7 @@ class VersionRecordTest(unittest.TestCase):
             "ProductVersion": "",
             "InternalName": PRODUCT,
             "ProductName": PRODUCT,
-            "OriginalFilename": PRODUCT + ".exe",
+            "OriginalFilename": built_exe.file_name(),
             "FileDescription": self.description(),
             "Comments": self.maker_url,
             "CompanyName": self.maker_url,
