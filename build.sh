@@ -4,7 +4,9 @@
 #   out/VantorelShell.exe      its shipped 32-bit Explorer companion
 #   out/VantorelMenu.dll       its Windows 11 first-menu handler (out/x64/ too)
 #   out/x64/                   both for x86-64, run under wine64 by the tests
-#   out/Vantorel.msi           the Windows Installer package of the 32-bit executables
+#   out/Vantorel.msi           the Windows Installer package of the 32-bit executables,
+#                              with the Windows 11 handler and its package
+#   out/Vantorel-sparse.msix   the Windows 11 package with external location
 #   build/native/              the native unit tests
 # The same commit gives the same bytes in all of them, wherever and whenever it
 # is built: the build time stamps are the commit's time.
@@ -19,7 +21,7 @@ packages=(
   msitools wixl
   librsvg2-bin python3-pil icoutils
   clang libclang-rt-14-dev clang-tidy cppcheck valgrind libbenchmark-dev libssl-dev
-  git gir1.2-libmsi-1.0 python3-gi python3-yaml osslsigncode openssl
+  git gir1.2-libmsi-1.0 python3-gi python3-yaml openssl
   locales
 )
 missing=()
@@ -33,6 +35,21 @@ if [ ${#missing[@]} -gt 0 ]; then
   [ "$(id -u)" -eq 0 ] || sudo="sudo"
   $sudo apt-get update -q
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q "${missing[@]}"
+fi
+
+# osslsigncode signs the Windows 11 package (APPX/MSIX) from version 2.7 on;
+# Debian 12's own is 2.5, so it comes from bookworm-backports (2.9 there).
+osslsigncode_version=$(dpkg-query -W -f='${Version}' osslsigncode 2>/dev/null || true)
+if ! dpkg --compare-versions "${osslsigncode_version:-0}" ge 2.7; then
+  echo "build.sh: installing osslsigncode from bookworm-backports"
+  sudo=""
+  [ "$(id -u)" -eq 0 ] || sudo="sudo"
+  if ! grep -rqs '^[^#]*bookworm-backports' /etc/apt/sources.list /etc/apt/sources.list.d/; then
+    echo "deb http://deb.debian.org/debian bookworm-backports main" |
+      $sudo tee /etc/apt/sources.list.d/bookworm-backports.list >/dev/null
+  fi
+  $sudo apt-get update -q
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q -t bookworm-backports osslsigncode
 fi
 
 # The locales the Wine tests run programs under (Wine takes the ANSI code
@@ -67,11 +84,12 @@ if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
 fi
 export SOURCE_DATE_EPOCH
 
-# The maker's name and web address, when given, go to every build alike;
+# The maker's name and web address, and the package publisher (the signing
+# certificate's subject), when given, go to every build alike;
 # when not, the defaults of CMakeLists.txt do (a value an earlier build was
 # given is taken out of the cache, so that the environment alone decides).
 settings=("-DVANTOREL_SOURCE_DATE_EPOCH=$SOURCE_DATE_EPOCH")
-for name in VANTOREL_MAKER_NAME VANTOREL_MAKER_URL; do
+for name in VANTOREL_MAKER_NAME VANTOREL_MAKER_URL VANTOREL_PACKAGE_PUBLISHER; do
   if [ -n "${!name:-}" ]; then
     settings+=("-D$name=${!name}")
   else

@@ -9,9 +9,12 @@
 #
 # Settings, from the environment:
 #   VANTOREL_SIGN_CERT, VANTOREL_SIGN_KEY  PEM files of a code-signing
-#       certificate (with its chain) and its unencrypted key: the executables
-#       are signed before they are packed, then the package; without them the
-#       release is unsigned.
+#       certificate (with its chain) and its unencrypted key: the executables,
+#       the DLLs and the Windows 11 package (Vantorel-sparse.msix) are signed
+#       before they are packed, then the MSI; without them the release is
+#       unsigned. The certificate's subject must be the publisher the build
+#       gave the Windows 11 package (VANTOREL_PACKAGE_PUBLISHER, by default
+#       CN=<maker's name>): Windows registers the package only then.
 #   VANTOREL_TIMESTAMP_URL  an RFC 3161 time-stamping service for the
 #       signatures.
 #   VANTOREL_RELEASE_URL    the web address of the folder the files will be
@@ -19,7 +22,8 @@
 #       when not given; without either (the default build has no maker URL)
 #       no winget manifests are written, and release.sh says so.
 #   VANTOREL_DIST_DIR       another folder than dist/.
-#   VANTOREL_MAKER_NAME, VANTOREL_MAKER_URL, SOURCE_DATE_EPOCH  as for build.sh.
+#   VANTOREL_MAKER_NAME, VANTOREL_MAKER_URL, VANTOREL_PACKAGE_PUBLISHER,
+#       SOURCE_DATE_EPOCH  as for build.sh.
 # Option: --no-build  releases the build that is there (the tests use it).
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -42,6 +46,7 @@ setting() {  # name: one value of the build's package settings
 version=$(setting version)
 maker_name=$(setting maker_name)
 maker_url=$(setting maker_url)
+package_publisher=$(setting package_publisher)
 
 msi_name=Vantorel-$version.msi
 zip_name=Vantorel-$version-win32.zip
@@ -57,6 +62,17 @@ elif [ -n "${VANTOREL_SIGN_CERT:-}${VANTOREL_SIGN_KEY:-}" ]; then
   exit 2
 else
   echo "release.sh: the release is unsigned (set VANTOREL_SIGN_CERT and VANTOREL_SIGN_KEY to sign it)"
+fi
+# The certificate's subject as Windows writes a package's publisher
+# ("CN=..., O=..., C=US": the most specific part first, S for the state).
+if $signing; then
+  subject=$(openssl x509 -in "$VANTOREL_SIGN_CERT" -noout -subject \
+    -nameopt utf8,sep_comma_plus_space,dn_rev,sname | sed -e 's/^subject=//' -e 's/\bST=/S=/g')
+  if [ "$subject" != "$package_publisher" ]; then
+    echo "release.sh: the certificate's subject \"$subject\" is not the Windows 11 package's" \
+      "publisher \"$package_publisher\": build with VANTOREL_PACKAGE_PUBLISHER=\"$subject\"" >&2
+    exit 2
+  fi
 fi
 timestamp=()
 [ -n "${VANTOREL_TIMESTAMP_URL:-}" ] && timestamp=(-ts "$VANTOREL_TIMESTAMP_URL")
@@ -74,18 +90,23 @@ sign() {  # input, output: an Authenticode signature with SHA-256 digests
   fi
 }
 
-# The executables are signed first, so that the installed files and the zip's
-# file carry the signature (the Explorer companion runs elevated through the
-# UAC prompt, which shows it); the package is made from them, then signed.
-for exe in Vantorel.exe VantorelShell.exe; do
+# The executables, the DLLs and the Windows 11 package are signed first, so
+# that the installed files and the zip's file carry the signature (the
+# Explorer companion runs elevated through the UAC prompt, which shows it;
+# Windows registers only a signed package); the MSI is made from them, then
+# signed. The DLLs are the x86-64 builds, as Windows 11 is 64-bit only.
+for file in Vantorel.exe VantorelShell.exe x64/VantorelMenu.dll x64/VantorelSetup.dll \
+    Vantorel-sparse.msix; do
   if $signing; then
-    sign "out/$exe" "$stage/$exe"
+    sign "out/$file" "$stage/$(basename "$file")"
   else
-    cp "out/$exe" "$stage/$exe"
+    cp "out/$file" "$stage/$(basename "$file")"
   fi
 done
 "$python" package/make_msi.py --settings "$settings" --exe "$stage/Vantorel.exe" \
-  --shell-exe "$stage/VantorelShell.exe" --output "$stage/package.msi"
+  --shell-exe "$stage/VantorelShell.exe" --menu-dll "$stage/VantorelMenu.dll" \
+  --sparse-package "$stage/Vantorel-sparse.msix" --setup-dll "$stage/VantorelSetup.dll" \
+  --output "$stage/package.msi"
 
 rm -rf "$dist"
 mkdir -p "$dist"

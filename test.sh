@@ -48,9 +48,10 @@ for entry in json.load(open(sys.argv[1] + "/compile_commands.json")):
 }
 clang_tidy() {
   local core windows mingw_includes=()
-  core=$(sources_of build/native vantorel_core && sources_of build/native vantorel_shell_core) &&
+  core=$(sources_of build/native vantorel_core && sources_of build/native vantorel_shell_core &&
+    sources_of build/native vantorel_setup_core) &&
     windows=$( (sources_of build/x64 Vantorel && sources_of build/x64 VantorelShell && sources_of build/x64 vantorel_shell_win32 &&
-      sources_of build/x64 VantorelMenu) | sort -u) ||
+      sources_of build/x64 VantorelMenu && sources_of build/x64 VantorelSetup) | sort -u) ||
     return 1
   for dir in $(echo | x86_64-w64-mingw32-g++-win32 -xc++ -E -v - 2>&1 | grep '^ .*include/c++'); do
     mingw_includes+=("--extra-arg=-isystem$dir")
@@ -62,8 +63,9 @@ clang_tidy() {
 run_cppcheck() {
   local sources
   sources=$( (sources_of build/native vantorel_core && sources_of build/native vantorel_shell_core &&
-    sources_of build/x64 Vantorel && sources_of build/x64 VantorelShell && sources_of build/x64 vantorel_shell_win32 &&
-    sources_of build/x64 VantorelMenu) | sort -u) || return 1
+    sources_of build/native vantorel_setup_core && sources_of build/x64 Vantorel &&
+    sources_of build/x64 VantorelShell && sources_of build/x64 vantorel_shell_win32 &&
+    sources_of build/x64 VantorelMenu && sources_of build/x64 VantorelSetup) | sort -u) || return 1
   # shellcheck disable=SC2086  # one path a word
   cppcheck --enable=warning,style,performance,portability --std=c++17 --language=c++ \
     --error-exitcode=1 --inline-suppr --suppress=missingIncludeSystem -I . --quiet \

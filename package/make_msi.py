@@ -3,8 +3,13 @@
 companion VantorelShell.exe, reproducibly.
 
     make_msi.py --settings package.json --exe Vantorel.exe
-                --shell-exe VantorelShell.exe --output Vantorel.msi
+                --shell-exe VantorelShell.exe --menu-dll VantorelMenu.dll
+                --sparse-package Vantorel-sparse.msix
+                --setup-dll VantorelSetup.dll --output Vantorel.msi
                 [--version V --product-code GUID]
+
+VantorelMenu.dll and VantorelSetup.dll, the custom actions' DLL, are the
+x86-64 builds: Windows 11, where they serve, is 64-bit only.
 
 package.json is written by the build (build/native/package/package.json): the
 version, the maker's name and web address, the upgrade and product codes, the
@@ -35,6 +40,8 @@ import tempfile
 import uuid
 
 import gi
+
+import make_sparse_package
 
 gi.require_version('Libmsi', '1.0')
 from gi.repository import Libmsi  # noqa: E402
@@ -72,7 +79,8 @@ def rewrite_summary(source, target, epoch, code):
 
 
 def build(settings, exes, output, version=None, product_code=None):
-    """exes: {name in the package: the file to pack}."""
+    """exes: {name in the package: the file to pack}, the custom actions'
+    DLL among them."""
     version = version or settings['version']
     product_code = product_code or settings['product_code']
     epoch = int(settings['source_date_epoch'])
@@ -97,6 +105,8 @@ def build(settings, exes, output, version=None, product_code=None):
                         '--define', 'UnblockClassId=' + settings['unblock_class_id'],
                         '--define', 'BlockFolderClassId=' + settings['block_folder_class_id'],
                         '--define', 'UnblockFolderClassId=' + settings['unblock_folder_class_id'],
+                        '--define', 'PackageFamily=' + make_sparse_package.family_name(settings),
+                        '--define', 'PackageVersion=' + settings['version'],
                         '--output', wixl_output, settings['wxs']],
                        cwd=stage, env=dict(os.environ, TZ='UTC'), check=True)
         placeholder = os.path.join(work, 'placeholder.msi')
@@ -113,6 +123,9 @@ def main():
     parser.add_argument('--settings', required=True, help="the build's package.json")
     parser.add_argument('--exe', required=True, help='the Vantorel.exe to pack')
     parser.add_argument('--shell-exe', required=True, help='the VantorelShell.exe to pack')
+    parser.add_argument('--menu-dll', required=True, help='the (x86-64) VantorelMenu.dll to pack')
+    parser.add_argument('--sparse-package', required=True, help='the Vantorel-sparse.msix to pack')
+    parser.add_argument('--setup-dll', required=True, help="the custom actions' VantorelSetup.dll")
     parser.add_argument('--output', required=True, help='the package to write')
     parser.add_argument('--version', help='another version than the settings name')
     parser.add_argument('--product-code', help='the product code for --version')
@@ -121,7 +134,10 @@ def main():
         parser.error('--version and --product-code go together')
     with open(arguments.settings, encoding='utf-8') as settings:
         build(json.load(settings),
-              {'Vantorel.exe': arguments.exe, 'VantorelShell.exe': arguments.shell_exe},
+              {'Vantorel.exe': arguments.exe, 'VantorelShell.exe': arguments.shell_exe,
+               'VantorelMenu.dll': arguments.menu_dll,
+               'Vantorel-sparse.msix': arguments.sparse_package,
+               'VantorelSetup.dll': arguments.setup_dll},
               arguments.output, arguments.version, arguments.product_code)
     return 0
 

@@ -121,13 +121,27 @@ def product_code(version):
     return '{%s}' % str(uuid.uuid5(uuid.UUID(UPGRADE_CODE), name)).upper()
 
 
+# The Windows 11 menu's files, as the build packs them: the x86-64 handler,
+# the package with external location, and the custom actions' DLL.
+MENU_DLL = os.path.join(OUT_DIR, 'x64', 'VantorelMenu.dll')
+SPARSE_PACKAGE = os.path.join(OUT_DIR, 'Vantorel-sparse.msix')
+SETUP_DLL = os.path.join(OUT_DIR, 'x64', 'VantorelSetup.dll')
+
+
+def make_msi_files(exe=SHIPPED_EXE, shell_exe=SHIPPED_SHELL_EXE, menu_dll=MENU_DLL,
+                   sparse_package=SPARSE_PACKAGE, setup_dll=SETUP_DLL):
+    """make_msi.py's arguments for the files it packs."""
+    return ['--exe', exe, '--shell-exe', shell_exe, '--menu-dll', menu_dll,
+            '--sparse-package', sparse_package, '--setup-dll', setup_dll]
+
+
 def build_package(version, folder, exe=SHIPPED_EXE, shell_exe=SHIPPED_SHELL_EXE):
     """Builds the package at another version into folder; returns the path."""
     package = os.path.join(folder, 'Vantorel-%s.msi' % version)
     subprocess.run([sys.executable, os.path.join(os.path.dirname(os.path.abspath(__file__)),
                                                  'make_msi.py'),
-                    '--settings', os.environ['VANTOREL_PACKAGE_SETTINGS'], '--exe', exe,
-                    '--shell-exe', shell_exe, '--output', package, '--version', version,
+                    '--settings', os.environ['VANTOREL_PACKAGE_SETTINGS'],
+                    *make_msi_files(exe, shell_exe), '--output', package, '--version', version,
                     '--product-code', product_code(version)],
                    check=True, capture_output=True)
     return package
@@ -444,6 +458,78 @@ class PackageTablesTest(unittest.TestCase):
                           if action in order], order)
 
 
+# CustomAction table type bits.
+CUSTOM_ACTION_DLL_FROM_BINARY = 0x1
+CUSTOM_ACTION_SET_PROPERTY = 0x33
+CUSTOM_ACTION_BASE = 0x3F
+CUSTOM_ACTION_CONTINUE = 0x40    # its return is ignored
+CUSTOM_ACTION_IN_SCRIPT = 0x400  # deferred
+CUSTOM_ACTION_NO_IMPERSONATE = 0x800
+WINDOWS_11 = 'VANTOREL_WINDOWS_BUILD >= 22000'
+# Each of the package's custom actions: its entry in VantorelSetup.dll, and
+# when it runs: installing (or repairing) or removing.
+PACKAGE_ACTIONS = {'RegisterSparsePackage': 'NOT REMOVE="ALL"',
+                   'RemoveSparsePackage': 'REMOVE="ALL"'}
+
+
+class SparsePackageActionsTest(unittest.TestCase):
+    """The Windows 11 package's registration in the package's tables: where
+    and when it runs, and with which rights."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.actions = {row['Action']: row for row in msi_table(MSI, 'CustomAction')}
+        cls.sequence = {row['Action']: row for row in msi_table(MSI, 'InstallExecuteSequence')}
+
+    def test_deferred_elevated_and_never_failing(self):
+        for name in PACKAGE_ACTIONS:
+            with self.subTest(name):
+                action = self.actions[name]
+                kind = int(action['Type'])
+                self.assertEqual(kind & CUSTOM_ACTION_BASE, CUSTOM_ACTION_DLL_FROM_BINARY)
+                for flag in (CUSTOM_ACTION_IN_SCRIPT, CUSTOM_ACTION_NO_IMPERSONATE,
+                             CUSTOM_ACTION_CONTINUE):
+                    self.assertTrue(kind & flag, 'flag %#x missing from %#x' % (flag, kind))
+                self.assertEqual((action['Source'], action['Target']), ('VantorelSetupDll', name))
+                data = self.actions[name + '.Data']
+                self.assertEqual(int(data['Type']) & CUSTOM_ACTION_BASE, CUSTOM_ACTION_SET_PROPERTY)
+                self.assertEqual(data['Source'], name)
+
+    def test_only_on_windows_11_and_at_their_places(self):
+        order = {action: int(row['Sequence']) for action, row in self.sequence.items()}
+        for name, when in PACKAGE_ACTIONS.items():
+            for action in (name + '.Data', name):
+                with self.subTest(action):
+                    self.assertEqual(self.sequence[action]['Condition'],
+                                     '%s AND %s' % (when, WINDOWS_11))
+            self.assertLess(order[name + '.Data'], order[name])
+            self.assertLess(order['InstallInitialize'], order[name])
+            self.assertLess(order[name], order['InstallFinalize'])
+        # Registered once the files, the verbs and the product are in place;
+        # removed while the files are still there.
+        for before in ('InstallFiles', 'WriteRegistryValues', 'PublishProduct'):
+            self.assertLess(order[before], order['RegisterSparsePackage'])
+        self.assertLess(order['RemoveSparsePackage'], order['RemoveFiles'])
+        self.assertLess(order['AppSearch'], order['RegisterSparsePackage.Data'])
+
+    def test_windows_build_is_read_from_the_registry(self):
+        # Windows Installer itself says 6.3 (build 9600) on Windows 10 and 11.
+        searches = {row['Signature_']: row for row in msi_table(MSI, 'RegLocator')}
+        found = [row for row in msi_table(MSI, 'AppSearch')
+                 if row['Property'] == 'VANTOREL_WINDOWS_BUILD']
+        self.assertEqual(len(found), 1)
+        locator = searches[found[0]['Signature_']]
+        self.assertEqual((locator['Root'], locator['Key'], locator['Name']),
+                         ('2', 'SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion',
+                          'CurrentBuildNumber'))
+
+    def test_setup_dll_is_the_64_bit_build(self):
+        data = subprocess.run([MSIINFO, 'extract', MSI, 'Binary.VantorelSetupDll'], check=True,
+                              capture_output=True).stdout
+        with open(SETUP_DLL, 'rb') as built:
+            self.assertEqual(data, built.read())
+
+
 def start_menu_entries(prefix):
     """The files of the Start-menu entries that exist in prefix."""
     return sorted(found for pattern in START_MENU_ENTRIES
@@ -498,7 +584,8 @@ class ReproduciblePackageTest(unittest.TestCase):
         # MS-DOS times count seconds in twos.
         epoch = int(SETTINGS['source_date_epoch'])
         expected = time.gmtime(epoch - epoch % 2)[:6]
-        self.assertEqual(cabinet_files(MSI), {'VantorelExe': expected, 'VantorelShellExe': expected})
+        self.assertEqual(cabinet_files(MSI), {name: expected for name in (
+            'VantorelExe', 'VantorelShellExe', 'VantorelMenuDll', 'VantorelSparsePackage')})
 
     def test_package_code_follows_the_content(self):
         _, _, code = summary(MSI)
@@ -540,8 +627,10 @@ class InstalledPackageTest(WineTestCase):
             raise AssertionError('msiexec /i exited with %d' % status)
 
     def test_installs_the_shipped_executables(self):
-        for installed_path, shipped_path in [(INSTALLED_EXE, SHIPPED_EXE),
-                                             (INSTALLED_SHELL_EXE, SHIPPED_SHELL_EXE)]:
+        for installed_path, shipped_path in [
+                (INSTALLED_EXE, SHIPPED_EXE), (INSTALLED_SHELL_EXE, SHIPPED_SHELL_EXE),
+                (INSTALL_FOLDER + '\\VantorelMenu.dll', MENU_DLL),
+                (INSTALL_FOLDER + '\\Vantorel-sparse.msix', SPARSE_PACKAGE)]:
             with self.subTest(installed_path), \
                     open(self.prefix.unix_path(installed_path), 'rb') as installed, \
                     open(shipped_path, 'rb') as shipped:
@@ -711,6 +800,80 @@ class InstalledCompanionTest(unittest.TestCase):
                 self.assertTrue(run.boxes[0][1].startswith(
                     '1 program was found in %s. 1 of them was %s.' % (folder, done)),
                     run.boxes[0][1])
+
+
+def set_windows_build(prefix, build):
+    """Makes the prefix say it is Windows 10.0 of the given build, in both
+    registry views: Windows Installer's search reads the 32-bit one, and
+    Wine's RtlGetVersion follows these values."""
+    key = 'HKLM\\Software\\Microsoft\\Windows NT\\CurrentVersion'
+    for view in ('/reg:32', '/reg:64'):
+        for name, kind, value in (('CurrentBuildNumber', 'REG_SZ', str(build)),
+                                  ('CurrentVersion', 'REG_SZ', '6.3'),
+                                  ('CurrentMajorVersionNumber', 'REG_DWORD', '10'),
+                                  ('CurrentMinorVersionNumber', 'REG_DWORD', '0')):
+            status, output = run_wine(prefix, 'reg', 'add', key, '/v', name, '/t', kind, '/d',
+                                      value, '/f', view)
+            if status != 0:
+                raise RuntimeError('reg add %s failed: %r' % (name, output[-500:]))
+
+
+def msiexec_logged(prefix, option, package):
+    """msiexec option <package> /qn with a verbose log: (exit status, the
+    log's lines)."""
+    log = 'C:\\msiexec.log'
+    windows_path = PACKAGES + '\\' + os.path.basename(package)
+    prefix.copy_in(package, windows_path)
+    status, _ = run_wine(prefix, 'msiexec', option, windows_path, '/qn', '/l*v', log)
+    with open(prefix.unix_path(log), 'rb') as source:
+        text = source.read()
+    os.remove(prefix.unix_path(log))
+    # Wine writes the log in the ANSI code page, Windows in UTF-16.
+    lines = (text.decode('utf-16') if text.startswith(b'\xff\xfe') else
+             text.decode('utf-8', 'replace')).splitlines()
+    return status, lines
+
+
+class Windows11RegistrationTest(WineTestCase):
+    """The package's custom actions run under Wine, which has no package
+    manager: on Windows 10 they do not run; on Windows 11 (a prefix that says
+    build 22000) they run, log Windows' refusal, and the install and the
+    removal still succeed with the classic verbs in place."""
+
+    def test_windows_10_runs_no_package_action(self):
+        set_windows_build(self.prefix, 19045)
+        status, log = msiexec_logged(self.prefix, '/i', MSI)
+        self.assertEqual(status, 0)
+        self.assertFalse([line for line in log if line.startswith('Vantorel:')
+                          or ('Action start' in line and 'SparsePackage' in line)])
+        self.assertEqual(msiexec_logged(self.prefix, '/x', MSI)[0], 0)
+
+    def test_windows_11_refusal_is_logged_and_the_install_goes_on(self):
+        set_windows_build(self.prefix, 22000)
+        family = SETTINGS['package_name'] + '_'
+        status, log = msiexec_logged(self.prefix, '/i', MSI)
+        said = [line for line in log if line.startswith('Vantorel:')]
+        self.assertEqual(status, 0, '\n'.join(log[-40:]))
+        # Wine has no Windows.Management.Deployment: the class is not
+        # registered (REGDB_E_CLASSNOTREG), for the look and for staging.
+        self.assertEqual(len(said), 2, said)
+        self.assertTrue(said[0].startswith('Vantorel: looking for ' + family), said)
+        self.assertTrue(said[1].startswith('Vantorel: staging the package ' + family), said)
+        self.assertTrue(all(line.endswith('was refused (0x80040154)') for line in said), said)
+        # The staging was asked once the files were in place.
+        self.assertTrue(os.path.isfile(self.prefix.unix_path(
+            INSTALL_FOLDER + '\\Vantorel-sparse.msix')))
+        self.assertEqual(installed_products(self.prefix), [(VERSION, MAKER)])
+        tree = query_registry(self.prefix, 'HKCR\\exefile\\shell', CLASSES_VIEW)
+        self.assertIn('HKEY_CLASSES_ROOT\\exefile\\shell\\Vantorel.Block\\DropTarget', tree)
+
+        status, log = msiexec_logged(self.prefix, '/x', MSI)
+        said = [line for line in log if line.startswith('Vantorel:')]
+        self.assertEqual(status, 0)
+        self.assertEqual(len(said), 1, said)
+        self.assertTrue(said[0].startswith('Vantorel: looking for ' + family), said)
+        self.assertEqual(installed_products(self.prefix), [])
+        self.assertFalse(os.path.exists(self.prefix.unix_path(INSTALL_FOLDER)))
 
 
 class UpgradeAndUninstallTest(WineTestCase):

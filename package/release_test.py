@@ -39,7 +39,12 @@ MSI_NAME = 'Vantorel-%s.msi' % VERSION
 ZIP_NAME = 'Vantorel-%s-win32.zip' % VERSION
 ZIP_FILES = ['Vantorel.exe', 'README.md', 'LICENSE', 'THIRD-PARTY-NOTICES']
 RELEASE_URL = 'https://downloads.example.org/vantorel/%s/' % VERSION
-SIGNER = 'Vantorel Test Signer'
+# The signer is the Windows 11 package's publisher, as release.sh requires:
+# the build's (CN=<maker's name> by default).
+if not SETTINGS['package_publisher'].startswith('CN=') or ',' in SETTINGS['package_publisher']:
+    raise ValueError('the tests sign as a publisher of one CN=, not %r'
+                     % SETTINGS['package_publisher'])
+SIGNER = SETTINGS['package_publisher'][len('CN='):]
 TIME_STAMPER = 'Vantorel Test Time Stamps'
 # Settings of release.sh that the tests set themselves.
 RELEASE_SETTINGS = ('VANTOREL_SIGN_CERT', 'VANTOREL_SIGN_KEY', 'VANTOREL_TIMESTAMP_URL',
@@ -155,7 +160,7 @@ def files_under(folder):
 
 
 def packed_exe(package, folder, name='Vantorel.exe'):
-    """An executable inside a package, extracted into folder (msiextract)."""
+    """A file the package installs, extracted into folder (msiextract)."""
     subprocess.run(['msiextract', '-C', folder, package], check=True, capture_output=True)
     return read(os.path.join(folder, 'Program Files', 'Vantorel', name))
 
@@ -258,23 +263,90 @@ class SignedReleaseTest(ReleaseTestCase):
         exe = os.path.join(folder, 'Vantorel.exe')
         with open(exe, 'wb') as output:
             output.write(self.signed_exe)
-        # The released companion, from the package.
-        companion = os.path.join(folder, 'VantorelShell.exe')
-        with open(companion, 'wb') as output:
-            output.write(packed_exe(os.path.join(self.signed, MSI_NAME),
-                                    os.path.join(folder, 'packed'), 'VantorelShell.exe'))
+        # The released companion, handler and package with external
+        # location, from the package, and its custom actions' DLL.
+        released = {}
+        for name in ('VantorelShell.exe', 'VantorelMenu.dll', 'Vantorel-sparse.msix'):
+            released[name] = os.path.join(folder, name)
+            with open(released[name], 'wb') as output:
+                output.write(packed_exe(os.path.join(self.signed, MSI_NAME),
+                                        os.path.join(folder, 'packed'), name))
+        released['VantorelSetup.dll'] = os.path.join(folder, 'VantorelSetup.dll')
+        with open(released['VantorelSetup.dll'], 'wb') as output:
+            output.write(subprocess.run(['msiinfo', 'extract', os.path.join(self.signed, MSI_NAME),
+                                         'Binary.VantorelSetupDll'],
+                                        check=True, capture_output=True).stdout)
         for name, source, takes in [('released executable', exe, True),
                                     ('unsigned executable', msi_test.SHIPPED_EXE, False)]:
             with self.subTest(name):
                 rebuilt = os.path.join(folder, 'rebuilt-%s.msi' % takes)
                 subprocess.run([sys.executable, os.path.join(HERE, 'make_msi.py'), '--settings',
-                                os.environ['VANTOREL_PACKAGE_SETTINGS'], '--exe', source,
-                                '--shell-exe', companion, '--output', rebuilt],
+                                os.environ['VANTOREL_PACKAGE_SETTINGS'],
+                                *msi_test.make_msi_files(
+                                    source, released['VantorelShell.exe'],
+                                    released['VantorelMenu.dll'],
+                                    released['Vantorel-sparse.msix'],
+                                    released['VantorelSetup.dll']),
+                                '--output', rebuilt],
                                check=True, capture_output=True)
                 done = run(OSSLSIGNCODE, 'attach-signature', '-sigin', signature,
                            '-CAfile', self.cert, '-TSA-CAfile', self.tsa.cert,
                            '-in', rebuilt, '-out', rebuilt + '.signed')
                 self.assertEqual(done.returncode == 0, takes, done.stdout + done.stderr)
+
+    def test_windows_11_files_are_signed(self):
+        # The package with external location, as Windows registers only a
+        # signed one, and the 64-bit DLLs: each the build's once the
+        # signature is removed.
+        folder = self.scratch()
+        package = os.path.join(self.signed, MSI_NAME)
+        setup = os.path.join(folder, 'VantorelSetup.dll')
+        with open(setup, 'wb') as output:
+            output.write(subprocess.run(['msiinfo', 'extract', package, 'Binary.VantorelSetupDll'],
+                                        check=True, capture_output=True).stdout)
+        files = [(os.path.join(folder, 'Program Files', 'Vantorel', 'Vantorel-sparse.msix'),
+                  msi_test.SPARSE_PACKAGE),
+                 (os.path.join(folder, 'Program Files', 'Vantorel', 'VantorelMenu.dll'),
+                  msi_test.MENU_DLL),
+                 (setup, msi_test.SETUP_DLL)]
+        packed_exe(package, folder, 'VantorelMenu.dll')
+        for path, built in files:
+            with self.subTest(os.path.basename(path)):
+                done = run(OSSLSIGNCODE, 'verify', '-CAfile', self.cert,
+                           '-TSA-CAfile', self.tsa.cert, '-in', path)
+                self.assertEqual(done.returncode, 0, done.stdout + done.stderr)
+                self.assertRegex(done.stdout, r'Subject\s*: /CN=%s' % SIGNER)
+                self.assertRegex(done.stdout, r'Issuer\s*: /CN=%s' % TIME_STAMPER)
+                if not path.endswith('.msix'):
+                    # A folder of its own: osslsigncode writes no file over another.
+                    self.assertEqual(without_signature(read(path), tempfile.mkdtemp(dir=folder)),
+                                     read(built))
+        # The signed package is the built one with its signature added: the
+        # same files, and the signature's part named in the content types.
+        with zipfile.ZipFile(files[0][0]) as signed, zipfile.ZipFile(files[0][1]) as built:
+            # Every entry reads back whole (the rewritten content types too).
+            self.assertIsNone(signed.testzip())
+            names = signed.namelist()
+            self.assertEqual(names[:len(built.namelist())], built.namelist())
+            self.assertIn('AppxSignature.p7x', names)
+            for name in built.namelist():
+                if name != '[Content_Types].xml':
+                    self.assertEqual(signed.read(name), built.read(name), name)
+            self.assertIn(b'/AppxSignature.p7x', signed.read('[Content_Types].xml'))
+
+    def test_refuses_a_certificate_of_another_subject(self):
+        # Its package could not be registered: release.sh stops before
+        # signing anything.
+        folder = self.scratch()
+        cert, key = make_certificate(folder, 'other', 'Someone Else', 'codeSigning')
+        dist = os.path.join(folder, 'dist')
+        env = {name: value for name, value in os.environ.items() if name not in RELEASE_SETTINGS}
+        env.update(VANTOREL_SIGN_CERT=cert, VANTOREL_SIGN_KEY=key, VANTOREL_DIST_DIR=dist)
+        done = run(RELEASE_SH, '--no-build', env=env)
+        self.assertEqual(done.returncode, 2, done.stdout + done.stderr)
+        self.assertIn('the certificate\'s subject "CN=Someone Else" is not the Windows 11 '
+                      'package\'s publisher "%s"' % SETTINGS['package_publisher'], done.stderr)
+        self.assertFalse(os.path.exists(dist))
 
     def test_checksums_cover_both_files(self):
         with open(os.path.join(self.signed, 'SHA256SUMS')) as sums:

@@ -3,6 +3,7 @@ Vantorel.exe asks for administrator rights; VantorelShell.exe runs as the
 user who starts it (its worker asks for them when it is started), has an
 identity and description of its own, and a window aware of each monitor's
 scale."""
+import os
 import re
 import unittest
 import xml.etree.ElementTree as ET
@@ -39,6 +40,18 @@ def comment(text):
 def supported_os(name, guid):
     return [comment(name), element(COMPATIBILITY + "supportedOS", {"Id": guid})]
 
+
+MSIX = "{urn:schemas-microsoft-com:msix.v1}"
+# The companion is the application of the Windows 11 package: its manifest
+# names the package's identity (cmake/sparse_package.cmake), without which
+# Windows gives the installed program none. Vantorel.exe is no part of it.
+PACKAGE_IDENTITY = {
+    "Vantorel": [],
+    "VantorelShell": [element(MSIX + "msix", {
+        "publisher": os.environ["VANTOREL_PACKAGE_PUBLISHER"],
+        "packageName": os.environ["VANTOREL_PACKAGE_NAME"],
+        "applicationId": os.environ["VANTOREL_PACKAGE_APPLICATION_ID"]})],
+}
 
 # The companion's window scales itself to each monitor: per-monitor DPI
 # awareness (version 2 where Windows has it, Windows 8.1's form before), so
@@ -77,6 +90,7 @@ EXPECTED = element(
         *supported_os("Windows 8", "{4a2f28e3-53b9-4441-ba9c-d69d4a4a6e38}"),
         *supported_os("Windows 8.1", "{1f676c76-80e1-4239-95bb-83d0f6d0da78}"),
         *supported_os("Windows 10", "{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}"))),
+    *PACKAGE_IDENTITY[built_exe.program()],
 )
 
 

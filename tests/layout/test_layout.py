@@ -36,6 +36,9 @@ ALLOWED = {
     'window': CORE | {'handoff', 'texts', 'firewall', 'explorer'},
     'menu': CORE | {'texts'},
     'shell': CORE | {'handoff', 'texts', 'firewall', 'explorer', 'worker', 'window'},
+    # The installer's custom actions: they run as the system, and need
+    # nothing of the companion.
+    'setup': CORE,
 }
 
 

@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
 # Builds this checkout's commit a second time, with ./build.sh in a fresh clone
 # at another path, and compares the executables and VantorelMenu.dll in out/
-# and out/x64/ and out/Vantorel.msi with the ones here byte for byte; the
-# first difference is named by file and offset. Changes to tracked files that are not committed
+# and out/x64/, out/Vantorel.msi, the Windows 11 package and the custom
+# actions' DLL with the ones here byte for byte; the first difference is
+# named by file and offset. Changes to tracked files that are not committed
 # yet go into the clone too. Run after ./build.sh here (test.sh does).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 root=$PWD
 outputs=(Vantorel.exe x64/Vantorel.exe VantorelShell.exe x64/VantorelShell.exe VantorelMenu.dll
-  x64/VantorelMenu.dll Vantorel.msi)
+  x64/VantorelMenu.dll Vantorel.msi Vantorel-sparse.msix x64/VantorelSetup.dll)
 for output in "${outputs[@]}"; do
   [ -f "out/$output" ] || { echo "rebuild_test.sh: out/$output is missing: run ./build.sh first"; exit 1; }
 done
