@@ -805,17 +805,25 @@ class InstalledCompanionTest(unittest.TestCase):
 def set_windows_build(prefix, build):
     """Makes the prefix say it is Windows 10.0 of the given build, in both
     registry views: Windows Installer's search reads the 32-bit one, and
-    Wine's RtlGetVersion follows these values."""
-    key = 'HKLM\\Software\\Microsoft\\Windows NT\\CurrentVersion'
+    Wine's RtlGetVersion follows these values. One reg import for each view,
+    tried once more where Wine could not start reg itself (under load its
+    launcher now and then fails a start)."""
+    values = ('Windows Registry Editor Version 5.00\r\n\r\n'
+              '[HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows NT\\CurrentVersion]\r\n'
+              '"CurrentBuildNumber"="%d"\r\n"CurrentVersion"="6.3"\r\n'
+              '"CurrentMajorVersionNumber"=dword:0000000a\r\n'
+              '"CurrentMinorVersionNumber"=dword:00000000\r\n' % build)
+    windows_path = 'C:\\windows-build.reg'
+    with open(prefix.unix_path(windows_path), 'w', encoding='utf-16') as out:
+        out.write(values)
     for view in ('/reg:32', '/reg:64'):
-        for name, kind, value in (('CurrentBuildNumber', 'REG_SZ', str(build)),
-                                  ('CurrentVersion', 'REG_SZ', '6.3'),
-                                  ('CurrentMajorVersionNumber', 'REG_DWORD', '10'),
-                                  ('CurrentMinorVersionNumber', 'REG_DWORD', '0')):
-            status, output = run_wine(prefix, 'reg', 'add', key, '/v', name, '/t', kind, '/d',
-                                      value, '/f', view)
-            if status != 0:
-                raise RuntimeError('reg add %s failed: %r' % (name, output[-500:]))
+        for _ in range(2):
+            status, output = run_wine(prefix, 'reg', 'import', windows_path, view)
+            if status == 0 or b'could not be started' not in output:
+                break
+        if status != 0:
+            raise RuntimeError('reg import %s failed: %r' % (view, output[-500:]))
+    os.remove(prefix.unix_path(windows_path))
 
 
 def msiexec_logged(prefix, option, package):
