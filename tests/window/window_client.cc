@@ -262,14 +262,21 @@ BOOL CALLBACK CloseBox(HWND window, LPARAM) {
 void PrintProcess(DWORD pid) {
   std::wstring image = L"?";
   std::wstring command_line = L"?";
-  const HANDLE process = OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ | SYNCHRONIZE,
-                                     FALSE, pid);
+  constexpr DWORD kAccess = PROCESS_QUERY_INFORMATION | PROCESS_VM_READ | SYNCHRONIZE;
+  HANDLE process = OpenProcess(kAccess, FALSE, pid);
   using Query = LONG(WINAPI*)(HANDLE, PROCESSINFOCLASS, void*, ULONG, ULONG*);
   const auto query = reinterpret_cast<Query>(reinterpret_cast<void*>(
       GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "NtQueryInformationProcess")));
   // A process just made may not have its image and parameters in place yet
   // (for seconds where its CPU is emulated).
+  // Under load Wine may refuse to open a process it has only begun to make:
+  // it is asked again until it opens or ends.
   const ULONGLONG until = GetTickCount64() + kProcessInfoMs;
+  while (process == nullptr && GetLastError() != ERROR_INVALID_PARAMETER &&
+         GetTickCount64() < until) {
+    Sleep(2);
+    process = OpenProcess(kAccess, FALSE, pid);
+  }
   while (process != nullptr && GetTickCount64() < until) {
     if (image == L"?") {
       wchar_t path[MAX_PATH * 4];
