@@ -22,6 +22,8 @@
 #include <cstdio>
 #include <string>
 
+#include "tests/support/hex_text.h"
+
 namespace {
 
 constexpr UINT kFirstCommand = 1;
@@ -46,17 +48,6 @@ int Fail(const char* step, unsigned long code) {
   std::printf("error %s %08lx\n", step, code);
   std::fflush(stdout);
   return 1;
-}
-
-std::string Hex(const std::wstring& text) {
-  static const char kDigits[] = "0123456789abcdef";
-  std::string hex;
-  const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
-  for (size_t i = 0; i < text.size() * sizeof(wchar_t); ++i) {
-    hex.push_back(kDigits[bytes[i] >> 4]);
-    hex.push_back(kDigits[bytes[i] & 15]);
-  }
-  return hex;
 }
 
 LRESULT CALLBACK OwnerProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {

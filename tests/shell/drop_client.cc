@@ -113,6 +113,7 @@
 #include <vector>
 
 #include "menu_calls.h"
+#include "tests/support/hex_text.h"
 
 namespace {
 
@@ -122,17 +123,6 @@ constexpr ULONGLONG kRunTimeoutMs = 240000;
 int Fail(const char* step, unsigned long code) {
   std::printf("error %s %08lx\n", step, code);
   return 1;
-}
-
-std::string Hex(const std::wstring& text) {
-  static const char kDigits[] = "0123456789abcdef";
-  std::string hex;
-  const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
-  for (size_t i = 0; i < text.size() * sizeof(wchar_t); ++i) {
-    hex.push_back(kDigits[bytes[i] >> 4]);
-    hex.push_back(kDigits[bytes[i] & 15]);
-  }
-  return hex;
 }
 
 bool FromHex(const std::string& hex, std::wstring& text) {

@@ -112,6 +112,8 @@
 #include <utility>
 #include <vector>
 
+#include "tests/support/hex_text.h"
+
 namespace {
 
 constexpr ULONGLONG kWaitMs = 120000;  // a guard against a hung window only
@@ -155,17 +157,6 @@ Client client;
   std::fflush(stdout);
   if (client.job != nullptr) TerminateJobObject(client.job, 1);
   std::exit(1);
-}
-
-std::string Hex(const std::wstring& text) {
-  static const char kDigits[] = "0123456789abcdef";
-  std::string hex;
-  const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
-  for (size_t i = 0; i < text.size() * sizeof(wchar_t); ++i) {
-    hex.push_back(kDigits[bytes[i] >> 4]);
-    hex.push_back(kDigits[bytes[i] & 15]);
-  }
-  return hex;
 }
 
 std::wstring FromHex(const std::string& hex) {
