@@ -3,9 +3,11 @@
 # VANTOREL_E2E_BUILD and the folders below into the exe folder, the helpers,
 # the wine binary and its environment (see the top of that file).
 #   vantorel_wine_test(NAME e2e_wine MODULE test_vantorel_wine
-#                      [DIRECTORY dir] [ENVIRONMENT VAR=value...] [TIMEOUT s])
+#                      [DIRECTORY dir] [ENVIRONMENT VAR=value...] [TIMEOUT s]
+#                      [BUILDS build...])
 # adds e2e_wine_x64, e2e_wine_i686_wow64 and e2e_wine_i686_32.
-# All three unless a configuration names fewer, knowingly. The i686 runs fail,
+# All three unless a configuration names fewer, knowingly, or a test names
+# the builds it runs on (BUILDS: those of them the configuration has). The i686 runs fail,
 # saying why, without the 32-bit Wine files; on a machine that runs no 32-bit
 # code at all the i686-32 ones run under emulation, and the WoW64 ones say
 # why they cannot and ctest lists them as not run.
@@ -15,7 +17,7 @@ set(VANTOREL_WINE32_DIR "${CMAKE_SOURCE_DIR}/build/wine32" CACHE PATH
   "The unpacked 32-bit Wine files (tests/wine32/fetch.sh)")
 
 function(vantorel_wine_test)
-  cmake_parse_arguments(wine "" "NAME;MODULE;DIRECTORY;TIMEOUT" "ENVIRONMENT" ${ARGN})
+  cmake_parse_arguments(wine "" "NAME;MODULE;DIRECTORY;TIMEOUT" "ENVIRONMENT;BUILDS" ${ARGN})
   if(NOT wine_DIRECTORY)
     set(wine_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR})
   endif()
@@ -23,6 +25,9 @@ function(vantorel_wine_test)
     set(wine_TIMEOUT 900)
   endif()
   foreach(build ${VANTOREL_WINE_BUILDS})
+    if(wine_BUILDS AND NOT build IN_LIST wine_BUILDS)
+      continue()
+    endif()
     string(REPLACE "-" "_" suffix ${build})
     set(test ${wine_NAME}_${suffix})
     add_test(NAME ${test}

@@ -9,9 +9,9 @@ client's view, under HKCR) with VantorelMenu.dll beside VantorelShell.exe. The c
 builds an IShellItemArray of real files as Explorer does, activates the
 class in process and asks it what Windows 11's menu asks (menu_calls.h); a
 sub-command's Invoke must then do exactly what a drop on the classic verb
-does. The DLL is of the client's bitness: the x86-64 one for the x64 and the
-WoW64 runs (64-bit Explorer, the 32-bit companion beside it), the i686 one
-in 32-bit Windows. Also needs the four classic class IDs and
+does. The DLL is the x86-64 one, the one that ships: Windows 11 is 64-bit
+only, so the suite runs for the x64 and the WoW64 builds (64-bit Explorer,
+the 32-bit companion beside it), not in 32-bit Windows. Also needs the four classic class IDs and
 VANTOREL_MENU_CLASS_ID.
 """
 
