@@ -1,17 +1,20 @@
 """Takes the README's pictures, each as Wine draws it on a virtual display
 (Xvfb), of the x86-64 build under wine64 over the firewall double's rules:
 the shell's context menu for a program with the companion's verbs
-registered as the package registers them, the worker's result box after a
-block of two programs, its progress window while a netsh made slow runs,
-and the companion's window in English and in Japanese. Run by hand after
-./build.sh; it needs Debian's xvfb, x11-apps (xwd) and fonts-ipafont-gothic
-(Japanese), and installs what is missing with apt-get.
+registered as the package registers them, the entries of the Windows 11 menu
+handler as a test program builds them into a menu from the handler's answers
+(Wine's shell puts no such handler into a menu), the worker's result box
+after a block of two programs, its progress window while a netsh made slow
+runs, and the companion's window in English and in Japanese. Run by hand
+after ./build.sh; it needs Debian's xvfb, x11-apps (xwd) and
+fonts-ipafont-gothic (Japanese), and installs what is missing with apt-get.
 
     /usr/bin/python3 tests/window/screenshots.py [OUTPUT_FOLDER]   (default docs/)
 
-Writes menu-en.png, box-en.png, progress-en.png, window-en.png and
-window-ja.png: each the one window alone, frame included, cropped from the
-screen, as 8-bit palette PNGs.
+Writes menu-en.png, menu11-en.png, box-en.png, progress-en.png,
+window-en.png and window-ja.png: each the one window alone, frame included,
+cropped from the screen (menu11-en.png: the menu and its open sub-menu, the
+screen between them transparent), as 8-bit palette PNGs.
 """
 
 import os
@@ -78,11 +81,12 @@ def described_program(template, description):
     return image
 
 
-def xwd_to_png(xwd, png, box):
+def xwd_to_png(xwd, png, box, shapes=None):
     """An X window dump of a TrueColor screen (24 or 32 bits a pixel), cropped to box
     (left, top, right, bottom), as an 8-bit palette PNG (PIL): Wine's windows have
-    few colours, so the palette mostly holds them all."""
-    from PIL import Image
+    few colours, so the palette mostly holds them all. With shapes (boxes within
+    box), what lies outside them all is transparent rather than the bare screen."""
+    from PIL import Image, ImageDraw
     with open(xwd, 'rb') as dump:
         data = dump.read()
     fields = struct.unpack('>25I', data[:100])
@@ -96,20 +100,36 @@ def xwd_to_png(xwd, png, box):
     # The bare screen is one colour: then the window was gone, or not drawn yet.
     if len(image.getcolors(box_area(box)) or ()) < 4:
         raise RuntimeError('nothing drawn at %r for %s' % (box, png))
-    image.quantize(colors=256, dither=Image.Dither.NONE).save(png, optimize=True)
+    if not shapes:
+        image.quantize(colors=256, dither=Image.Dither.NONE).save(png, optimize=True)
+        print('wrote %s' % png)
+        return
+    # The palette's last entry stands for transparent.
+    image = image.quantize(colors=TRANSPARENT, dither=Image.Dither.NONE)
+    palette = image.getpalette()[:TRANSPARENT * 3]
+    image.putpalette(palette + [0] * (TRANSPARENT * 3 - len(palette)) + [0, 0, 0])
+    inside = Image.new('1', image.size, 0)
+    for left, top, right, bottom in shapes:
+        ImageDraw.Draw(inside).rectangle((left - box[0], top - box[1], right - box[0] - 1,
+                                          bottom - box[1] - 1), fill=1)
+    image.paste(TRANSPARENT, mask=inside.point(lambda value: 255 - value * 255, 'L'))
+    image.save(png, optimize=True, transparency=TRANSPARENT)
     print('wrote %s' % png)
+
+
+TRANSPARENT = 255
 
 
 def box_area(box):
     return max(1, (box[2] - box[0]) * (box[3] - box[1]))
 
 
-def shoot(prefix, png, box):
-    """The screen now, cropped to box, as png."""
+def shoot(prefix, png, box, shapes=None):
+    """The screen now, cropped to box, as png (see xwd_to_png)."""
     xwd = os.path.join(prefix.root, 'screen.xwd')
     with open(xwd, 'wb') as dump:
         subprocess.run(['xwd', '-root', '-silent', '-display', DISPLAY], stdout=dump, check=True)
-    xwd_to_png(xwd, png, box)
+    xwd_to_png(xwd, png, box, shapes)
 
 
 class DisplayPrefix(shellwine.ShellPrefix):
@@ -146,14 +166,19 @@ class DisplayPrefix(shellwine.ShellPrefix):
         self.restart()
 
 
+def class_ids():
+    """The shell classes' IDs by name (BLOCK, UNBLOCK, MENU, ...)."""
+    with open(CLASSES, encoding='ascii') as source:
+        return dict(re.findall(r'set\(VANTOREL_(\w+)_CLASS_ID "(\{[^}]+\})"\)', source.read()))
+
+
 def package_verbs(companion):
     """The companion's classes and the verbs on .exe files, as the package
     writes them (its components DropTargetClasses and ContextMenu): (key,
     value name or None for the default value, data), the companion's path
     and the class IDs put in."""
-    with open(CLASSES, encoding='ascii') as source:
-        class_ids = dict(re.findall(r'set\(VANTOREL_(\w+)_CLASS_ID "(\{[^}]+\})"\)', source.read()))
-    names = {'BlockClassId': class_ids['BLOCK'], 'UnblockClassId': class_ids['UNBLOCK']}
+    ids = class_ids()
+    names = {'BlockClassId': ids['BLOCK'], 'UnblockClassId': ids['UNBLOCK']}
     space = {'wix': 'http://schemas.microsoft.com/wix/2006/wi'}
     values = []
     for component in tree.parse(WXS).getroot().iterfind('.//wix:Component', space):
@@ -215,6 +240,107 @@ def take_menu(prefix, build, out_dir):
     if not {'vantorel.block', 'vantorel.unblock'} <= {verb.lower() for verb in verbs}:
         print('note: Wine\'s menu does not list both of Vantorel\'s verbs; the picture shows '
               'what it listed')
+
+
+ECS_HIDDEN = 2
+ECF_HASSUBCOMMANDS = 1
+
+
+def register_menu_handler(prefix, build, companion):
+    """VantorelMenu.dll beside the companion, its class in process as the
+    package declares it (and as the menu's Wine test registers it); the
+    class ID."""
+    handler = companion.rsplit('\\', 1)[0] + '\\VantorelMenu.dll'
+    prefix.copy_in(os.path.join(build.exe_dir, 'VantorelMenu.dll'), handler)
+    class_id = class_ids()['MENU']
+    key = 'HKCR\\CLSID\\%s\\InprocServer32' % class_id
+    prefix.reg('add', key, '/ve', '/d', handler, '/f', view=build.system_view)
+    prefix.reg('add', key, '/v', 'ThreadingModel', '/d', 'Apartment', '/f', view=build.system_view)
+    return class_id
+
+
+def read_probe_line(line, answers, items):
+    """An "answer" or "item" line of command_menu_probe.exe into answers
+    ((at, name): (HRESULT, value)) or items (position: (state, bitmap, label))."""
+    fields = line.split(' ')
+    if fields[0] == 'answer':
+        at, name, result = fields[1], fields[2], int(fields[3], 16)
+        value = fields[4] if len(fields) > 4 else ''
+        if name in ('title', 'icon'):
+            value = winetest.from_wide(bytes.fromhex(value))
+        elif name in ('state', 'flags'):
+            value = int(value, 16)
+        answers[(at, name)] = (result, value)
+    elif fields[0] == 'item':
+        items[fields[1]] = (int(fields[2], 16), fields[3] == '1',
+                            winetest.from_wide(bytes.fromhex(fields[4])))
+
+
+def check_command_menu(answers, items):
+    """That the shown menu holds exactly what the handler answered: its
+    entry with its title and icon, and in its sub-menu the titles of the
+    sub-commands it did not hide, in its order. Returns those titles."""
+    def answered(at, name):
+        result, value = answers.get((at, name), (1, None))
+        if result != 0:
+            raise winetest.LaunchError('the handler did not answer %s of %s: %r'
+                                       % (name, at, answers.get((at, name))))
+        return value
+
+    if answered('top', 'state') & ECS_HIDDEN or not answered('top', 'flags') & ECF_HASSUBCOMMANDS:
+        raise winetest.LaunchError('the handler shows no entry with sub-commands: %r' % answers)
+    subs = sorted({int(at) for at, _ in answers if at.isdigit()})
+    titles = [answered(str(at), 'title') for at in subs if not answered(str(at), 'state') & ECS_HIDDEN]
+    top = items.get('0')
+    shown = [items[position][2] for position in sorted(
+        (position for position in items if position.startswith('0.')),
+        key=lambda position: int(position[2:]))]
+    if top is None or top[2] != answered('top', 'title') or not top[1] or shown != titles or \
+            not titles or not answered('top', 'icon'):
+        raise winetest.LaunchError('the menu holds %r, the handler answered %r' % (items, answers))
+    return titles
+
+
+def take_command_menu(prefix, build, companion, out_dir, programs):
+    """What Vantorel's Windows 11 menu handler answers for a selection of
+    programs, as command_menu_probe.exe builds it into a popup menu, with
+    its entry's sub-menu open; the answers are printed."""
+    class_id = register_menu_handler(prefix, build, companion)
+    probe = 'C:\\menu-probe\\command_menu_probe.exe'
+    prefix.copy_in(os.path.join(build.client_dir, 'command_menu_probe.exe'), probe)
+    go = 'C:\\menu-probe\\go11.txt'
+    environment = dict(prefix.environment(), LANG='en_US.UTF-8', LC_ALL='en_US.UTF-8')
+    probe_run = subprocess.Popen([prefix.wine, probe, class_id, go] + programs,
+                                 env=environment, cwd=prefix.root, stdin=subprocess.DEVNULL,
+                                 stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+    answers, items, lines, menus = {}, {}, [], []
+    try:
+        for raw in probe_run.stdout:
+            lines.append(raw.decode('ascii').rstrip('\r\n'))
+            read_probe_line(lines[-1], answers, items)
+            if lines[-1].startswith('place menu '):
+                menus.append(tuple(int(value) for value in lines[-1].split(' ')[2:6]))
+            elif lines[-1] == 'placed':
+                titles = check_command_menu(answers, items)
+                if len(menus) != 2:
+                    raise winetest.LaunchError('not the menu and its sub-menu shown: %r' % menus)
+                shoot(prefix, os.path.join(out_dir, 'menu11-en.png'),
+                      (min(menu[0] for menu in menus), min(menu[1] for menu in menus),
+                       max(menu[2] for menu in menus), max(menu[3] for menu in menus)), menus)
+                with open(prefix.unix_path(go), 'w', encoding='ascii') as out:
+                    out.write('go\n')
+        probe_run.wait(timeout=winetest.run_timeout(build))
+    finally:
+        if probe_run.poll() is None:
+            probe_run.kill()
+            probe_run.wait()
+        probe_run.stdout.close()
+    if probe_run.returncode != 0 or 'placed' not in lines:
+        raise winetest.LaunchError('command_menu_probe.exe failed (exit %s): %s'
+                                   % (probe_run.returncode, '\n'.join(lines)[-2000:]))
+    print('the menu handler\'s entries for %d programs: %s (icon %s) > %s'
+          % (len(programs), answers[('top', 'title')][1], answers[('top', 'icon')][1],
+             ' | '.join(titles)))
 
 
 def watch_worker(prefix, build, client, lines, on_line):
@@ -369,6 +495,9 @@ def main():
 
         register_verbs(prefix, build, companion)
         take_menu(prefix, build, out_dir)
+        take_command_menu(prefix, build, companion, out_dir,
+                          ['C:\\Program Files\\Example Setup\\Updater.exe',
+                           'C:\\Program Files\\Example Editor\\Editor.exe'])
 
         worker_client = 'C:\\e2e-worker\\drop_client.exe'
         prefix.copy_in(os.path.join(build.client_dir, 'drop_client.exe'), worker_client)
