@@ -946,7 +946,23 @@ void Close() {
   // job ends when the client does.
   WaitFor("all-ended", []() {
     for (const DWORD pid : client.running) {
-      const std::wstring& image = client.images[pid];
+      std::wstring& image = client.images[pid];
+      // One whose image could not be read when it started (Wine, under
+      // load): asked again now, and one that has ended since counts so,
+      // whether or not the job's report of its end came.
+      if (image == L"?") {
+        const HANDLE process =
+            OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION | SYNCHRONIZE, FALSE, pid);
+        if (process == nullptr) continue;
+        const bool ended = WaitForSingleObject(process, 0) == WAIT_OBJECT_0;
+        wchar_t path[MAX_PATH * 4];
+        DWORD length = MAX_PATH * 4;
+        if (!ended && QueryFullProcessImageNameW(process, 0, path, &length)) {
+          image.assign(path, length);
+        }
+        CloseHandle(process);
+        if (ended) continue;
+      }
       const size_t name = image.find_last_of(L'\\');
       if (lstrcmpiW(image.c_str() + (name == std::wstring::npos ? 0 : name + 1), L"explorer.exe") != 0) {
         return false;
