@@ -34,6 +34,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/hex_text.h"
+
 namespace {
 
 constexpr UINT kEndMenu = WM_APP + 1;
@@ -64,19 +66,6 @@ int Fail(const char* step, unsigned long code) {
   std::printf("error %s %08lx\n", step, code);
   std::fflush(stdout);
   return 1;
-}
-
-std::string Hex(const wchar_t* text) {
-  static const char kDigits[] = "0123456789abcdef";
-  std::string hex;
-  for (const wchar_t* at = text; at != nullptr && *at != L'\0'; ++at) {
-    const auto unit = static_cast<unsigned>(*at);
-    for (const unsigned byte : {unit & 0xFFU, unit >> 8U}) {
-      hex.push_back(kDigits[byte >> 4U]);
-      hex.push_back(kDigits[byte & 15U]);
-    }
-  }
-  return hex;
 }
 
 unsigned long Code(HRESULT result) { return static_cast<unsigned long>(result); }

@@ -3,20 +3,9 @@
 #include <cstdio>
 #include <vector>
 
-namespace {
+#include "tests/support/hex_text.h"
 
-std::string Hex(const wchar_t* text) {
-  static const char kDigits[] = "0123456789abcdef";
-  std::string hex;
-  for (const wchar_t* at = text; at != nullptr && *at != L'\0'; ++at) {
-    const auto unit = static_cast<unsigned>(*at);
-    for (const unsigned byte : {unit & 0xFFU, unit >> 8U}) {
-      hex.push_back(kDigits[byte >> 4U]);
-      hex.push_back(kDigits[byte & 15U]);
-    }
-  }
-  return hex;
-}
+namespace {
 
 unsigned long Code(HRESULT result) { return static_cast<unsigned long>(result); }
 

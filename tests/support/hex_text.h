@@ -18,4 +18,9 @@ inline std::string Hex(const std::wstring& text) {
   return hex;
 }
 
+// The same for a NUL-terminated text; null prints as nothing.
+inline std::string Hex(const wchar_t* text) {
+  return text == nullptr ? std::string() : Hex(std::wstring(text));
+}
+
 #endif  // VANTOREL_TESTS_SUPPORT_HEX_TEXT_H_
