@@ -48,12 +48,19 @@ struct ItemPlatform {
   // FindNextFileW), without "." and "..", in the order the file system gives
   // them. 0, else the Win32 error (an empty folder is no error).
   std::uint32_t (*FindFirstFileExW)(const char16_t* folder, std::vector<FolderEntry>* entries);
-  // The path with each of its names as the file system spells it in full
-  // and in its real case (GetLongPathNameW: an 8.3 short name becomes the
-  // long one; then each name as FindFirstFileW gives it), for a file
-  // or folder that exists; paths of MAX_PATH units or more are asked with
-  // the "\\?\" prefix, given back without it. 0, else the Win32 error.
+  // The path with each of its names in full (GetLongPathNameW: an 8.3 short
+  // name becomes the long one; a long name keeps the case it was asked in),
+  // for a file or folder that exists; paths of MAX_PATH units or more are
+  // asked with the "\\?\" prefix, given back without it. 0, else the Win32
+  // error.
   std::uint32_t (*GetLongPathNameW)(const char16_t* path, std::u16string* long_path);
+  // The last name of path as the file system spells it, in full and in its
+  // real case (FindFirstFileW on the path itself: a long name for an 8.3
+  // one), for a file or folder that exists; paths of MAX_PATH units or more
+  // are asked with the "\\?\" prefix. 0, else the Win32 error
+  // (ERROR_INVALID_NAME for a path holding a wildcard, which would match
+  // other names).
+  std::uint32_t (*FindFirstFileW)(const char16_t* path, std::u16string* name);
   // The identity of folder (or of a file), the same for every path that
   // reaches it, from the folder opened for its attributes only (FILE_FLAG_BACKUP_SEMANTICS),
   // shared for everything: GetFileInformationByHandleEx's FileIdInfo (the
@@ -73,5 +80,6 @@ constexpr std::uint32_t kInvalidFileAttributes = 0xFFFFFFFF;  // INVALID_FILE_AT
 constexpr std::uint32_t kFileAttributeDirectory = 0x10;       // FILE_ATTRIBUTE_DIRECTORY
 constexpr std::uint32_t kFileAttributeReparsePoint = 0x400;   // FILE_ATTRIBUTE_REPARSE_POINT
 constexpr std::uint32_t kErrorPathNotFound = 3;               // ERROR_PATH_NOT_FOUND
+constexpr std::uint32_t kErrorInvalidName = 123;              // ERROR_INVALID_NAME
 
 #endif  // VANTOREL_PLATFORM_ITEM_PLATFORM_H_

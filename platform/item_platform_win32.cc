@@ -111,58 +111,40 @@ std::u16string Verbatim(const std::u16string& path) {
   return std::u16string(kVerbatim) + path;
 }
 
-// Where the names of path begin: after "X:\\" or "\\\\server\\share\\" (the
-// root keeps the spelling given); the path's length where it has no root
-// of either form.
-std::size_t NamesStart(const std::u16string& path) {
-  if (path.size() >= 3 && path[1] == u':' && path[2] == u'\\') return 3;
-  if (path.compare(0, 2, u"\\\\") != 0) return path.size();
-  const std::size_t share = path.find(u'\\', 2);
-  if (share == std::u16string::npos) return path.size();
-  const std::size_t names = path.find(u'\\', share + 1);
-  return names == std::u16string::npos ? path.size() : names + 1;
-}
-
-// path with each name after its root as the file system spells it: the
-// name FindFirstFileW gives for each folder on the way and for the file.
-// GetLongPathNameW gives a long name in the case it was asked in. A name
-// Windows will not look up, or one with a wildcard, stays as it is.
-std::u16string SpelledOnDisk(std::u16string path) {
-  std::size_t start = NamesStart(path);
-  while (start < path.size()) {
-    std::size_t end = path.find(u'\\', start);
-    if (end == std::u16string::npos) end = path.size();
-    const std::u16string_view name(path.data() + start, end - start);
-    if (!name.empty() && name.find_first_of(u"*?") == std::u16string_view::npos) {
-      WIN32_FIND_DATAW found;
-      const HANDLE search = ::FindFirstFileW(Wide(Verbatim(path.substr(0, end)).c_str()), &found);
-      if (search != INVALID_HANDLE_VALUE) {
-        ::FindClose(search);
-        const std::u16string spelled(reinterpret_cast<const char16_t*>(found.cFileName));
-        path.replace(start, end - start, spelled);
-        end = start + spelled.size();
-      }
-    }
-    start = end + 1;
-  }
-  return path;
-}
-
+// The answer fits MAX_PATH units mostly: asked once with room for that,
+// again with the size Windows asks for where it does not.
 std::uint32_t LongPath(const char16_t* path, std::u16string* long_path) {
   const std::u16string asked = Verbatim(path);
-  const DWORD size = ::GetLongPathNameW(Wide(asked.c_str()), nullptr, 0);
-  if (size == 0) return ::GetLastError();
-  std::u16string answer(size, u'\0');
-  const DWORD length = ::GetLongPathNameW(Wide(asked.c_str()), Wide(answer.data()), size);
+  std::u16string answer(MAX_PATH, u'\0');
+  DWORD length = ::GetLongPathNameW(Wide(asked.c_str()), Wide(answer.data()), MAX_PATH);
+  if (length >= MAX_PATH) {
+    answer.assign(length, u'\0');
+    const DWORD size = length;
+    length = ::GetLongPathNameW(Wide(asked.c_str()), Wide(answer.data()), size);
+    if (length >= size) return ERROR_INSUFFICIENT_BUFFER;  // renamed meanwhile: not this path
+  }
   if (length == 0) return ::GetLastError();
-  if (length >= size) return ERROR_INSUFFICIENT_BUFFER;  // renamed meanwhile: not this path
   answer.resize(length);
   if (asked.size() != std::u16string(path).size()) {  // the prefix added goes again
     answer = answer.compare(0, kVerbatimUnc.size(), kVerbatimUnc) == 0
                  ? u"\\\\" + answer.substr(kVerbatimUnc.size())
                  : answer.substr(kVerbatim.size());
   }
-  *long_path = SpelledOnDisk(std::move(answer));
+  *long_path = std::move(answer);
+  return ERROR_SUCCESS;
+}
+
+// The entry FindFirstFileW gives for the path itself: its name in full, as
+// the file system spells it. A wildcard would find another name.
+std::uint32_t FoundName(const char16_t* path, std::u16string* name) {
+  const std::u16string asked = Verbatim(path);
+  const std::size_t names = asked.compare(0, kVerbatim.size(), kVerbatim) == 0 ? kVerbatim.size() : 0;
+  if (asked.find_first_of(u"*?", names) != std::u16string::npos) return ERROR_INVALID_NAME;
+  WIN32_FIND_DATAW found;
+  const HANDLE search = ::FindFirstFileW(Wide(asked.c_str()), &found);
+  if (search == INVALID_HANDLE_VALUE) return ::GetLastError();
+  ::FindClose(search);
+  *name = reinterpret_cast<const char16_t*>(found.cFileName);
   return ERROR_SUCCESS;
 }
 
@@ -256,7 +238,7 @@ void Close(void* handle) { ::CloseHandle(static_cast<HANDLE>(handle)); }
 }  // namespace
 
 const ItemPlatform& ItemWin32Platform() {
-  static const ItemPlatform platform{Attributes, Read, ShortcutTarget, Entries,
-                                     LongPath,   Identity, Close};
+  static const ItemPlatform platform{Attributes, Read,      ShortcutTarget, Entries,
+                                     LongPath,   FoundName, Identity,       Close};
   return platform;
 }

@@ -106,6 +106,7 @@ TEST(RunShell, TheWindowReadsTheFirewall) {
   rule.name = u"Vantorel-tool.exe-0123456789abcdef0123456789abcdef";
   rule.application = u"c:\\tools\\tool.exe";
   Shell().rules = {rule};
+  AddFolder(u"C:\\Tools");
   AddProgram(u"C:\\Tools\\Tool.exe");
   AddAlias(u"c:\\tools\\tool.exe", u"C:\\Tools\\Tool.exe");
   Window().events = {SnapshotEvent()};

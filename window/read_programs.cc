@@ -9,6 +9,7 @@
 #include "firewall/vantorel_rule.h"
 #include "firewall/canonical_path.h"
 #include "firewall/program_identity.h"
+#include "window/spelled_path.h"
 
 namespace {
 
@@ -30,37 +31,37 @@ bool RootAnswers(const ItemPlatform& items, const std::u16string& root,
   return at->second;
 }
 
-// The path Windows gives for a file that is there, each name in full and
-// in its real case; empty where it gives none.
-std::u16string OnDisk(const ItemPlatform& items, const std::u16string& canonical) {
-  std::u16string long_path;
-  if (canonical.size() >= kMaxPath || items.GetLongPathNameW(canonical.c_str(), &long_path) != 0) {
+// The path of a file that is there as the file system spells it, each
+// name in full and in its real case; empty where it cannot be spelled.
+std::u16string OnDisk(const ItemPlatform& items, const std::u16string& canonical,
+                      Spellings& spellings) {
+  std::u16string spelled;
+  if (canonical.size() >= kMaxPath || SpelledPath(items, canonical, spellings, &spelled) != 0) {
     return std::u16string();
   }
-  // The drive's letter as Explorer shows it; Windows keeps the one given.
-  if (long_path.size() >= 2 && long_path[1] == u':' && long_path[0] >= u'a' && long_path[0] <= u'z') {
-    long_path[0] = static_cast<char16_t>(long_path[0] - (u'a' - u'A'));
-  }
-  return long_path;
+  return spelled;
 }
 
 // What the look at one folder's programs says: each gone, or not to be
 // looked at now, or there, with its path as it is on disk. The folder is
-// listed once when it holds several of them; a file the list shows is
-// there, by the name the list gives. Any other is looked at itself: gone
-// only when Windows says the file or its folder does not exist and the
-// volume's root answers; any other answer cannot tell.
+// listed once when it holds several of them, by its name on disk (which
+// the file system finds at once); a file the list shows is there, by the
+// name the list gives. Any other is looked at itself: gone only when
+// Windows says the file or its folder does not exist and the volume's root
+// answers; any other answer cannot tell.
 void LookAtFolder(const Platform& platform, const ItemPlatform& items,
-                  const std::vector<const FoundProgram*>& programs,
+                  const std::vector<const FoundProgram*>& programs, Spellings& spellings,
                   std::map<std::u16string, bool>& roots, std::vector<FoundProgram>* looked_at) {
   const std::u16string first = CanonicalPath(programs.front()->rule.program).value();
   std::map<std::u16string, std::u16string> names;  // lower-cased: as the list gives it
   std::u16string folder_on_disk;
   if (programs.size() >= kListFolderFrom) {
+    const std::u16string folder = FolderOf(first);
+    folder_on_disk = OnDisk(items, folder, spellings);
     std::vector<FolderEntry> entries;
-    if (items.FindFirstFileExW(VerbatimForm(FolderOf(first)).c_str(), &entries) == 0) {
+    if (items.FindFirstFileExW(VerbatimForm(folder_on_disk.empty() ? folder : folder_on_disk).c_str(),
+                               &entries) == 0) {
       for (const FolderEntry& entry : entries) names.emplace(LowerWide(platform, entry.name), entry.name);
-      folder_on_disk = OnDisk(items, FolderOf(first));
     }
   }
   for (const FoundProgram* program : programs) {
@@ -68,7 +69,11 @@ void LookAtFolder(const Platform& platform, const ItemPlatform& items,
     looked.repeats_rule = true;
     const auto listed = names.find(FileNameOf(program->key));
     if (listed != names.end()) {
-      if (!folder_on_disk.empty()) looked.shown = folder_on_disk + u'\\' + listed->second;
+      if (!folder_on_disk.empty()) {
+        // A drive's root ends in its separator already.
+        looked.shown = folder_on_disk.back() == u'\\' ? folder_on_disk + listed->second
+                                                      : folder_on_disk + u'\\' + listed->second;
+      }
       looked_at->push_back(std::move(looked));
       continue;
     }
@@ -76,7 +81,7 @@ void LookAtFolder(const Platform& platform, const ItemPlatform& items,
     const std::u16string path = CanonicalPath(program->rule.program).value();
     std::uint32_t error = 0;
     if (items.GetFileAttributesW(VerbatimForm(path).c_str(), &error) != kInvalidFileAttributes) {
-      looked.shown = OnDisk(items, path);
+      looked.shown = OnDisk(items, path, spellings);
     } else if (IsGoneError(error) && RootAnswers(items, RootOf(path), roots)) {
       looked.missing = true;
     } else {
@@ -143,8 +148,9 @@ std::int32_t ReadPrograms(const Platform& platform, const ItemPlatform& items,
   }
   std::vector<FoundProgram> looked;
   std::map<std::u16string, bool> roots;
+  Spellings spellings;
   for (const auto& [folder, programs] : folders) {
-    LookAtFolder(platform, items, programs, roots, &looked);
+    LookAtFolder(platform, items, programs, spellings, roots, &looked);
   }
   if (!looked.empty()) deliver(std::move(looked));
   return result;

@@ -128,6 +128,7 @@ TEST_F(ReadProgramsTest, MissingOnlyWhenWindowsSaysSo) {
     return item;
   };
   AddFolder(u"C:\\");
+  for (const char16_t* folder : {u"C:\\a", u"C:\\s", u"C:\\t"}) AddFolder(folder);
   AddProgram(u"C:\\a\\here.exe");
   AddProgram(u"C:\\s\\LongName.exe");
   AddAlias(u"C:\\s\\LONGNA~1.EXE", u"C:\\s\\LongName.exe");
@@ -176,10 +177,10 @@ TEST_F(ReadProgramsTest, MissingOnlyWhenWindowsSaysSo) {
   EXPECT_EQ(read.batches[1].size(), 10u);
   std::vector<std::u16string> looks = Items().looked_at;
   std::sort(looks.begin(), looks.end());
-  // A file that is there is asked for its path on disk too, unless its
-  // path is too long to be shown so.
+  // A file that is there is asked for its path on disk too (its folder's
+  // name first), unless its path is too long to be shown so.
   std::vector<std::u16string> expected_looks = {
-      u"C:\\", u"C:\\a\\here.exe", u"C:\\a\\here.exe", u"C:\\b\\deleted.exe", u"C:\\gone\\x.exe",
+      u"C:\\", u"C:\\a", u"C:\\s", u"C:\\t", u"C:\\a\\here.exe", u"C:\\a\\here.exe", u"C:\\b\\deleted.exe", u"C:\\gone\\x.exe",
       u"C:\\locked\\x.exe", u"C:\\s\\LONGNA~1.EXE", u"C:\\s\\LONGNA~1.EXE", u"C:\\s\\LONGNA~1.EXE",
       u"C:\\t\\Third.exe", u"C:\\t\\Third.exe", u"X:\\", u"X:\\Apps\\x.exe", u"Y:\\", u"Y:\\y.exe",
       u"\\\\server\\share\\x.exe", u"\\\\?\\" + deep};
@@ -191,21 +192,27 @@ TEST_F(ReadProgramsTest, MissingOnlyWhenWindowsSaysSo) {
 // names in full and in their real case, the file's as the folder's list
 // gives it, or as Windows gives the path of a file looked at alone.
 TEST_F(ReadProgramsTest, ShowsPathsAsTheyAreOnDisk) {
+  AddFolder(u"C:\\");
+  AddProgram(u"C:\\Root One.exe");
+  AddProgram(u"C:\\Root Two.exe");
   AddFolder(u"C:\\Apps");
-  AddAlias(u"c:\\apps", u"C:\\Apps");
-  AddProgram(u"c:\\apps\\One.exe");
-  AddProgram(u"c:\\apps\\TWO.exe");
+  AddProgram(u"C:\\Apps\\One.exe");
+  AddProgram(u"C:\\Apps\\TWO.exe");
+  AddFolder(u"C:\\Tools");
   AddProgram(u"C:\\Tools\\Solo.exe");
   AddAlias(u"c:\\tools\\solo.exe", u"C:\\Tools\\Solo.exe");
   const Read read = ReadWith(WalkOver({Rule(u"c:\\apps\\one.exe"), Rule(u"c:\\apps\\two.exe"),
-                                       Rule(u"c:\\tools\\solo.exe"), Rule(u"c:\\gone\\x.exe")}));
+                                       Rule(u"c:\\tools\\solo.exe"), Rule(u"c:\\gone\\x.exe"),
+                                       Rule(u"c:\\root one.exe"), Rule(u"c:\\root two.exe")}));
   std::map<std::u16string, std::u16string> shown;
   for (const FoundProgram& found : read.batches.back()) shown[found.key] = found.shown;
   EXPECT_EQ(shown, (std::map<std::u16string, std::u16string>{
                        {u"c:\\apps\\one.exe", u"C:\\Apps\\One.exe"},
                        {u"c:\\apps\\two.exe", u"C:\\Apps\\TWO.exe"},
                        {u"c:\\tools\\solo.exe", u"C:\\Tools\\Solo.exe"},
-                       {u"c:\\gone\\x.exe", u""}}));
+                       {u"c:\\gone\\x.exe", u""},
+                       {u"c:\\root one.exe", u"C:\\Root One.exe"},
+                       {u"c:\\root two.exe", u"C:\\Root Two.exe"}}));
 }
 
 // A folder that holds several programs is listed once, its names compared
@@ -233,14 +240,16 @@ TEST_F(ReadProgramsTest, FoldersOfSeveralProgramsAreListed) {
       {u"c:\\gone\\a.exe", Looked::kMissing},    {u"c:\\gone\\b.exe", Looked::kMissing},
       {u"c:\\denied\\a.exe", Looked::kThere},    {u"c:\\denied\\b.exe", Looked::kMissing}};
   EXPECT_EQ(LookedAt(read), expected);
-  // The 8.3 name's long one during the walk; then folders by their keys:
-  // apps (listed, and its own path on disk), denied, gone; the root asked
-  // once; a file there looked at itself is asked for its path on disk.
+  // The 8.3 name's long one during the walk; then folders by their keys,
+  // each spelled as on disk before it is listed: apps, denied, gone; the
+  // root asked once; a file there looked at itself is asked for its name
+  // on disk (its folder's is known by then).
   const std::vector<std::string> calls = {
       "GetLongPathNameW",
-      "FindFirstFileExW",   "GetLongPathNameW",   "GetFileAttributesW", "GetFileAttributesW",
-      "FindFirstFileExW",   "GetFileAttributesW", "GetLongPathNameW",   "GetFileAttributesW",
-      "FindFirstFileExW",   "GetFileAttributesW", "GetFileAttributesW"};
+      "FindFirstFileW", "FindFirstFileExW", "GetFileAttributesW", "GetFileAttributesW",
+      "FindFirstFileW", "FindFirstFileExW", "GetFileAttributesW", "FindFirstFileW",
+      "GetFileAttributesW",
+      "FindFirstFileW", "FindFirstFileExW", "GetFileAttributesW", "GetFileAttributesW"};
   EXPECT_EQ(Items().calls, calls);
 }
 

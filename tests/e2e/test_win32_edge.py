@@ -18,6 +18,8 @@ from firewalldouble import rule
 PROBE = 'C:\\probe\\win32_probe.exe'
 POLICY_KEY = 'SOFTWARE\\Policies\\Microsoft\\WindowsFirewall\\PrivateProfile'
 ERROR_FILE_NOT_FOUND = 2
+ERROR_PATH_NOT_FOUND = 3
+ERROR_INVALID_NAME = 123
 SYNCHRONIZE = 0x100000
 MUTEX_MODIFY_STATE = 0x1
 WAIT_OBJECT_0 = 0x0
@@ -211,8 +213,11 @@ class WindowsEdgeUnderWine(unittest.TestCase):
 
     def test_a_files_long_name_and_identity_however_it_is_spelled(self):
         # Each name in full for an 8.3 name (the one Wine gives), for a path
-        # longer than MAX_PATH, and none for a file not there; one identity
-        # for the short and the long name, another for another file.
+        # longer than MAX_PATH, and none for a file not there; a long name
+        # keeps the case it was asked in. The last name as the file system
+        # spells it, however it was asked, and none for a wildcard. One
+        # identity for the short and the long name, another for another
+        # file.
         top = self.prefix.unix_path('C:\\names')
         deep = 'C:\\names' + '\\a folder with a long name' * 10
         os.makedirs(self.prefix.unix_path(deep))
@@ -229,6 +234,7 @@ class WindowsEdgeUnderWine(unittest.TestCase):
         self.assertNotEqual(short.lower(), long_path.lower())
         self.assertIn('~', short)
         cases = [(short, '0', long_path), (long_path, '0', long_path),
+                 (long_path.lower(), '0', long_path.lower()),
                  (deep + '\\Deep.exe', '0', deep + '\\Deep.exe'),
                  ('C:\\names\\none.exe', str(ERROR_FILE_NOT_FOUND), None)]
         for path, result, answer in cases:
@@ -237,6 +243,20 @@ class WindowsEdgeUnderWine(unittest.TestCase):
                 self.assertEqual(fields['long_result'], result)
                 if answer is not None:
                     self.assertEqual(text(fields['long']), answer)
+        found = [(short, '0', 'Long Program Name.exe'),
+                 (long_path.lower(), '0', 'Long Program Name.exe'),
+                 ('C:\\NAMES', '0', 'names'),
+                 ((deep + '\\Deep.exe').upper(), '0', 'Deep.exe'),
+                 ('C:\\names\\none.exe', str(ERROR_FILE_NOT_FOUND), None),
+                 ('C:\\names\\none\\x.exe', str(ERROR_PATH_NOT_FOUND), None),
+                 ('C:\\names\\*.exe', str(ERROR_INVALID_NAME), None),
+                 ('C:\\names\\Long Program Nam?.exe', str(ERROR_INVALID_NAME), None)]
+        for path, result, answer in found:
+            with self.subTest('found ' + path[:40]):
+                fields = self.probe('names', path)
+                self.assertEqual(fields['found_result'], result)
+                if answer is not None:
+                    self.assertEqual(text(fields['found']), answer)
         for other, same in ((long_path, '1'), ('C:\\names\\other.exe', '0')):
             with self.subTest(other):
                 self.assertEqual(self.probe('identity', short, other)['same'], same)

@@ -103,7 +103,8 @@
 //   win32_probe.exe names <path>
 //       "short <hex>": GetShortPathNameW's answer for path (what the tests
 //       take for the 8.3 name Wine gives), or "short none"; "long_result
-//       <Win32 error> long <hex>": the item table's GetLongPathNameW; texts
+//       <Win32 error> long <hex>": the item table's GetLongPathNameW;
+//       "found_result <Win32 error> found <hex>": its FindFirstFileW; texts
 //       as the hex of their UTF-16LE units.
 //   win32_probe.exe rule <name>
 //       the shell table's Item: prints "result <HRESULT hex>", and on
@@ -737,6 +738,11 @@ int Names(const wchar_t* path) {
       reinterpret_cast<const char16_t*>(path), &long_path);
   std::printf("long_result %lu long %s\n", static_cast<unsigned long>(result),
               result == 0 ? Units(long_path).c_str() : "none");
+  std::u16string name;
+  const std::uint32_t found = ItemWin32Platform().FindFirstFileW(
+      reinterpret_cast<const char16_t*>(path), &name);
+  std::printf("found_result %lu found %s\n", static_cast<unsigned long>(found),
+              found == 0 ? Units(name).c_str() : "none");
   return 0;
 }
 

@@ -53,14 +53,32 @@ std::int32_t LinkPath(const char16_t* path, std::u16string* target) {
   return found->second.link_result;
 }
 
+// ASCII letters folded: the names the tests give differ in case only there.
+bool SameName(const std::u16string& a, const std::u16string& b) {
+  const auto fold = [](char16_t unit) {
+    return unit >= u'A' && unit <= u'Z' ? static_cast<char16_t>(unit - u'A' + u'a') : unit;
+  };
+  return a.size() == b.size() &&
+         std::equal(a.begin(), a.end(), b.begin(),
+                    [&fold](char16_t x, char16_t y) { return fold(x) == fold(y); });
+}
+
+// The file of path in any case of its ASCII letters, the exact one first.
+std::map<std::u16string, FakeItem>::iterator FindAnyCase(const std::u16string& path) {
+  const auto exact = state.files.find(path);
+  if (exact != state.files.end()) return exact;
+  return std::find_if(state.files.begin(), state.files.end(),
+                      [&path](const auto& file) { return SameName(file.first, path); });
+}
+
 std::uint32_t Entries(const char16_t* folder, std::vector<FolderEntry>* entries) {
   AllocProbePause pause;
   state.calls.emplace_back("FindFirstFileExW");
   state.looked_at.emplace_back(folder);
-  const auto found = state.files.find(folder);
+  const auto found = FindAnyCase(folder);
   if (found == state.files.end()) return kPathNotFound;
   if (found->second.list_error != 0) return found->second.list_error;
-  std::u16string prefix(folder);
+  std::u16string prefix(found->first);
   if (prefix.empty() || prefix.back() != u'\\') prefix += u'\\';
   for (auto it = state.files.upper_bound(prefix); it != state.files.end(); ++it) {
     const std::u16string& path = it->first;
@@ -81,6 +99,22 @@ std::uint32_t LongPath(const char16_t* path, std::u16string* long_path) {
   if (found == state.files.end()) return kFileNotFound;
   if (found->second.attributes == kInvalidFileAttributes) return found->second.error;
   *long_path = found->second.long_path.empty() ? found->first : found->second.long_path;
+  return 0;
+}
+
+// As a file system that ignores case: the file of that path in any case (the
+// exact one first), named as it is spelled, or as its long path where it is
+// another name of a file.
+std::uint32_t FoundName(const char16_t* path, std::u16string* name) {
+  AllocProbePause pause;
+  state.calls.emplace_back("FindFirstFileW");
+  state.looked_at.emplace_back(path);
+  const auto found = FindAnyCase(path);
+  if (found == state.files.end()) return kFileNotFound;
+  if (found->second.attributes == kInvalidFileAttributes) return found->second.error;
+  const std::u16string& spelled =
+      found->second.long_path.empty() ? found->first : found->second.long_path;
+  *name = spelled.substr(spelled.find_last_of(u'\\') + 1);
   return 0;
 }
 
@@ -128,8 +162,8 @@ std::vector<std::u16string> FakeHeldFolders() {
 }
 
 const ItemPlatform& FakeItemPlatform() {
-  static const ItemPlatform platform{Attributes, Read,     LinkPath, Entries,
-                                     LongPath,   Identity, Close};
+  static const ItemPlatform platform{Attributes, Read,      LinkPath, Entries,
+                                     LongPath,   FoundName, Identity, Close};
   return platform;
 }
 

@@ -3,6 +3,9 @@
 //
 // FakeItemPlatform() is a table whose entries act on the one FakeItems state
 // returned by Items(); ResetItems() empties it: every path is then missing.
+// Paths are matched exactly, except by FindFirstFileW and FindFirstFileExW,
+// which find a file or folder in any case of its ASCII letters (the exact
+// one first), as a file system that ignores case does.
 #ifndef VANTOREL_TESTS_SUPPORT_FAKE_ITEM_PLATFORM_H_
 #define VANTOREL_TESTS_SUPPORT_FAKE_ITEM_PLATFORM_H_
 
@@ -25,7 +28,8 @@ struct FakeItem {
   std::uint64_t volume = 1;         // its volume's serial number
   std::uint32_t list_error = 0;     // when not 0, FindFirstFileExW fails with it
   std::uint32_t identity_error = 0; // when not 0, GetFileInformationByHandle fails with it
-  std::u16string long_path = {};    // GetLongPathNameW's answer; empty: the path itself
+  std::u16string long_path = {};    // GetLongPathNameW's answer; empty: the path itself (whose
+                                    // last name is FindFirstFileW's answer)
   bool listed = true;               // false: another name of a file (8.3), not in its folder's list
 };
 
