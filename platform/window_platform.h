@@ -147,8 +147,8 @@ struct WindowPlatform {
                                                   const std::u16string& filter_name);
 
   // SHGetFileInfoW (SHGFI_SYSICONINDEX, small): the place of the file's
-  // icon in the system's small image list, which the list shows; -1 when
-  // it has none. From any thread.
+  // icon in the system's small image list, which the list shows from the
+  // first icon found; -1 when it has none. On the window's thread.
   std::int32_t (*SHGetFileInfoW)(const std::u16string& path);
 
   // GetFileVersionInfoSizeW, GetFileVersionInfoW and VerQueryValueW: each

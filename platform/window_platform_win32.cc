@@ -103,6 +103,8 @@ struct WindowState {
   bool rules_watched = false;       // a change is asked for and not yet reported
   POINT menu_at{};                  // where the last menu was asked for, on the screen
   HWND focus_before = nullptr;      // what had the focus when the window lost it
+  HMODULE controls = nullptr;       // the common controls, loaded when the window is made
+  bool shell_images = false;        // the list draws from the system's image list
 };
 
 // The one window's state (a function's, so that making it cannot throw
@@ -659,14 +661,20 @@ bool MakeList(const WindowTexts& texts) {
       LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER | LVS_EX_LABELTIP | LVS_EX_INFOTIP;
   ::SendMessageW(Current().list, LVM_SETEXTENDEDLISTVIEWSTYLE, kListStyle, kListStyle);
   // The programs' icons come from the system's image list, which the list
-  // shares and never destroys (LVS_SHAREIMAGELISTS).
-  SHFILEINFOW any{};
-  // NOLINTNEXTLINE(performance-no-int-to-ptr): SHGetFileInfoW gives the image list as a number
-  auto* const images = reinterpret_cast<HIMAGELIST>(::SHGetFileInfoW(
-      L".exe", FILE_ATTRIBUTE_NORMAL, &any, sizeof any,
-      SHGFI_SYSICONINDEX | SHGFI_SMALLICON | SHGFI_USEFILEATTRIBUTES));
-  if (images != nullptr) {
-    ::SendMessageW(Current().list, LVM_SETIMAGELIST, LVSIL_SMALL, reinterpret_cast<LPARAM>(images));
+  // shares and never destroys (LVS_SHAREIMAGELISTS), from the first icon
+  // looked up (FileIcon): making that list costs its first user much (under
+  // Wine more than making the list view), and no row has an icon before
+  // the rules are read. Until then an empty list of the small icons' size
+  // keeps their place, so that the names do not move when the icons come.
+  using Create = HIMAGELIST(WINAPI*)(int, int, UINT, int, int);
+  const auto create = ExportOf<Create>(Current().controls, "ImageList_Create");
+  HIMAGELIST const placeholder =
+      create == nullptr ? nullptr
+                        : create(::GetSystemMetrics(SM_CXSMICON), ::GetSystemMetrics(SM_CYSMICON),
+                                 ILC_COLOR32 | ILC_MASK, 0, 1);
+  if (placeholder != nullptr) {
+    ::SendMessageW(Current().list, LVM_SETIMAGELIST, LVSIL_SMALL,
+                   reinterpret_cast<LPARAM>(placeholder));
   }
   for (std::size_t column = 0; column < kWindowColumns; ++column) {
     std::u16string title = texts.columns[column];
@@ -687,20 +695,22 @@ bool MakeList(const WindowTexts& texts) {
 // process: their start, visual styles and all, then goes on while the
 // reading thread, begun first, walks the rules. The name resolves as an
 // import's would: to the version 6 the manifest asks for, else from
-// system32 alone (the search the process set at its start).
-bool LoadCommonControls() {
+// system32 alone (the search the process set at its start). The module,
+// or none where its classes could not be registered.
+HMODULE LoadCommonControls() {
   const HMODULE controls = ::LoadLibraryW(L"comctl32.dll");
   using Init = BOOL(WINAPI*)(const INITCOMMONCONTROLSEX*);
   const auto init = ExportOf<Init>(controls, "InitCommonControlsEx");
   const INITCOMMONCONTROLSEX classes{sizeof classes, ICC_LISTVIEW_CLASSES | ICC_STANDARD_CLASSES};
-  return init != nullptr && init(&classes) != FALSE;
+  return init != nullptr && init(&classes) != FALSE ? controls : nullptr;
 }
 
 bool Create(const WindowTexts& texts, const ListSource& source) {
   Tasks();  // before any thread can post
   // The shell's calls (Explorer, the worker's start) want a single-threaded apartment.
   ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
-  if (!LoadCommonControls()) return false;
+  const HMODULE controls = LoadCommonControls();
+  if (controls == nullptr) return false;
   const HINSTANCE instance = ::GetModuleHandleW(nullptr);
   WNDCLASSEXW kind{};
   kind.cbSize = sizeof kind;
@@ -716,6 +726,7 @@ bool Create(const WindowTexts& texts, const ListSource& source) {
     return false;
   }
   Current() = WindowState();
+  Current().controls = controls;
   Current().source = source;
   Current().window = ::CreateWindowExW(0, kClassName, Wide(texts.title.c_str()), kWindowStyle,
                                    CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
@@ -1126,7 +1137,14 @@ std::int32_t FileIcon(const std::u16string& path) {
   const DWORD_PTR found = ::SHGetFileInfoW(Wide(path.c_str()), 0, &info, sizeof info,
                                            SHGFI_SYSICONINDEX | SHGFI_SMALLICON);
   if (SUCCEEDED(initialized)) ::CoUninitialize();
-  return found != 0 ? info.iIcon : -1;
+  if (found == 0) return -1;
+  // What SHGetFileInfoW gives is the system's image list, which the list
+  // takes from now on.
+  if (!Current().shell_images && Current().list != nullptr) {
+    ::SendMessageW(Current().list, LVM_SETIMAGELIST, LVSIL_SMALL, static_cast<LPARAM>(found));
+    Current().shell_images = true;
+  }
+  return info.iIcon;
 }
 
 // version.dll's functions, loaded with the first description asked for:

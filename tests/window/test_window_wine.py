@@ -231,6 +231,27 @@ class WindowUnderWine(unittest.TestCase):
         self.assertTrue(all(icon >= 0 for icon in seen.reads[0].icons))
         self.assert_window_closed_cleanly(seen)
 
+    def test_icons_come_with_the_first_one_looked_up(self):
+        # Until a file's icon is found the list holds an image list of its
+        # own (which keeps the icons' place); the first icon found brings
+        # the system's image list, which the list draws from from then on.
+        gone = self.blocked('C:\\Gone\\gone.exe')
+        self.double.seed([gone])
+
+        def a_program_appears():
+            self.double.seed([gone, self.blocked(self.program('C:\\Apps\\there.exe'))])
+
+        seen = (self.session().add('wait-status', count_status(1)).add('read').add('go')
+                .add('key', 'f5').add('wait-status', count_status(2)).add('wait-icon', 1)
+                .add('read').run(during=a_program_appears))
+        before, after = seen.reads
+        self.assertEqual([icon >= 0 for icon in before.icons], [False])
+        self.assertEqual([icon >= 0 for icon in after.icons], [False, True])
+        self.assertNotEqual(before.image_list, 0)
+        self.assertNotEqual(after.image_list, 0)
+        self.assertNotEqual(after.image_list, before.image_list)
+        self.assert_window_closed_cleanly(seen)
+
     def test_says_where_rules_have_no_effect_and_what_else_blocks(self):
         # The firewall off in the public profile, in use: a line above the
         # list says so, and no row says "Blocked" alone. A program another

@@ -70,6 +70,7 @@
 // Printed by read:
 //   title <hex>
 //   style <list style hex> <list extended style hex> <window extended style hex>
+//         <small image list hex>              (LVM_GETIMAGELIST: 0 for none)
 //   label <hex> <visible> ; listname <hex>    the label, the list's own name
 //   header <n> <hex> <format hex>             each column
 //   width <n> <pixels>                        each column
@@ -554,9 +555,10 @@ const char* FocusName(HWND focus) {
 void Read() {
   const HWND list = Control(kListId);
   std::printf("title %s\n", Hex(TextOf(client.window)).c_str());
-  std::printf("style %lx %lx %lx\n", static_cast<unsigned long>(GetWindowLongW(list, GWL_STYLE)),
+  std::printf("style %lx %lx %lx %llx\n", static_cast<unsigned long>(GetWindowLongW(list, GWL_STYLE)),
               static_cast<unsigned long>(SendMessageW(list, LVM_GETEXTENDEDLISTVIEWSTYLE, 0, 0)),
-              static_cast<unsigned long>(GetWindowLongW(client.window, GWL_EXSTYLE)));
+              static_cast<unsigned long>(GetWindowLongW(client.window, GWL_EXSTYLE)),
+              static_cast<unsigned long long>(SendMessageW(list, LVM_GETIMAGELIST, LVSIL_SMALL, 0)));
   std::printf("label %s %d\n", Hex(TextOf(Control(kLabelId))).c_str(),
               IsWindowVisible(Control(kLabelId)) ? 1 : 0);
   std::printf("listname %s\n", Hex(TextOf(list)).c_str());

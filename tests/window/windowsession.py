@@ -33,9 +33,11 @@ Read(title, style, extended_style, label, label_visible, list_name,
 headers, widths, rows, selected, focused, shown, list_visible,
 notice_visible, notice, status, warning_visible, warning, buttons, focus, places, dpi,
 awareness, icons, window_extended_style, descriptions, notice_extended_style,
-retry_visible, retry, retry_enabled):
+retry_visible, retry, retry_enabled, image_list):
 rows a list of [name, folder, state]; descriptions each row's description
-cell; icons each row's image index (-1 none); selected and focused the rows'
+cell; icons each row's image index (-1 none); image_list the list's small
+image list (0 none: a value of the window's process, to compare with another
+read of the same window); selected and focused the rows'
 indices; shown the range of rows scrolled into view; headers
 [(text, format)]; buttons [(text, enabled)]; places {name: (left, top,
 right, bottom)} in the window's client area.
@@ -51,7 +53,7 @@ Read = collections.namedtuple(
     'Read', 'title style extended_style label label_visible list_name headers widths rows '
     'selected focused shown list_visible notice_visible notice status warning_visible warning '
     'buttons focus places dpi awareness icons window_extended_style descriptions '
-    'notice_extended_style retry_visible retry retry_enabled')
+    'notice_extended_style retry_visible retry retry_enabled image_list')
 Seen = collections.namedtuple('Seen', 'reads boxes progress processes clipboards busy ran exit '
                               'questions answers box_looks')
 
@@ -149,6 +151,7 @@ def _parse(lines):
             current['style'] = int(fields[1], 16)
             current['extended_style'] = int(fields[2], 16)
             current['window_extended_style'] = int(fields[3], 16)
+            current['image_list'] = int(fields[4], 16)
         elif kind == 'label':
             current['label'] = _text(fields[1])
             current['label_visible'] = fields[2] == '1'
