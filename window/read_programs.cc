@@ -42,6 +42,11 @@ std::u16string OnDisk(const ItemPlatform& items, const std::u16string& canonical
   return spelled;
 }
 
+// name in folder; a drive's root ends in its separator already.
+std::u16string JoinedPath(const std::u16string& folder, const std::u16string& name) {
+  return folder.back() == u'\\' ? folder + name : folder + u'\\' + name;
+}
+
 // What the look at one folder's programs says: each gone, or not to be
 // looked at now, or there, with its path as it is on disk. The folder is
 // listed once when it holds several of them, by its name on disk (which
@@ -69,18 +74,19 @@ void LookAtFolder(const Platform& platform, const ItemPlatform& items,
     looked.repeats_rule = true;
     const auto listed = names.find(FileNameOf(program->key));
     if (listed != names.end()) {
-      if (!folder_on_disk.empty()) {
-        // A drive's root ends in its separator already.
-        looked.shown = folder_on_disk.back() == u'\\' ? folder_on_disk + listed->second
-                                                      : folder_on_disk + u'\\' + listed->second;
-      }
+      if (!folder_on_disk.empty()) looked.shown = JoinedPath(folder_on_disk, listed->second);
       looked_at->push_back(std::move(looked));
       continue;
     }
-    // Not listed, not in the list (an 8.3 name is not), or no list.
+    // Not listed, not in the list (an 8.3 name is not), or no list. Asked
+    // by its folder's name on disk where its path names the folder the
+    // same way letter for letter, which the file system then finds at once.
     const std::u16string path = CanonicalPath(program->rule.program).value();
+    const bool same_folder = !folder_on_disk.empty() && FolderOf(path) == FolderOf(first);
+    const std::u16string asked =
+        same_folder ? JoinedPath(folder_on_disk, FileNameOf(path)) : VerbatimForm(path);
     std::uint32_t error = 0;
-    if (items.GetFileAttributesW(VerbatimForm(path).c_str(), &error) != kInvalidFileAttributes) {
+    if (items.GetFileAttributesW(asked.c_str(), &error) != kInvalidFileAttributes) {
       looked.shown = OnDisk(items, path, spellings);
     } else if (IsGoneError(error) && RootAnswers(items, RootOf(path), roots)) {
       looked.missing = true;

@@ -217,8 +217,10 @@ TEST_F(ReadProgramsTest, ShowsPathsAsTheyAreOnDisk) {
 
 // A folder that holds several programs is listed once, its names compared
 // lower-cased; a file the list does not show, and each file of a folder
-// that is gone or cannot be listed, is looked at itself. A path with an 8.3
-// name is its long spelling's program.
+// that is gone or cannot be listed, is looked at itself: by the folder's
+// name on disk where its path names the folder as the first program's
+// does, letter for letter. A path with an 8.3 name is its long spelling's
+// program.
 TEST_F(ReadProgramsTest, FoldersOfSeveralProgramsAreListed) {
   AddFolder(u"c:\\");
   AddFolder(u"c:\\apps");
@@ -231,26 +233,34 @@ TEST_F(ReadProgramsTest, FoldersOfSeveralProgramsAreListed) {
   AddProgram(u"c:\\denied\\a.exe");
   const Read read = ReadWith(WalkOver({Rule(u"c:\\apps\\one.exe"), Rule(u"c:\\apps\\two.exe"),
                                        Rule(u"c:\\apps\\three.exe"), Rule(u"c:\\apps\\four.exe"),
-                                       Rule(u"c:\\apps\\TWO~1.EXE"),
+                                       Rule(u"c:\\apps\\TWO~1.EXE"), Rule(u"C:\\APPS\\five.exe"),
                                        Rule(u"c:\\gone\\a.exe"), Rule(u"c:\\gone\\b.exe"),
                                        Rule(u"c:\\denied\\a.exe"), Rule(u"c:\\denied\\b.exe")}));
   const std::map<std::u16string, Looked> expected = {
       {u"c:\\apps\\one.exe", Looked::kThere},    {u"c:\\apps\\two.exe", Looked::kThere},
       {u"c:\\apps\\three.exe", Looked::kThere},  {u"c:\\apps\\four.exe", Looked::kMissing},
+      {u"c:\\apps\\five.exe", Looked::kMissing},
       {u"c:\\gone\\a.exe", Looked::kMissing},    {u"c:\\gone\\b.exe", Looked::kMissing},
       {u"c:\\denied\\a.exe", Looked::kThere},    {u"c:\\denied\\b.exe", Looked::kMissing}};
   EXPECT_EQ(LookedAt(read), expected);
   // The 8.3 name's long one during the walk; then folders by their keys,
   // each spelled as on disk before it is listed: apps, denied, gone; the
-  // root asked once; a file there looked at itself is asked for its name
+  // root asked once for each spelling of it; a file there looked at itself is asked for its name
   // on disk (its folder's is known by then).
   const std::vector<std::string> calls = {
       "GetLongPathNameW",
       "FindFirstFileW", "FindFirstFileExW", "GetFileAttributesW", "GetFileAttributesW",
+      "GetFileAttributesW", "GetFileAttributesW",
       "FindFirstFileW", "FindFirstFileExW", "GetFileAttributesW", "FindFirstFileW",
       "GetFileAttributesW",
       "FindFirstFileW", "FindFirstFileExW", "GetFileAttributesW", "GetFileAttributesW"};
   EXPECT_EQ(Items().calls, calls);
+  std::vector<std::u16string> unlisted;
+  for (const std::u16string& path : Items().looked_at) {
+    if (path.size() > 8 && path.substr(path.size() - 8) == u"four.exe") unlisted.push_back(path);
+    if (path.size() > 8 && path.substr(path.size() - 8) == u"five.exe") unlisted.push_back(path);
+  }
+  EXPECT_EQ(unlisted, (std::vector<std::u16string>{u"C:\\apps\\four.exe", u"C:\\APPS\\five.exe"}));
 }
 
 // Batches go when full, or once kBatchMs have passed at the next rule, and

@@ -15,11 +15,29 @@ FakeItems state;
 constexpr std::uint32_t kFileNotFound = 2;  // ERROR_FILE_NOT_FOUND
 constexpr std::uint32_t kPathNotFound = 3;  // ERROR_PATH_NOT_FOUND
 
+// ASCII letters folded: the names the tests give differ in case only there.
+bool SameName(const std::u16string& a, const std::u16string& b) {
+  const auto fold = [](char16_t unit) {
+    return unit >= u'A' && unit <= u'Z' ? static_cast<char16_t>(unit - u'A' + u'a') : unit;
+  };
+  return a.size() == b.size() &&
+         std::equal(a.begin(), a.end(), b.begin(),
+                    [&fold](char16_t x, char16_t y) { return fold(x) == fold(y); });
+}
+
+// The file of path in any case of its ASCII letters, the exact one first.
+std::map<std::u16string, FakeItem>::iterator FindAnyCase(const std::u16string& path) {
+  const auto exact = state.files.find(path);
+  if (exact != state.files.end()) return exact;
+  return std::find_if(state.files.begin(), state.files.end(),
+                      [&path](const auto& file) { return SameName(file.first, path); });
+}
+
 std::uint32_t Attributes(const char16_t* path, std::uint32_t* error) {
   AllocProbePause pause;
   state.calls.emplace_back("GetFileAttributesW");
   state.looked_at.emplace_back(path);
-  const auto found = state.files.find(path);
+  const auto found = FindAnyCase(path);
   if (found == state.files.end()) {
     *error = kFileNotFound;
     return kInvalidFileAttributes;
@@ -51,24 +69,6 @@ std::int32_t LinkPath(const char16_t* path, std::u16string* target) {
   if (found == state.files.end()) return -1;
   if (found->second.link_result >= 0) *target = found->second.link_target;
   return found->second.link_result;
-}
-
-// ASCII letters folded: the names the tests give differ in case only there.
-bool SameName(const std::u16string& a, const std::u16string& b) {
-  const auto fold = [](char16_t unit) {
-    return unit >= u'A' && unit <= u'Z' ? static_cast<char16_t>(unit - u'A' + u'a') : unit;
-  };
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(),
-                    [&fold](char16_t x, char16_t y) { return fold(x) == fold(y); });
-}
-
-// The file of path in any case of its ASCII letters, the exact one first.
-std::map<std::u16string, FakeItem>::iterator FindAnyCase(const std::u16string& path) {
-  const auto exact = state.files.find(path);
-  if (exact != state.files.end()) return exact;
-  return std::find_if(state.files.begin(), state.files.end(),
-                      [&path](const auto& file) { return SameName(file.first, path); });
 }
 
 std::uint32_t Entries(const char16_t* folder, std::vector<FolderEntry>* entries) {

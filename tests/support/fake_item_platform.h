@@ -3,9 +3,10 @@
 //
 // FakeItemPlatform() is a table whose entries act on the one FakeItems state
 // returned by Items(); ResetItems() empties it: every path is then missing.
-// Paths are matched exactly, except by FindFirstFileW and FindFirstFileExW,
-// which find a file or folder in any case of its ASCII letters (the exact
-// one first), as a file system that ignores case does.
+// Paths are matched exactly, except by GetFileAttributesW, FindFirstFileW
+// and FindFirstFileExW, which find a file or folder in any case of its
+// ASCII letters (the exact one first), as a file system that ignores case
+// does.
 #ifndef VANTOREL_TESTS_SUPPORT_FAKE_ITEM_PLATFORM_H_
 #define VANTOREL_TESTS_SUPPORT_FAKE_ITEM_PLATFORM_H_
 
