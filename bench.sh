@@ -26,8 +26,9 @@
 #     is full, beside a bare enumeration of the same store, and the longest
 #     it took to answer while it filled its list; the longest and the median
 #     answer of its list while the programs' icons and descriptions are
-#     looked up; then the same pairs with a store of 10 rules, for the
-#     window's own start.
+#     looked up; the floor (a program that only shows a window like it,
+#     with 1,000 rows it makes up) beside the same bare enumeration; then
+#     the same pairs with a store of 10 rules, for the window's own start.
 #   ./bench.sh            the table
 #   ./bench.sh --summary  only "name value" lines
 # BENCH_DIR (default build/bench) holds its builds and wine prefix; OUT_DIR
@@ -197,9 +198,12 @@ cmake --build "$PWD/build/x64" -j "$jobs" --target window_client described firew
   launch >/dev/null
 x86_64-w64-mingw32-g++-win32 -std=c++17 -O2 -static -s bench/enumerate_rules.cc \
   -o "$bench/enumerate_rules.exe" -lole32 -loleaut32 -luuid
+(cd bench && x86_64-w64-mingw32-windres window_floor.rc -O coff -o "$bench/window_floor.res.o")
+x86_64-w64-mingw32-g++-win32 -std=c++17 -O2 -static -s -mwindows bench/window_floor.cc \
+  "$bench/window_floor.res.o" -o "$bench/window_floor.exe" -lcomctl32
 rm -rf "$bench/window"  # a prefix of its own
 $python bench/window_bench.py "$bench/window" "$out" "$PWD/build/x64" "$bench/enumerate_rules.exe" \
-  >>"$results"
+  "$bench/window_floor.exe" >>"$results"
 
 cpu=$(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -n 1)
 $python bench/report.py "$bench/md5.json" "$results" "$cpu, $(nproc) CPUs" \

@@ -28,10 +28,11 @@ def read_results(path):
     """({name: value, "lost": [lines of runs lost]}, {"wine": [(a ms, b ms)...], "wine_i686": [...],
     "firewall": [(answers ms, cannot answer ms)...], "restore_walk": [(already blocked ms,
     restore with nothing to delete ms)...], "restore_delete": [ms...], "window" and
-    "window_start": [(window ms, bare enumeration ms)...]}, {paths: (four at a time ms, one at a time ms)})"""
+    "window_start" and "window_floor": [(window ms, bare enumeration ms)...]}, {paths: (four at a time ms, one at a time ms)})"""
     values, pairs, selections = {"lost": []}, {"wine": [], "wine_i686": [], "firewall": [],
                                                "restore_walk": [], "restore_delete": [],
-                                               "window": [], "window_start": []}, {}
+                                               "window": [], "window_start": [],
+                                               "window_floor": []}, {}
     with open(path, encoding="utf-8") as lines:
         for line in lines:
             name, *numbers = line.split()
@@ -51,6 +52,8 @@ def read_results(path):
                 pairs["window"].append((float(numbers[0]), float(numbers[1])))
             elif name == "window_start_ms":
                 pairs["window_start"].append((float(numbers[0]), float(numbers[1])))
+            elif name == "window_floor_ms":
+                pairs["window_floor"].append((float(numbers[0]), float(numbers[1])))
             elif name == "window_answer_ms":
                 values["window_answer_ms"] = int(numbers[0])
                 values["window_answer_asks"] = int(numbers[1])
@@ -125,6 +128,9 @@ def main():
         longest, median, _, _ = values["window_lookup_answer"]
         summary["window_lookup_longest_answer_ms"] = f"{longest:.1f}"
         summary["window_lookup_median_answer_ms"] = f"{median:.1f}"
+    if pairs["window_floor"]:
+        summary["window_floor_vs_bare_enumeration"] = \
+            f"{statistics.median(a / b for a, b in pairs['window_floor']):.3f}"
     if pairs["window_start"]:
         summary["window_start_vs_bare_enumeration"] = \
             f"{statistics.median(a / b for a, b in pairs['window_start']):.3f}"
@@ -203,6 +209,11 @@ def main():
               f" ({took:.0f} ms from the full list; {asks} asks; goal: within 100 ms)")
         print(f"  longest answer of the list       {longest:>8.1f} ms")
         print(f"  median answer of the list        {median:>8.1f} ms")
+    floor = pairs["window_floor"]
+    if floor:
+        print("  the floor: a window like it with 1,000 rows it makes up, from its start until"
+              f" it is painted and ends ({len(floor)} pairs)")
+        print_window_pairs("floor, start to end", floor)
     start = pairs["window_start"]
     if start:
         print(f"\nThe same with 10 rules, one of them Vantorel's: the window's own start ({len(start)} pairs)")

@@ -13,17 +13,22 @@ the list is full until every file's icon and description are in: the
 longest and the median answer, and how long the lookups took. Last, the
 same pairs with a store of ten rules, one of them Vantorel's: what the
 window's own start costs beside a bare enumeration of next to nothing.
+Between them, with the large store, pairs of the floor (a program that
+shows a window like the companion's, with 1,000 rows it makes up, and ends
+once it is painted: what any such window costs here, reading nothing) and
+the bare enumeration.
 
-  window_bench.py ROOT OUT_DIR X64_BUILD_DIR ENUMERATOR
+  window_bench.py ROOT OUT_DIR X64_BUILD_DIR ENUMERATOR FLOOR
 
 OUT_DIR holds x64/VantorelShell.exe; X64_BUILD_DIR e2e/launch.exe,
 e2e/fake_netsh.exe, e2e/window_client.exe, e2e/described.exe and
 e2e/firewall_double.dll; ENUMERATOR the bare enumeration
-(bench/enumerate_rules.cc, built for x86-64). Prints "window_list_ms
+(bench/enumerate_rules.cc, built for x86-64); FLOOR the floor
+(bench/window_floor.cc, built for x86-64). Prints "window_list_ms
 <window> <bare enumeration>" for each pair, "window_answer_ms <longest
 answer> <asks>", "window_lookup_answer_ms <longest answer> <median answer>
-<asks> <ms from the full list to the last file looked up>" and
-"window_start_ms <window> <bare enumeration>" for each pair of the small
+<asks> <ms from the full list to the last file looked up>", "window_floor_ms
+<floor> <bare enumeration>" for each pair, and "window_start_ms <window> <bare enumeration>" for each pair of the small
 store.
 """
 import os
@@ -42,6 +47,7 @@ OURS = 1000
 PAIRS = 5
 COMPANION = 'C:\\bench\\VantorelShell.exe'
 ENUMERATE = 'C:\\bench\\enumerate_rules.exe'
+FLOOR = 'C:\\bench\\window_floor.exe'
 FULL = 'Vantorel has rules for 1,000 programs.'
 THERE = OURS - OURS // 20  # the programs whose files are there
 SMALL = 10  # rules of the small store, the first of them Vantorel's
@@ -83,7 +89,7 @@ def done_ms(seen_lines, command):
 
 
 def main():
-    root, out_dir, build_dir, enumerator = sys.argv[1:5]
+    root, out_dir, build_dir, enumerator, floor = sys.argv[1:6]
     build = winetest.build_for('x64', out_dir, build_dir)
     launch_exe, fake_netsh = winetest.launch_and_netsh(build)
     prefix = shellwine.ShellPrefix(root, launch_exe, build)
@@ -96,6 +102,7 @@ def main():
         double.seed(rules)
         prefix.copy_in(os.path.join(out_dir, 'x64', 'VantorelShell.exe'), COMPANION)
         prefix.copy_in(enumerator, ENUMERATE)
+        prefix.copy_in(floor, FLOOR)
         client = CLIENT_FOLDER + '\\window_client.exe'
         prefix.copy_in(os.path.join(build_dir, 'e2e', 'window_client.exe'), client)
 
@@ -104,12 +111,15 @@ def main():
             WindowSession(prefix, client, COMPANION).add('wait-status', status).run(lines=lines)
             return done_ms(lines, 'wait-status')
 
-        def bare_ms():
-            seen = WindowSession(prefix, client, None).add('run', ENUMERATE).run()
+        def run_ms(program):
+            seen = WindowSession(prefix, client, None).add('run', program).run()
             took, status = seen.ran[0]
             if status != 0:
-                raise RuntimeError('the bare enumeration failed')
+                raise RuntimeError('%s failed' % program)
             return took
+
+        def bare_ms():
+            return run_ms(ENUMERATE)
 
         window_ms()  # the prefix's files into the cache
         bare_ms()
@@ -124,6 +134,9 @@ def main():
         took = done_ms(lines, 'answers-until-looked') - done_ms(lines, 'wait-status')
         print('window_lookup_answer_ms %.1f %.1f %d %.1f' % (longest, median, asks, took),
               flush=True)
+        run_ms(FLOOR)
+        for _ in range(PAIRS):
+            print('window_floor_ms %.1f %.1f' % (run_ms(FLOOR), bare_ms()), flush=True)
         double.seed(rules[:SMALL])
         window_ms(ONE)
         for _ in range(PAIRS):
