@@ -158,7 +158,7 @@ class MenuLanguageTest(unittest.TestCase):
     def resolve(self, indirect, locale, reader=None):
         """(UI language, text) that SHLoadIndirectString gives under locale."""
         status, text = self.run_wine([reader or self.reader, indirect], locale)
-        self.assertEqual(status, 0, 'SHLoadIndirectString failed for ' + indirect)
+        self.assertEqual(status, 0, 'SHLoadIndirectString failed for %s: %r' % (indirect, text))
         language, label = text.rstrip('\r\n').split(' ', 1)
         return int(language, 16), label
 
