@@ -31,7 +31,7 @@ LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE) and calls
 LoadStringW does read the table, the companion's too ("Netzwerkzugriff
 blockieren" for 100 under de_DE): the tables are sound, Wine's load is
 not. The 64-bit SHLoadIndirectString on the 32-bit companion is left to
-Windows (README, "What only Windows can show")."""
+Windows (docs/windows-only.md)."""
 import os
 import re
 import subprocess
