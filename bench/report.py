@@ -212,8 +212,8 @@ def main():
     floor = pairs["window_floor"]
     if floor:
         print("  the floor: a window like it with 1,000 rows it makes up, from its start until"
-              f" it is painted and ends ({len(floor)} pairs)")
-        print_window_pairs("floor, start to end", floor)
+              f" its status line says they are there ({len(floor)} pairs)")
+        print_window_pairs("floor, start to full list", floor)
     start = pairs["window_start"]
     if start:
         print(f"\nThe same with 10 rules, one of them Vantorel's: the window's own start ({len(start)} pairs)")

@@ -14,8 +14,9 @@ longest and the median answer, and how long the lookups took. Last, the
 same pairs with a store of ten rules, one of them Vantorel's: what the
 window's own start costs beside a bare enumeration of next to nothing.
 Between them, with the large store, pairs of the floor (a program that
-shows a window like the companion's, with 1,000 rows it makes up, and ends
-once it is painted: what any such window costs here, reading nothing) and
+shows a window like the companion's, with 1,000 rows it makes up, and says
+in its status line what the companion's says once its list is full: what
+any such window costs here, reading nothing), timed as the window is, and
 the bare enumeration.
 
   window_bench.py ROOT OUT_DIR X64_BUILD_DIR ENUMERATOR FLOOR
@@ -106,9 +107,9 @@ def main():
         client = CLIENT_FOLDER + '\\window_client.exe'
         prefix.copy_in(os.path.join(build_dir, 'e2e', 'window_client.exe'), client)
 
-        def window_ms(status=FULL):
+        def window_ms(status=FULL, program=COMPANION):
             lines = []
-            WindowSession(prefix, client, COMPANION).add('wait-status', status).run(lines=lines)
+            WindowSession(prefix, client, program).add('wait-status', status).run(lines=lines)
             return done_ms(lines, 'wait-status')
 
         def run_ms(program):
@@ -134,9 +135,9 @@ def main():
         took = done_ms(lines, 'answers-until-looked') - done_ms(lines, 'wait-status')
         print('window_lookup_answer_ms %.1f %.1f %d %.1f' % (longest, median, asks, took),
               flush=True)
-        run_ms(FLOOR)
+        window_ms(program=FLOOR)
         for _ in range(PAIRS):
-            print('window_floor_ms %.1f %.1f' % (run_ms(FLOOR), bare_ms()), flush=True)
+            print('window_floor_ms %.1f %.1f' % (window_ms(program=FLOOR), bare_ms()), flush=True)
         double.seed(rules[:SMALL])
         window_ms(ONE)
         for _ in range(PAIRS):
