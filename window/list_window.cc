@@ -711,7 +711,8 @@ bool RunListWindow(const Platform& platform, const ShellPlatform& shell,
                    const WindowPlatform& window, const RuleWalk& walk,
                    std::u16string_view own_path) {
   ListWindow list{platform, shell, worker, items, window, walk, std::u16string(own_path),
-                  MessagesFor(shell), {}, {}, {}, {}, {}, {}, false, false, 0, false, true, {}, {}};
+                  MessagesFor(shell), {}, {}, {}, {}, {}, {}, false, false, 0, false, true, {}, {},
+                  false, {}, false, {}, {}, 0, 0};
   list.states = StateTextsOf(list.messages);
   list.ui_language = shell.GetUserDefaultUILanguage();
   list.checking = Text(list.messages, IDS_STATE_CHECKING);
