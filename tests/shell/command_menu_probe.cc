@@ -34,6 +34,7 @@
 #include <string>
 #include <vector>
 
+#include "menu_calls.h"
 #include "tests/support/hex_text.h"
 
 namespace {
@@ -281,27 +282,6 @@ DWORD WINAPI Watch(void* context) {
   return 0;
 }
 
-// The files as shell items, parsed from the desktop as Explorer holds a
-// selection.
-HRESULT SelectionOf(wchar_t** files, int count, IShellItemArray** selection) {
-  IShellFolder* desktop = nullptr;
-  HRESULT result = SHGetDesktopFolder(&desktop);
-  if (FAILED(result)) return result;
-  std::vector<LPITEMIDLIST> items;
-  for (int i = 0; SUCCEEDED(result) && i < count; ++i) {
-    LPITEMIDLIST item = nullptr;
-    result = desktop->ParseDisplayName(nullptr, nullptr, files[i], nullptr, &item, nullptr);
-    if (SUCCEEDED(result)) items.push_back(item);
-  }
-  if (SUCCEEDED(result)) {
-    result = SHCreateShellItemArrayFromIDLists(static_cast<UINT>(items.size()),
-                                               const_cast<LPCITEMIDLIST*>(items.data()), selection);
-  }
-  for (LPITEMIDLIST item : items) CoTaskMemFree(item);
-  desktop->Release();
-  return result;
-}
-
 }  // namespace
 
 int main() {
@@ -311,7 +291,8 @@ int main() {
   const HRESULT initialized = OleInitialize(nullptr);
   if (FAILED(initialized)) return Fail("ole", Code(initialized));
   IShellItemArray* selection = nullptr;
-  HRESULT result = SelectionOf(arguments + 3, count - 3, &selection);
+  HRESULT result =
+      SelectionOf(std::vector<std::wstring>(arguments + 3, arguments + count), &selection);
   if (FAILED(result)) return Fail("selection", Code(result));
   CLSID class_id;
   result = CLSIDFromString(arguments[1], &class_id);

@@ -480,24 +480,12 @@ HRESULT SelectionDataObject(const Request& request, IDataObject** data) {
 // The selection as Explorer hands it to a command handler: the shell items
 // of the folder's files, and of the virtual items parsed from the desktop.
 HRESULT SelectionItems(const Request& request, IShellItemArray** selection) {
-  IShellFolder* desktop = nullptr;
-  HRESULT result = SHGetDesktopFolder(&desktop);
-  if (FAILED(result)) return result;
-  std::vector<LPITEMIDLIST> items;
-  for (size_t i = 0; SUCCEEDED(result) && i < request.files.size(); ++i) {
-    std::wstring name = request.kinds[i] == Kind::kVirtual ? request.files[i]
-                                                           : request.folder + L"\\" + request.files[i];
-    LPITEMIDLIST item = nullptr;
-    result = desktop->ParseDisplayName(nullptr, nullptr, name.data(), nullptr, &item, nullptr);
-    if (SUCCEEDED(result)) items.push_back(item);
+  std::vector<std::wstring> names;
+  for (size_t i = 0; i < request.files.size(); ++i) {
+    names.push_back(request.kinds[i] == Kind::kVirtual ? request.files[i]
+                                                       : request.folder + L"\\" + request.files[i]);
   }
-  if (SUCCEEDED(result)) {
-    result = SHCreateShellItemArrayFromIDLists(static_cast<UINT>(items.size()),
-                                               const_cast<LPCITEMIDLIST*>(items.data()), selection);
-  }
-  for (LPITEMIDLIST item : items) CoTaskMemFree(item);
-  desktop->Release();
-  return result;
+  return SelectionOf(names, selection);
 }
 
 // What Explorer does with a DropTarget verb: activate, enter, drop. The
@@ -741,6 +729,28 @@ int TimedOut(Watch& watch) {
   PrintImagePaths(watch);
   for (const DWORD pid : watch.running) std::printf("running %lu\n", pid);
   return Fail("timeout", 0);
+}
+
+constexpr ULONGLONG kNoQuietEnd = ~0ULL;
+
+// Closes the runs' boxes and takes the job's reports until every process
+// started has ended; while none has started, until the drop has failed or
+// quiet_until has passed (kNoQuietEnd: never). Then prints their statuses
+// and gives 0; past kRunTimeoutMs, what still runs (TimedOut).
+int ServeRuns(Watch& watch, bool any_started, HRESULT result, ULONGLONG quiet_until) {
+  const ULONGLONG deadline = GetTickCount64() + kRunTimeoutMs;
+  while (!any_started || !watch.running.empty()) {
+    if (GetTickCount64() > deadline) return TimedOut(watch);
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
+    EnumWindows(CloseBox, reinterpret_cast<LPARAM>(&watch));
+    any_started = TakeReports(watch, 20) || any_started;
+    PrintImagePaths(watch);
+    if (!any_started && (FAILED(result) || GetTickCount64() > quiet_until)) break;
+  }
+  // A box shown just before its process ended was read above at the latest.
+  PrintStatuses(watch);
+  return 0;
 }
 
 // Reads and closes boxes and prints the job's reports until everything
@@ -1058,20 +1068,7 @@ int RunMenu(const Request& request, HANDLE job, HANDLE port) {
   watch.port = port;
   watch.box_hold_ms = request.box_hold_ms;
   watch.let_go = GetTickCount64();
-  const ULONGLONG quiet_until = watch.let_go + request.quiet_ms;
-  const ULONGLONG deadline = watch.let_go + kRunTimeoutMs;
-  bool any_started = false;
-  while (!any_started || !watch.running.empty()) {
-    if (GetTickCount64() > deadline) return TimedOut(watch);
-    MSG message;
-    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
-    EnumWindows(CloseBox, reinterpret_cast<LPARAM>(&watch));
-    any_started = TakeReports(watch, 20) || any_started;
-    PrintImagePaths(watch);
-    if (!any_started && (FAILED(result) || GetTickCount64() > quiet_until)) break;
-  }
-  PrintStatuses(watch);
-  return 0;
+  return ServeRuns(watch, false, result, watch.let_go + request.quiet_ms);
 }
 
 }  // namespace
@@ -1141,18 +1138,7 @@ int main(int argc, char** argv) {
   std::printf("drop %08lx\n", static_cast<unsigned long>(result));
   std::fflush(stdout);
 
-  const ULONGLONG deadline = GetTickCount64() + kRunTimeoutMs;
-  while (!any_started || !watch.running.empty()) {
-    if (GetTickCount64() > deadline) return TimedOut(watch);
-    MSG message;
-    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
-    EnumWindows(CloseBox, reinterpret_cast<LPARAM>(&watch));
-    any_started = TakeReports(watch, 20) || any_started;
-    PrintImagePaths(watch);
-    if (!any_started && FAILED(result)) break;
-  }
-  // A box shown just before its process ended was read above at the latest.
-  PrintStatuses(watch);
+  const int status = ServeRuns(watch, any_started, result, kNoQuietEnd);
   CoUninitialize();
-  return 0;
+  return status;
 }

@@ -1,5 +1,7 @@
 #include "menu_calls.h"
 
+#include <shlobj.h>
+
 #include <cstdio>
 #include <vector>
 
@@ -91,6 +93,26 @@ class Disconnected final : public IShellItemArray {
 };
 
 }  // namespace
+
+HRESULT SelectionOf(const std::vector<std::wstring>& names, IShellItemArray** selection) {
+  IShellFolder* desktop = nullptr;
+  HRESULT result = SHGetDesktopFolder(&desktop);
+  if (FAILED(result)) return result;
+  std::vector<LPITEMIDLIST> items;
+  for (size_t i = 0; SUCCEEDED(result) && i < names.size(); ++i) {
+    std::wstring name = names[i];
+    LPITEMIDLIST item = nullptr;
+    result = desktop->ParseDisplayName(nullptr, nullptr, name.data(), nullptr, &item, nullptr);
+    if (SUCCEEDED(result)) items.push_back(item);
+  }
+  if (SUCCEEDED(result)) {
+    result = SHCreateShellItemArrayFromIDLists(static_cast<UINT>(items.size()),
+                                               const_cast<LPCITEMIDLIST*>(items.data()), selection);
+  }
+  for (LPITEMIDLIST item : items) CoTaskMemFree(item);
+  desktop->Release();
+  return result;
+}
 
 IShellItemArray* DisconnectedSelection() { return new Disconnected(); }
 

@@ -7,6 +7,7 @@
 #include <shobjidl.h>
 
 #include <string>
+#include <vector>
 
 // Activates class_id in process as the package declares it and calls, in
 // Explorer's order, GetState (not allowed to be slow), GetTitle, GetIcon,
@@ -19,6 +20,11 @@
 // texts as hexadecimal UTF-16LE, numbers in hexadecimal. Returns the
 // HRESULT of Invoke (S_OK without one), or of the activation when it fails.
 HRESULT CallMenu(const std::wstring& class_id, IShellItemArray* selection, long invoke);
+
+// The selection as Explorer hands it to a command handler: the shell items
+// of names (full paths, or virtual items' parsing names), each parsed from
+// the desktop.
+HRESULT SelectionOf(const std::vector<std::wstring>& names, IShellItemArray** selection);
 
 // A selection whose every call fails as the selection of an Explorer that
 // is shutting down does (RPC_E_DISCONNECTED).
