@@ -200,31 +200,20 @@ def register_verbs(prefix, build, companion):
         prefix.reg('add', key, *which, '/t', 'REG_SZ', '/d', data, '/f', view=build.registry_view)
 
 
-def take_menu(prefix, build, out_dir):
-    """The menu the shell shows for a program, with the mouse on Vantorel's
-    block entry where the shell lists it; the entries it gave are printed."""
-    probe = 'C:\\menu-probe\\context_menu_probe.exe'
-    prefix.copy_in(os.path.join(build.client_dir, 'context_menu_probe.exe'), probe)
-    program = 'C:\\Program Files\\Example Setup\\Updater.exe'
-    go = 'C:\\menu-probe\\go.txt'
+def run_probe(prefix, build, probe, before, go, after, take_line):
+    """(exit status, lines) of probe run in English with the arguments
+    before, go and after, each line it prints handed to take_line; once
+    take_line answers True (its picture taken), the go-ahead file go is
+    written, on which the probe closes its menu and ends."""
     environment = dict(prefix.environment(), LANG='en_US.UTF-8', LC_ALL='en_US.UTF-8')
-    probe_run = subprocess.Popen([prefix.wine, probe, program, go, 'Vantorel.Block'],
+    probe_run = subprocess.Popen([prefix.wine, probe] + before + [go] + after,
                                  env=environment, cwd=prefix.root, stdin=subprocess.DEVNULL,
                                  stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
-    entries, verbs, lines = [], [], []
+    lines = []
     try:
         for raw in probe_run.stdout:
-            line = raw.decode('ascii').rstrip('\r\n')
-            lines.append(line)
-            fields = line.split(' ')
-            if fields[0] == 'item' and fields[2] != '-':
-                verbs.append(winetest.from_wide(bytes.fromhex(fields[3])))
-                entries.append(winetest.from_wide(bytes.fromhex(fields[4])))
-            elif fields[0] == 'item':
-                entries.append('-')
-            elif fields[0] == 'place':
-                shoot(prefix, os.path.join(out_dir, 'menu-en.png'),
-                      tuple(int(value) for value in fields[2:6]))
+            lines.append(raw.decode('ascii').rstrip('\r\n'))
+            if take_line(lines[-1]):
                 with open(prefix.unix_path(go), 'w', encoding='ascii') as out:
                     out.write('go\n')
         probe_run.wait(timeout=winetest.run_timeout(build))
@@ -233,9 +222,35 @@ def take_menu(prefix, build, out_dir):
             probe_run.kill()
             probe_run.wait()
         probe_run.stdout.close()
-    if probe_run.returncode != 0 or not any(line.startswith('place') for line in lines):
+    return probe_run.returncode, lines
+
+
+def take_menu(prefix, build, out_dir):
+    """The menu the shell shows for a program, with the mouse on Vantorel's
+    block entry where the shell lists it; the entries it gave are printed."""
+    probe = 'C:\\menu-probe\\context_menu_probe.exe'
+    prefix.copy_in(os.path.join(build.client_dir, 'context_menu_probe.exe'), probe)
+    program = 'C:\\Program Files\\Example Setup\\Updater.exe'
+    entries, verbs = [], []
+
+    def take_line(line):
+        fields = line.split(' ')
+        if fields[0] == 'item' and fields[2] != '-':
+            verbs.append(winetest.from_wide(bytes.fromhex(fields[3])))
+            entries.append(winetest.from_wide(bytes.fromhex(fields[4])))
+        elif fields[0] == 'item':
+            entries.append('-')
+        elif fields[0] == 'place':
+            shoot(prefix, os.path.join(out_dir, 'menu-en.png'),
+                  tuple(int(value) for value in fields[2:6]))
+            return True
+        return False
+
+    status, lines = run_probe(prefix, build, probe, [program], 'C:\\menu-probe\\go.txt',
+                              ['Vantorel.Block'], take_line)
+    if status != 0 or not any(line.startswith('place') for line in lines):
         raise winetest.LaunchError('context_menu_probe.exe failed (exit %s): %s'
-                                   % (probe_run.returncode, '\n'.join(lines)[-2000:]))
+                                   % (status, '\n'.join(lines)[-2000:]))
     print('the shell\'s menu for %s: %s' % (program, ' | '.join(entries)))
     if not {'vantorel.block', 'vantorel.unblock'} <= {verb.lower() for verb in verbs}:
         print('note: Wine\'s menu does not list both of Vantorel\'s verbs; the picture shows '
@@ -308,36 +323,27 @@ def take_command_menu(prefix, build, companion, out_dir, programs):
     class_id = register_menu_handler(prefix, build, companion)
     probe = 'C:\\menu-probe\\command_menu_probe.exe'
     prefix.copy_in(os.path.join(build.client_dir, 'command_menu_probe.exe'), probe)
-    go = 'C:\\menu-probe\\go11.txt'
-    environment = dict(prefix.environment(), LANG='en_US.UTF-8', LC_ALL='en_US.UTF-8')
-    probe_run = subprocess.Popen([prefix.wine, probe, class_id, go] + programs,
-                                 env=environment, cwd=prefix.root, stdin=subprocess.DEVNULL,
-                                 stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
-    answers, items, lines, menus = {}, {}, [], []
-    try:
-        for raw in probe_run.stdout:
-            lines.append(raw.decode('ascii').rstrip('\r\n'))
-            read_probe_line(lines[-1], answers, items)
-            if lines[-1].startswith('place menu '):
-                menus.append(tuple(int(value) for value in lines[-1].split(' ')[2:6]))
-            elif lines[-1] == 'placed':
-                titles = check_command_menu(answers, items)
-                if len(menus) != 2:
-                    raise winetest.LaunchError('not the menu and its sub-menu shown: %r' % menus)
-                shoot(prefix, os.path.join(out_dir, 'menu11-en.png'),
-                      (min(menu[0] for menu in menus), min(menu[1] for menu in menus),
-                       max(menu[2] for menu in menus), max(menu[3] for menu in menus)), menus)
-                with open(prefix.unix_path(go), 'w', encoding='ascii') as out:
-                    out.write('go\n')
-        probe_run.wait(timeout=winetest.run_timeout(build))
-    finally:
-        if probe_run.poll() is None:
-            probe_run.kill()
-            probe_run.wait()
-        probe_run.stdout.close()
-    if probe_run.returncode != 0 or 'placed' not in lines:
+    answers, items, menus, titles = {}, {}, [], []
+
+    def take_line(line):
+        read_probe_line(line, answers, items)
+        if line.startswith('place menu '):
+            menus.append(tuple(int(value) for value in line.split(' ')[2:6]))
+        elif line == 'placed':
+            titles.extend(check_command_menu(answers, items))
+            if len(menus) != 2:
+                raise winetest.LaunchError('not the menu and its sub-menu shown: %r' % menus)
+            shoot(prefix, os.path.join(out_dir, 'menu11-en.png'),
+                  (min(menu[0] for menu in menus), min(menu[1] for menu in menus),
+                   max(menu[2] for menu in menus), max(menu[3] for menu in menus)), menus)
+            return True
+        return False
+
+    status, lines = run_probe(prefix, build, probe, [class_id], 'C:\\menu-probe\\go11.txt',
+                              programs, take_line)
+    if status != 0 or 'placed' not in lines:
         raise winetest.LaunchError('command_menu_probe.exe failed (exit %s): %s'
-                                   % (probe_run.returncode, '\n'.join(lines)[-2000:]))
+                                   % (status, '\n'.join(lines)[-2000:]))
     print('the menu handler\'s entries for %d programs: %s (icon %s) > %s'
           % (len(programs), answers[('top', 'title')][1], answers[('top', 'icon')][1],
              ' | '.join(titles)))
